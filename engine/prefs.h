@@ -1,0 +1,55 @@
+// The preference store: 32-bit ints and floats under text keys, with a presence test.
+//
+// The game reads and writes it through this interface alone. Every set_* is durable when it
+// returns true: a backend writes through (desktop: the whole file, crash-safe; browser:
+// localStorage). A write that could not be made durable returns false and is logged by the
+// backend; the value is still kept in memory so the running game goes on.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace lb {
+
+using PrefValue = std::variant<int32_t, float>;
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual bool has(const std::string& key) const = 0;
+    virtual int32_t get_int(const std::string& key, int32_t fallback = 0) const = 0;
+    virtual float get_float(const std::string& key, float fallback = 0) const = 0;
+    virtual bool set_int(const std::string& key, int32_t value) = 0;
+    virtual bool set_float(const std::string& key, float value) = 0;
+    virtual bool remove_all() = 0;
+    // Everything stored, sorted by key (for `prefs show` and tests).
+    virtual std::map<std::string, PrefValue> entries() const = 0;
+};
+
+// In memory only: tests, and the fallback when nothing else is available.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    bool has(const std::string& key) const override { return values_.count(key) != 0; }
+    int32_t get_int(const std::string& key, int32_t fallback = 0) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+        return fallback;
+    }
+    float get_float(const std::string& key, float fallback = 0) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        if (auto* f = std::get_if<float>(&it->second)) return *f;
+        return fallback;
+    }
+    bool set_int(const std::string& key, int32_t value) override { values_[key] = value; return true; }
+    bool set_float(const std::string& key, float value) override { values_[key] = value; return true; }
+    bool remove_all() override { values_.clear(); return true; }
+    std::map<std::string, PrefValue> entries() const override { return values_; }
+
+private:
+    std::map<std::string, PrefValue> values_;
+};
+
+}  // namespace lb

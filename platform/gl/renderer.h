@@ -1,0 +1,44 @@
+// The one renderer of every shell, over the OpenGL ES 2.0 / WebGL 1 subset.
+//
+// A shell creates a GL context (SDL2 window, EGL surfaceless, WebGL canvas), makes it current and
+// then owns one Renderer. draw() paints a DrawList into the current framebuffer in batched
+// quads from the texture atlas and the glyph cache; read_pixels() reads it back (screenshots,
+// the colour picker). Render targets are framebuffer objects of their own size.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw_list.h"
+
+namespace lb {
+
+struct RgbaImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;  // w * h * 4, rows top to bottom
+};
+
+class Renderer {
+public:
+    // `asset_dir` holds atlas.png, atlas.txt and the fonts (see cmake/assets.cmake).
+    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error);
+    virtual ~Renderer() = default;
+
+    // Paints into the bound framebuffer (the default one unless a target is bound).
+    virtual void draw(const DrawList& list) = 0;
+    // Reads the bound framebuffer; rows top to bottom.
+    virtual RgbaImage read_pixels(int x, int y, int w, int h) = 0;
+
+    // Off-screen targets: bind one, draw, read back, bind 0 for the screen again.
+    virtual int create_target(int w, int h) = 0;
+    virtual void bind_target(int target) = 0;
+    virtual void destroy_target(int target) = 0;
+
+    // Size in pixels of an atlas image, or {0,0} if there is none of that name.
+    virtual Vec2 image_size(const std::string& name) const = 0;
+};
+
+bool write_png(const std::string& path, const RgbaImage& image);
+
+}  // namespace lb
