@@ -1,0 +1,107 @@
+#include "engine/animator.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace lb {
+
+float Curve::at(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const auto& a = keys[i - 1];
+            const auto& b = keys[i];
+            float span = b.time - a.time;
+            return span > 0 ? a.value + (b.value - a.value) * (t - a.time) / span : b.value;
+        }
+    }
+    return keys.back().value;
+}
+
+void Animator::reset() {
+    params_.clear();
+    state_.clear();
+    if (controller) play(controller->initial);
+}
+
+void Animator::play(const std::string& state) {
+    if (!controller || !controller->states.count(state)) return;
+    state_ = state;
+    time_ = 0;
+    SceneObject& o = object();
+    o.anim_scale = 1;
+    o.anim_rotation = 0;
+    o.anim_offset = {};
+    o.anim_alpha = 1;
+    apply();
+}
+
+void Animator::set_bool(const std::string& param, bool value) {
+    bool& p = params_[param];
+    bool changed = p != value;
+    p = value;
+    if (!changed || !controller) return;
+    for (auto& tr : controller->transitions)
+        if (tr.param == param && tr.value == value) {
+            play(tr.to);
+            return;
+        }
+}
+
+bool Animator::get_bool(const std::string& param) const {
+    auto it = params_.find(param);
+    return it != params_.end() && it->second;
+}
+
+void Animator::apply() {
+    if (!controller) return;
+    auto it = controller->states.find(state_);
+    if (it == controller->states.end()) return;
+    const AnimClip& c = it->second;
+    SceneObject& o = object();
+    if (!c.scale.empty()) o.anim_scale = c.scale.at(time_);
+    if (!c.rotation.empty()) o.anim_rotation = c.rotation.at(time_);
+    if (!c.offset_x.empty()) o.anim_offset.x = c.offset_x.at(time_);
+    if (!c.offset_y.empty()) o.anim_offset.y = c.offset_y.at(time_);
+    if (!c.alpha.empty()) o.anim_alpha = c.alpha.at(time_);
+}
+
+// Advances the clip on scaled time and fires the events it passes. An event may change state
+// (or destroy things); the loop then stops for this frame.
+void Animator::tick() {
+    if (!controller || !enabled) return;
+    auto it = controller->states.find(state_);
+    if (it == controller->states.end()) return;
+    const AnimClip* clip = &it->second;
+    float before = time_;
+    float after = before + engine().time().delta;
+    if (after == before) return;
+    std::string state_now = state_;
+    auto fire_between = [&](float from, float to) {
+        for (auto& e : clip->events)
+            if (e.time > from && e.time <= to && e.call) {
+                e.call(object());
+                if (state_ != state_now) return false;
+            }
+        return true;
+    };
+    if (clip->loop && clip->length > 0) {
+        if (!fire_between(before, std::min(after, clip->length))) return;
+        if (after >= clip->length) {
+            after = std::fmod(after, clip->length);
+            if (!fire_between(-1.f, after)) return;
+        }
+        time_ = after;
+        apply();
+        return;
+    }
+    float end = std::min(after, clip->length);
+    time_ = end;
+    apply();
+    if (!fire_between(before, end)) return;
+    if (after >= clip->length && !clip->next.empty()) play(clip->next);
+}
+
+}  // namespace lb

@@ -1,0 +1,70 @@
+// Sound objects: an AudioSource on a scene object, found by the object's name.
+//
+// The AudioSystem holds the mixer and the library of synthesised clips; sources play through it.
+// It keeps a record of what played (frame, name) so tests and the headless shell can ask.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/mixer.h"
+#include "engine/scene.h"
+
+namespace lb {
+
+class AudioSystem {
+public:
+    using ClipFactory = std::function<std::shared_ptr<const SoundClip>(const std::string&)>;
+    explicit AudioSystem(int rate = 44100) : mixer_(rate) {}
+    Mixer& mixer() { return mixer_; }
+    // Clips are made on first use and kept for the life of the app.
+    void set_clip_factory(ClipFactory f) { factory_ = std::move(f); }
+    std::shared_ptr<const SoundClip> clip(const std::string& name);
+    void set_master_volume(float v) { mixer_.set_master_volume(v); }
+    float master_volume() const { return mixer_.master_volume(); }
+
+    struct Played {
+        long long frame;
+        std::string name;
+    };
+    void record(long long frame, const std::string& name) {
+        if (record_) played_.push_back({frame, name});
+    }
+    const std::vector<Played>& played() const { return played_; }
+    int count_played(const std::string& name) const;
+    void clear_record() { played_.clear(); }
+    void set_recording(bool on) { record_ = on; }
+
+private:
+    Mixer mixer_;
+    ClipFactory factory_;
+    std::map<std::string, std::shared_ptr<const SoundClip>> clips_;
+    std::vector<Played> played_;
+    bool record_ = true;
+};
+
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    AudioSource() = default;
+    explicit AudioSource(std::string clip, bool loop = false) : clip(std::move(clip)), loop(loop) {}
+    AudioSource(const AudioSource& o) : ComponentOf<AudioSource>(o), clip(o.clip), loop(o.loop), volume(o.volume), pitch_(o.pitch_) {}
+    ~AudioSource() override;
+
+    std::string clip;
+    bool loop = false;
+    float volume = 1;
+
+    void play();  // from the start; a sound played again restarts
+    void stop();
+    bool is_playing() const;
+    float pitch() const { return pitch_; }
+    void set_pitch(float p);
+
+private:
+    float pitch_ = 1;
+    int voice_ = 0;
+};
+
+}  // namespace lb

@@ -1,0 +1,151 @@
+// Builds the frame's DrawList from the scene after the late ticks: per camera (by depth) the
+// sprites, world texts and particles sorted by sorting order, then the canvases on top.
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "engine/ui_layout.h"
+
+namespace lb {
+
+namespace {
+
+struct WorldItem {
+    int order;
+    uint64_t serial;
+    int sub;  // particles of one system keep their emission order
+    DrawCommand cmd;
+};
+
+Color with_alpha(Color c, float a) {
+    c.a *= a;
+    return c;
+}
+
+void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::vector<WorldItem>& items) {
+    Rect clip = cam.pixel_rect(sw, sh);
+    float ppu = cam.pixels_per_unit(sw, sh);
+    for (auto* o : scene.objects()) {
+        if (o->destroyed() || !o->active()) continue;
+        if (auto* s = o->get<Sprite>(); s && s->enabled) {
+            Vec2 c = cam.world_to_screen(o->position() + o->anim_offset, sw, sh);
+            float w = s->size.x * o->scale.x * o->anim_scale * ppu, h = s->size.y * o->scale.y * o->anim_scale * ppu;
+            DrawCommand d;
+            d.image = s->image;
+            d.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+            d.rotation_deg = o->euler().z + o->anim_rotation;
+            d.tint = with_alpha(s->color, o->anim_alpha);
+            d.clip = clip;
+            items.push_back({s->order, o->serial(), 0, std::move(d)});
+        }
+        if (auto* t = o->get<WorldText>(); t && t->enabled && !t->text.empty()) {
+            Vec2 c = cam.world_to_screen(o->position() + o->anim_offset, sw, sh);
+            float px = t->height * o->anim_scale * ppu;
+            DrawCommand d;
+            d.kind = DrawCommand::Kind::Text;
+            d.text = t->text;
+            d.font_px = px;
+            d.dst = {c.x - px * 8, c.y - px, px * 16, px * 2};
+            d.tint = with_alpha(t->color, o->anim_alpha);
+            d.clip = clip;
+            items.push_back({t->order, o->serial(), 0, std::move(d)});
+        }
+        if (auto* p = o->get<ParticleSystem>(); p && p->enabled) {
+            int sub = 0;
+            for (auto& part : p->particles()) {
+                float k = part.life > 0 ? part.age / part.life : 1.f;
+                float size = lerp(p->desc.size_start, p->desc.size_end, k) * ppu;
+                Vec2 c = cam.world_to_screen(part.pos, sw, sh);
+                Color col = lerp(p->desc.color_start, p->desc.color_end, k);
+                col = {col.r * p->tint.r, col.g * p->tint.g, col.b * p->tint.b, col.a * p->tint.a};
+                DrawCommand d;
+                d.image = p->desc.image;
+                d.dst = {c.x - size * 0.5f, c.y - size * 0.5f, size, size};
+                d.rotation_deg = part.rotation;
+                d.tint = col;
+                d.clip = clip;
+                items.push_back({p->desc.order, o->serial(), sub++, std::move(d)});
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Engine::build_draw_list(DrawList& out) const {
+    const int sw = screen_w_, sh = screen_h_;
+    out.clear();
+    out.screen_w = sw;
+    out.screen_h = sh;
+    out.background = letterbox;
+    std::vector<Camera*> cams;
+    for (auto* o : scene_->objects())
+        if (!o->destroyed() && o->active())
+            if (auto* c = o->get<Camera>()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    std::vector<WorldItem> items;
+    for (auto* cam : cams) {
+        DrawCommand bg;
+        bg.dst = bg.clip = cam->pixel_rect(sw, sh);
+        bg.tint = cam->background;
+        out.commands.push_back(std::move(bg));
+        items.clear();
+        collect_world(*scene_, *cam, sw, sh, items);
+        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.serial != b.serial) return a.serial < b.serial;
+            return a.sub < b.sub;
+        });
+        for (auto& it : items) out.commands.push_back(std::move(it.cmd));
+    }
+
+    for_each_widget(*scene_, sw, sh, [&](SceneObject& o, const UILayout& l) {
+        auto* r = o.get<UIRect>();
+        if (!r) return;
+        Rect box = widget_rect(l, o, *r);
+        if (auto* img = o.get<UIImage>(); img && img->enabled) {
+            DrawCommand d;
+            d.image = img->image;
+            d.dst = box;
+            d.rotation_deg = img->rotation + o.anim_rotation;
+            d.tint = with_alpha(img->color, o.anim_alpha);
+            d.clip = l.viewport;
+            out.commands.push_back(std::move(d));
+        }
+        if (auto* s = o.get<UISlider>(); s && s->enabled) {
+            DrawCommand bg;
+            bg.image = s->background;
+            bg.dst = box;
+            bg.tint = with_alpha(s->background_color, o.anim_alpha);
+            bg.clip = l.viewport;
+            out.commands.push_back(bg);
+            float inset = s->fill_inset * l.scale;
+            float fill_w = (box.w - 2 * inset) * s->normalized();
+            if (fill_w > 0.5f) {
+                DrawCommand f;
+                f.image = s->fill;
+                f.dst = {box.x + inset, box.y + inset, fill_w, box.h - 2 * inset};
+                f.tint = with_alpha(s->fill_color, o.anim_alpha);
+                f.clip = l.viewport;
+                out.commands.push_back(std::move(f));
+            }
+        }
+        if (auto* t = o.get<UIText>(); t && t->enabled && !t->text.empty()) {
+            DrawCommand d;
+            d.kind = DrawCommand::Kind::Text;
+            d.text = t->text;
+            d.font_px = t->font_px * l.scale * o.anim_scale;
+            d.dst = box;
+            d.align = t->align;
+            d.bold = t->bold;
+            d.tint = with_alpha(t->color, o.anim_alpha);
+            d.clip = l.viewport;
+            out.commands.push_back(std::move(d));
+        }
+    });
+}
+
+}  // namespace lb

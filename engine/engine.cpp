@@ -1,0 +1,143 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/ui_layout.h"
+
+namespace lb {
+
+Engine::Engine(EngineDesc desc)
+    : random_(desc.seed),
+      cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
+      prefs_(desc.prefs),
+      screen_w_(desc.screen_w),
+      screen_h_(desc.screen_h),
+      language_(std::move(desc.system_language)) {
+    if (!prefs_) {
+        own_prefs_ = std::make_unique<MemoryPreferenceStore>();
+        prefs_ = own_prefs_.get();
+    }
+    scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() { scene_.reset(); }
+
+void Engine::set_screen_size(int w, int h) {
+    if (w == screen_w_ && h == screen_h_) return;
+    screen_w_ = w;
+    screen_h_ = h;
+    for (auto& fn : resize_listeners_) fn();
+}
+
+void Engine::register_scene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool Engine::load_scene_now(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        log_.line("no scene named " + name);
+        return false;
+    }
+    scene_->destroy_all_but_kept();
+    resize_listeners_.clear();
+    current_scene_ = name;
+    ++scene_loads_;
+    scene_->building = true;
+    it->second(*scene_);
+    scene_->building = false;
+    // Every component of the new scene is created before any of them starts.
+    scene_->create_components_of_new_objects();
+    for (auto& fn : scene_listeners_) fn(name);
+    return true;
+}
+
+// Scene starts due this frame, in start_order, then creation order. A start may spawn
+// objects; those start in the next frame, before their first tick.
+void Engine::run_starts() {
+    std::vector<Component*> due;
+    const auto& objs = scene_->objects();
+    for (size_t i = 0; i < objs.size(); ++i) {
+        SceneObject* o = objs[i];
+        if (o->destroyed() || !o->active()) continue;
+        for (auto& c : o->components())
+            if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
+    }
+    std::stable_sort(due.begin(), due.end(), [](Component* a, Component* b) { return a->start_order < b->start_order; });
+    for (auto* c : due) {
+        if (c->started_) continue;
+        c->started_ = true;
+        c->on_start();
+    }
+}
+
+// A touch that begins on a shown widget taking touches belongs to the UI. The topmost widget
+// under it wins; if that is a button, it is pressed now.
+void Engine::dispatch_ui_touches() {
+    for (auto& touch : input_.touches) {
+        if (touch.phase != TouchPhase::Began) continue;
+        SceneObject* top = nullptr;
+        for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout& l) {
+            auto* r = o.get<UIRect>();
+            if (!r) return;
+            auto* img = o.get<UIImage>();
+            auto* btn = o.get<UIButton>();
+            auto* slider = o.get<UISlider>();
+            bool takes = (img && img->takes_touches) || btn || (slider && slider->interactable);
+            if (!takes) return;
+            Rect b = widget_rect(l, o, *r);
+            if (touch.position.x >= b.x && touch.position.x < b.x + b.w && touch.position.y >= b.y &&
+                touch.position.y < b.y + b.h)
+                top = &o;
+        });
+        if (!top) continue;
+        touch.over_ui = true;
+        if (auto* btn = top->get<UIButton>(); btn && btn->interactable && btn->on_click) {
+            ++btn->presses;
+            auto fn = btn->on_click;  // the handler may destroy the button
+            fn();
+        }
+    }
+}
+
+void Engine::step(const InputFrame& input, double real_seconds) {
+    time_.advance(real_seconds);
+    input_ = input;
+    dispatch_ui_touches();
+    run_starts();
+
+    const auto& objs = scene_->objects();
+    size_t n = objs.size();  // objects spawned during the ticks tick from the next frame
+    for (size_t i = 0; i < n && i < objs.size(); ++i) {
+        SceneObject* o = objs[i];
+        auto& comps = o->components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            if (o->destroyed() || !o->active()) break;
+            Component* c = comps[k].get();
+            if (c->started_ && c->enabled) c->tick();
+        }
+    }
+    for (size_t i = 0; i < objs.size(); ++i) {
+        SceneObject* o = objs[i];
+        auto& comps = o->components();
+        for (size_t k = 0; k < comps.size(); ++k)
+            if (comps[k]->created_) comps[k]->run_timers();
+    }
+    n = objs.size();
+    for (size_t i = 0; i < n && i < objs.size(); ++i) {
+        SceneObject* o = objs[i];
+        auto& comps = o->components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            if (o->destroyed() || !o->active()) break;
+            Component* c = comps[k].get();
+            if (c->started_ && c->enabled) c->late_tick();
+        }
+    }
+    scene_->run_timed_destroys(time_.clock);
+    scene_->flush_destroyed();
+    if (!pending_scene_.empty()) {
+        std::string name = std::move(pending_scene_);
+        pending_scene_.clear();
+        load_scene_now(name);
+    }
+}
+
+}  // namespace lb

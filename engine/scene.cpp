@@ -1,0 +1,283 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace lb {
+
+// ---- ObjRef ---------------------------------------------------------------------------
+
+ObjRef::ObjRef(const SceneObject* obj) {
+    if (obj) {
+        scene_ = &obj->scene();
+        id_ = obj->id();
+    }
+}
+
+SceneObject* ObjRef::get() const { return scene_ ? scene_->resolve(id_) : nullptr; }
+
+// ---- Component ------------------------------------------------------------------------
+
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->scene().engine(); }
+
+void Component::start(Task task) {
+    if (!task.valid()) return;
+    task.resume();
+    if (task.done()) return;
+    schedule(task);
+    tasks_.push_back(std::move(task));
+}
+
+void Component::schedule(Task& task) {
+    auto& p = task.promise();
+    const Time& t = engine().time();
+    p.suspended_frame = t.frame;
+    if (p.wait == Task::promise_type::Wait::Seconds) p.wake_at = t.clock + p.seconds;
+}
+
+void Component::invoke_after(double seconds, std::function<void()> fn) {
+    const Time& t = engine().time();
+    delayed_.push_back({t.clock + seconds, t.frame, std::move(fn)});
+}
+
+void Component::stop_all_sequences() {
+    tasks_.clear();
+    delayed_.clear();
+}
+
+// Resumes the sequences whose wait is over and fires due delayed calls. A sequence or call
+// never runs again in the frame in which it was set up.
+void Component::run_timers() {
+    const Time& t = engine().time();
+    constexpr double kEpsilon = 1e-7;  // a wait that ends exactly on a frame ends on that frame
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        auto& p = tasks_[i].promise();
+        if (p.suspended_frame >= t.frame) continue;
+        bool due = p.wait == Task::promise_type::Wait::Frame ||
+                   (p.wait == Task::promise_type::Wait::Seconds && t.clock + kEpsilon >= p.wake_at);
+        if (!due) continue;
+        // Resuming may start more tasks (appended to tasks_), so work on a local handle.
+        Task running = std::move(tasks_[i]);
+        running.promise().wait = Task::promise_type::Wait::None;
+        running.resume();
+        if (!running.done()) {
+            schedule(running);
+            tasks_[i] = std::move(running);
+        }
+        // A sequence may stop everything on its own component while it runs.
+        if (i >= tasks_.size()) break;
+    }
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& task) { return task.done(); }),
+                 tasks_.end());
+
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+        if (delayed_[i].set_frame >= t.frame || t.clock + kEpsilon < delayed_[i].wake_at) continue;
+        auto fn = std::move(delayed_[i].fn);
+        delayed_.erase(delayed_.begin() + long(i));
+        --i;
+        if (fn) fn();
+    }
+}
+
+// ---- SceneObject ----------------------------------------------------------------------
+
+SceneObject::SceneObject(Scene& scene, std::string object_name) : name(std::move(object_name)), scene_(scene) {}
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::active() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+Vec3 SceneObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
+void SceneObject::set_position(Vec3 world) { local_ = parent_ ? world - parent_->position() : world; }
+Vec3 SceneObject::euler() const { return parent_ ? parent_->euler() + local_euler_ : local_euler_; }
+void SceneObject::set_euler(Vec3 world) { local_euler_ = parent_ ? world - parent_->euler() : world; }
+
+void SceneObject::translate_own_x(float distance) {
+    float rad = euler().z * 3.14159265358979f / 180.f;
+    local_.x += distance * std::cos(rad);
+    local_.y += distance * std::sin(rad);
+}
+
+void SceneObject::set_parent(SceneObject* parent) {
+    Vec3 world = position();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    set_position(world);
+}
+
+SceneObject* SceneObject::find_child(const std::string& child_name) const {
+    for (auto* c : children_) {
+        if (c->name == child_name) return c;
+        if (auto* deeper = c->find_child(child_name)) return deeper;
+    }
+    return nullptr;
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    // Components added to a live scene (not by a builder, not to a fresh copy) are created now.
+    if (!scene_.building && !ref.created_ &&
+        std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
+        ref.created_ = true;
+        ref.on_create();
+    }
+    return ref;
+}
+
+// ---- Scene ----------------------------------------------------------------------------
+
+Scene::~Scene() {
+    // Components may look at other objects while they are destroyed; drop components first.
+    for (auto* o : order_) o->components_.clear();
+}
+
+SceneObject& Scene::create(std::string name, SceneObject* parent, Vec3 local_position) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    obj->id_ = next_id_++;
+    SceneObject& ref = *obj;
+    owned_.emplace(ref.id_, std::move(obj));
+    order_.push_back(&ref);
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+    }
+    ref.local_ = local_position;
+    if (building) pending_create_.push_back(&ref);
+    return ref;
+}
+
+SceneObject* Scene::resolve(uint64_t id) const {
+    auto it = owned_.find(id);
+    return it == owned_.end() ? nullptr : it->second.get();
+}
+
+SceneObject* Scene::find(const std::string& name) const {
+    for (auto* o : order_)
+        if (!o->pending_destroy_ && o->name == name) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::find_all_with_tag(const std::string& tag) const {
+    std::vector<SceneObject*> out;
+    for (auto* o : order_)
+        if (!o->pending_destroy_ && o->tag == tag && o->active()) out.push_back(o);
+    return out;
+}
+
+SceneObject& Scene::clone_tree(const SceneObject& src, SceneObject* parent) {
+    SceneObject& copy = create(src.name, parent, src.local_);
+    copy.tag = src.tag;
+    copy.active_ = src.active_;
+    copy.local_euler_ = src.local_euler_;
+    copy.scale = src.scale;
+    pending_create_.push_back(&copy);
+    for (auto& c : src.components_) copy.attach(c->clone());
+    for (auto* child : src.children_) clone_tree(*child, &copy);
+    return copy;
+}
+
+SceneObject& Scene::spawn(const SceneObject& templ, Vec3 position, SceneObject* parent) {
+    size_t first_new = pending_create_.size();
+    SceneObject& copy = clone_tree(templ, parent);
+    copy.active_ = true;
+    copy.set_position(position);
+    copy.local_euler_ = {};
+    if (!building) {
+        // Creation steps of the whole copy, in tree order, once every part of it exists.
+        std::vector<SceneObject*> fresh(pending_create_.begin() + long(first_new), pending_create_.end());
+        pending_create_.resize(first_new);
+        for (auto* o : fresh)
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                auto& c = o->components_[i];
+                if (!c->created_) {
+                    c->created_ = true;
+                    c->on_create();
+                }
+            }
+    }
+    return copy;
+}
+
+void Scene::create_components_of_new_objects() {
+    auto fresh = std::move(pending_create_);
+    pending_create_.clear();
+    for (auto* o : fresh)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            auto& c = o->components_[i];
+            if (!c->created_) {
+                c->created_ = true;
+                c->on_create();
+            }
+        }
+}
+
+void Scene::destroy(SceneObject& obj) {
+    if (obj.pending_destroy_) return;
+    obj.pending_destroy_ = true;
+    any_pending_destroy_ = true;
+    for (auto* c : obj.children_) destroy(*c);
+}
+
+void Scene::destroy_after(SceneObject& obj, double seconds) {
+    timed_destroys_.push_back({obj.id(), engine_.time().clock + seconds});
+}
+
+void Scene::run_timed_destroys(double clock) {
+    for (size_t i = 0; i < timed_destroys_.size();) {
+        if (clock + 1e-7 >= timed_destroys_[i].at) {
+            if (auto* o = resolve(timed_destroys_[i].id)) destroy(*o);
+            timed_destroys_.erase(timed_destroys_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Scene::remove_now(SceneObject* obj) {
+    if (obj->parent_ && !obj->parent_->pending_destroy_) {
+        auto& sib = obj->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    }
+    obj->components_.clear();
+}
+
+void Scene::flush_destroyed() {
+    if (!any_pending_destroy_) return;
+    any_pending_destroy_ = false;
+    std::vector<SceneObject*> doomed;
+    for (auto* o : order_)
+        if (o->pending_destroy_) doomed.push_back(o);
+    // Components first (they may still look at their neighbours), then the objects.
+    for (auto* o : doomed) remove_now(o);
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](SceneObject* o) { return o->pending_destroy_; }),
+                 order_.end());
+    for (auto* o : doomed) owned_.erase(o->id_);
+}
+
+void Scene::destroy_all_but_kept() {
+    for (auto* o : order_) {
+        bool kept = false;
+        for (SceneObject* p = o; p; p = p->parent_)
+            if (p->keep_across_loads) kept = true;
+        if (!kept) {
+            o->pending_destroy_ = true;
+            any_pending_destroy_ = true;
+        }
+    }
+    timed_destroys_.clear();
+    flush_destroyed();
+}
+
+}  // namespace lb

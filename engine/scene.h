@@ -1,0 +1,239 @@
+// The scene graph: objects with names, tags, shown flags, positions and components.
+//
+// A Scene holds every live object of the app: those of the loaded scene and those kept across
+// loads. Objects are created by scene builders (scenes/) or spawned from templates at run time;
+// they are destroyed only at the end of a frame, so iterating the scene during a tick is always
+// safe. Components find each other by object name and hold ObjRefs, which know whether their
+// object still exists. The Engine (engine/engine.h) drives the lifecycle:
+//   creation (on_create) of every component of a new scene -> scene start (on_start, before the
+//   component's first tick) -> tick -> sequences and delayed calls -> late_tick -> destroys ->
+//   scene load.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/task.h"
+
+namespace lb {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+// A handle to a scene object that may be destroyed: get() is null once it is gone.
+class ObjRef {
+public:
+    ObjRef() = default;
+    ObjRef(const SceneObject* obj);  // NOLINT: a plain object converts to its handle
+    SceneObject* get() const;
+    SceneObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    uint64_t id() const { return id_; }
+    friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.id_ == b.id_; }
+
+private:
+    Scene* scene_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+class Component {
+public:
+    Component() = default;
+    // Copies (template spawns) take the settings, never the running state.
+    Component(const Component& other) : start_order(other.start_order), enabled(other.enabled) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void on_create() {}
+    virtual void on_start() {}
+    virtual void tick() {}
+    virtual void late_tick() {}
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    SceneObject& object() const { return *object_; }
+    Scene& scene() const;
+    Engine& engine() const;
+
+    // Runs `task` up to its first wait and keeps it until it ends or this component goes.
+    void start(Task task);
+    // Calls `fn` after `seconds` of scaled time (a delayed call).
+    void invoke_after(double seconds, std::function<void()> fn);
+    void stop_all_sequences();
+    bool has_sequences() const { return !tasks_.empty(); }
+
+    // Among components starting in the same frame, lower values start first.
+    int start_order = 0;
+    bool enabled = true;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class Engine;
+    struct Delayed {
+        double wake_at;
+        long long set_frame;
+        std::function<void()> fn;
+    };
+    void schedule(Task& task);
+    void run_timers();
+
+    SceneObject* object_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    std::vector<Task> tasks_;
+    std::vector<Delayed> delayed_;
+};
+
+// Adds clone() for a component that is copyable.
+template <class T>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+};
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Shown flag. An object is shown in the hierarchy only when it and every parent are shown.
+    bool active_self() const { return active_; }
+    bool active() const;  // in the hierarchy
+    void set_active(bool shown) { active_ = shown; }
+
+    // Positions: world values are derived from the parent chain (translation only; a parent's
+    // rotation does not carry its children, which the game never needs).
+    Vec3 position() const;
+    void set_position(Vec3 world);
+    Vec3 local_position() const { return local_; }
+    void set_local_position(Vec3 p) { local_ = p; }
+    Vec3 euler() const;  // world Euler angles in degrees
+    Vec3 local_euler() const { return local_euler_; }
+    void set_local_euler(Vec3 e) { local_euler_ = e; }
+    void set_euler(Vec3 world);
+    // Moves the object along its own x axis (rotated by its z angle).
+    void translate_own_x(float distance);
+    Vec3 scale{1, 1, 1};
+
+    // Animation offsets written by an Animator and read by the drawing: the object's look
+    // moves with them, its position does not.
+    float anim_scale = 1;
+    float anim_rotation = 0;
+    Vec3 anim_offset;
+    float anim_alpha = 1;
+
+    SceneObject* parent() const { return parent_; }
+    void set_parent(SceneObject* parent);
+    const std::vector<SceneObject*>& children() const { return children_; }
+    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    SceneObject* first_child() const { return child(0); }
+    // A descendant by name, searched depth first.
+    SceneObject* find_child(const std::string& child_name) const;
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_in_children() const {
+        if (auto* t = get<T>()) return t;
+        for (auto* c : children_)
+            if (auto* t = c->get_in_children<T>()) return t;
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& add_component(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Scene& scene() const { return scene_; }
+    uint64_t id() const { return id_; }
+    bool destroyed() const { return pending_destroy_; }
+    bool keep_across_loads = false;
+    // Order of creation in the scene; the tie-breaker of drawing and ticking.
+    uint64_t serial() const { return id_; }
+
+private:
+    friend class Scene;
+    friend class Engine;
+    Component& attach(std::unique_ptr<Component> component);
+
+    Scene& scene_;
+    uint64_t id_ = 0;
+    bool active_ = true;
+    bool pending_destroy_ = false;
+    Vec3 local_;
+    Vec3 local_euler_;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(engine) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& engine() const { return engine_; }
+
+    // A new object (in a builder, or at run time). Its components are created (on_create) by
+    // the engine once the builder returns, or at once when added to a live scene.
+    SceneObject& create(std::string name, SceneObject* parent = nullptr, Vec3 local_position = {});
+
+    SceneObject* find(const std::string& name) const;  // shown or hidden, first by creation order
+    std::vector<SceneObject*> find_all_with_tag(const std::string& tag) const;  // shown only
+
+    // Copies a template (components and children) to a world position; the copy is shown and its
+    // components' creation steps run at once; their scene starts come before their first tick.
+    SceneObject& spawn(const SceneObject& templ, Vec3 position, SceneObject* parent = nullptr);
+    // Marks an object (and its children) for destruction at the end of this frame.
+    void destroy(SceneObject& obj);
+    void destroy_after(SceneObject& obj, double seconds);
+
+    // Every live object in creation order; objects created during iteration are appended.
+    const std::vector<SceneObject*>& objects() const { return order_; }
+    SceneObject* resolve(uint64_t id) const;
+    size_t size() const { return order_.size(); }
+
+    // Engine-side operations.
+    void flush_destroyed();
+    void destroy_all_but_kept();
+    bool building = false;
+    void create_components_of_new_objects();
+    void run_timed_destroys(double clock);
+
+private:
+    friend class SceneObject;
+    SceneObject& clone_tree(const SceneObject& src, SceneObject* parent);
+    void remove_now(SceneObject* obj);
+
+    Engine& engine_;
+    uint64_t next_id_ = 1;
+    std::unordered_map<uint64_t, std::unique_ptr<SceneObject>> owned_;
+    std::vector<SceneObject*> order_;
+    std::vector<SceneObject*> pending_create_;
+    bool any_pending_destroy_ = false;
+    struct TimedDestroy { uint64_t id; double at; };
+    std::vector<TimedDestroy> timed_destroys_;
+};
+
+}  // namespace lb

@@ -1,0 +1,56 @@
+#include "engine/ui_layout.h"
+
+#include <algorithm>
+
+namespace lb {
+
+Camera* main_camera(const Scene& scene) {
+    Camera* best = nullptr;
+    for (auto* o : scene.objects()) {
+        if (o->destroyed() || !o->active()) continue;
+        if (auto* c = o->get<Camera>())
+            if (!best || c->depth < best->depth) best = c;
+    }
+    return best;
+}
+
+UILayout layout_canvas(const Scene& scene, const Canvas& canvas, int sw, int sh) {
+    Camera* cam = nullptr;
+    if (auto* o = canvas.camera.get()) cam = o->get<Camera>();
+    if (!cam) cam = main_camera(scene);
+    Rect vp = cam ? cam->pixel_rect(sw, sh) : Rect{0, 0, float(sw), float(sh)};
+    float scale = std::min(vp.w / Canvas::kRefWidth, vp.h / Canvas::kRefHeight);
+    return {vp, scale, canvas.object().position()};
+}
+
+Rect widget_rect(const UILayout& l, const SceneObject& obj, const UIRect& rect) {
+    Vec3 p = obj.position() - l.origin + obj.anim_offset;
+    float s = l.scale * obj.anim_scale;
+    float w = rect.size.x * obj.scale.x * s, h = rect.size.y * obj.scale.y * s;
+    float cx = l.viewport.x + l.viewport.w * 0.5f + p.x * l.scale;
+    float cy = l.viewport.y + l.viewport.h * 0.5f - p.y * l.scale;
+    return {cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+namespace {
+void walk(SceneObject& o, const UILayout& l, const std::function<void(SceneObject&, const UILayout&)>& fn) {
+    if (!o.active_self() || o.destroyed()) return;
+    fn(o, l);
+    // Children may be added while we walk (a button spawning something): index, not iterator.
+    for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], l, fn);
+}
+}  // namespace
+
+void for_each_widget(const Scene& scene, int sw, int sh, const std::function<void(SceneObject&, const UILayout&)>& fn) {
+    std::vector<Canvas*> canvases;
+    for (auto* o : scene.objects())
+        if (!o->destroyed() && o->active())
+            if (auto* c = o->get<Canvas>()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->order < b->order; });
+    for (auto* c : canvases) {
+        UILayout l = layout_canvas(scene, *c, sw, sh);
+        for (size_t i = 0; i < c->object().children().size(); ++i) walk(*c->object().children()[i], l, fn);
+    }
+}
+
+}  // namespace lb
