@@ -1,0 +1,90 @@
+#include "data/data_manager.h"
+
+#include "shop/box_manager.h"
+
+namespace lb {
+
+void DataManager::on_create() {
+    SetStrings();
+    object().keep_across_loads = true;
+    LoadSoundSetting();
+    LoadFirst();
+    LoadCostume();
+    LoadCoin();
+    LoadLanguage();
+    // The switch the player left takes effect before any music starts.
+    engine().audio().set_master_volume(TotalSoundControl() == 1 ? 1.f : 0.f);
+    if (first != 0) return;
+    SetBoxCostume();
+    LanguageCheck();
+}
+
+void DataManager::SetStrings() {
+    for (int k = 0; k < 41; ++k) BoxCosKey[size_t(k)] = "Box" + std::to_string(k);
+}
+
+void DataManager::LoadSoundSetting() {
+    if (engine().prefs().has(SoundString)) TotalSoundControl() = engine().prefs().get_int(SoundString);
+}
+
+void DataManager::LoadFirst() {
+    if (engine().prefs().has(firstCheck)) first = engine().prefs().get_int(firstCheck);
+}
+
+void DataManager::LoadCostume() {
+    auto& prefs = engine().prefs();
+    if (!prefs.has(BoxCosKey[0])) return;
+    for (int k = 0; k < 41; ++k) shared(*this).saved.BoxCostume[size_t(k)] = prefs.get_int(BoxCosKey[size_t(k)]);
+}
+
+void DataManager::LoadCoin() {
+    if (engine().prefs().has(CoinString)) TotalCoin() = engine().prefs().get_int(CoinString);
+}
+
+void DataManager::LoadLanguage() {
+    if (engine().prefs().has(Language)) shared(*this).saved.isKorean = engine().prefs().get_int(Language);
+}
+
+void DataManager::SetBoxCostume() {
+    auto& costumes = shared(*this).saved.BoxCostume;
+    for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
+    BoxManager* bm = BM ? BM->get<BoxManager>() : nullptr;
+    if (!bm)
+        if (auto* o = scene().find("BoxManager")) bm = o->get<BoxManager>();
+    if (bm) {
+        bm->SelectedBox = 0;
+        bm->SelectButton();
+        bm->FirstColor();
+    }
+    costumes[0] = 1;
+    first = 1;
+    write_int(firstCheck, 1);
+    SaveCostumeAll();
+    engine().log().line("Play");
+}
+
+void DataManager::LanguageCheck() {
+    shared(*this).saved.isKorean = engine().system_language() == "Korean" ? 0 : 1;
+    write_int(Language, shared(*this).saved.isKorean);
+}
+
+void DataManager::SaveSoundSetting() { write_int(SoundString, TotalSoundControl()); }
+void DataManager::SaveCoin() { write_int(CoinString, TotalCoin()); }
+void DataManager::SaveFirst() { write_int(firstCheck, first); }
+
+void DataManager::BuyCostume(int k) {
+    if (k < 0 || k > 40) return;
+    shared(*this).saved.BoxCostume[size_t(k)] = 1;
+    write_int(BoxCosKey[size_t(k)], 1);
+}
+
+void DataManager::SaveCostumeAll() {
+    for (int k = 0; k < 41; ++k) write_int(BoxCosKey[size_t(k)], shared(*this).saved.BoxCostume[size_t(k)]);
+}
+
+void DataManager::write_int(const std::string& key, int32_t value) {
+    engine().prefs().set_int(key, value);
+    engine().events().emit(engine().time().frame, "pref", {{"key", key}, {"value", int64_t(value)}});
+}
+
+}  // namespace lb

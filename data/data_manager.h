@@ -1,0 +1,49 @@
+// DataManager: what the game carries between runs of the app (sound switch, coins, owned
+// costumes, language) and the first-run setup. It lives on the kept object "DataManager" of
+// the title scene and loads everything in its creation step, before the shop starts.
+#pragma once
+#include <array>
+#include <string>
+
+#include "data/shared_values.h"
+#include "engine/scene.h"
+
+namespace lb {
+
+class BoxManager;
+
+class DataManager : public ComponentOf<DataManager> {
+public:
+    std::string SoundString = "Sound";
+    std::string CoinString = "Coin";
+    std::array<std::string, 41> BoxCosKey;
+    int32_t first = 0;
+    std::string firstCheck = "first";
+    ObjRef BM;  // the object carrying the shop component
+    std::string Language = "Language";
+
+    void on_create() override;
+
+    void SetStrings();
+    void LoadSoundSetting();
+    void LoadFirst();
+    void LoadCostume();
+    void LoadCoin();
+    void LoadLanguage();
+    void SetBoxCostume();
+    void LanguageCheck();
+    void SaveSoundSetting();
+    void SaveCoin();
+    void SaveFirst();
+    void BuyCostume(int k);
+    void SaveCostumeAll();
+
+    // The shared values, for readers that hold this component.
+    int32_t& TotalSoundControl() { return shared(*this).saved.TotalSoundControl; }
+    int32_t& TotalCoin() { return shared(*this).saved.TotalCoin; }
+
+private:
+    void write_int(const std::string& key, int32_t value);
+};
+
+}  // namespace lb

@@ -1,0 +1,51 @@
+// The game's process-wide values, owned by the app (one per Engine) so that a test can start a
+// fresh app many times in one process: the play counters of the play controller, the saved
+// values of DataManager and the box colours and item flags of BoxManager.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+
+namespace lb {
+
+struct PlayCounters {
+    int32_t score = 0;
+    int32_t combo = 0;
+    int32_t CoinGet = 0;
+    int32_t FieldCoinLimit = 0;
+    int32_t FieldPackLimit = 0;
+    bool isModeChanging = false;
+};
+
+struct SavedValues {
+    int32_t TotalSoundControl = 1;
+    int32_t TotalCoin = 0;
+    std::array<int32_t, 41> BoxCostume{};
+    int32_t isKorean = 0;
+};
+
+struct ShopValues {
+    std::array<Color, 5> BoxColor{Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0},
+                                  Color{0, 0, 0, 0}};
+    // Items bought for the next game.
+    bool TruckSlow = false, FeverMore = false, ClearBomb = false;
+};
+
+class GameServicesClient;
+
+struct SharedValues : AppState {
+    SharedValues();
+    ~SharedValues() override;
+    PlayCounters play;
+    SavedValues saved;
+    ShopValues shop;
+    std::unique_ptr<GameServicesClient> services;
+};
+
+inline SharedValues& shared(Engine& e) { return e.app_state<SharedValues>(); }
+inline SharedValues& shared(const Component& c) { return c.engine().app_state<SharedValues>(); }
+
+}  // namespace lb

@@ -1,0 +1,38 @@
+// ScoreManager: the results screen on "GameManager". The game-over sequence calls SetScore
+// once; the score counts up, then the best combo and trucks appear, and a beaten best is
+// reported to the leaderboard and stamped.
+#pragma once
+#include "engine/scene.h"
+#include "engine/task.h"
+
+namespace lb {
+
+class GamePlayManager;
+class DataManager;
+
+class ScoreManager : public ComponentOf<ScoreManager> {
+public:
+    GamePlayManager* gm = nullptr;
+    ObjRef HS, CS, MaxCombo, Trucks;  // text widgets
+    ObjRef NewRecord;
+    float scoreSpeed = 1;
+    float movingScore = 0;
+    float EndScore = 0, EndCombo = 0, EndTruck = 0;
+    float temp = 0;
+    bool on = false;
+    bool once = true;
+    DataManager* DM = nullptr;
+
+    void on_start() override;
+    void tick() override;
+    void SetScore();
+    void ShowScore();
+    Task updateHighScore();
+    void AddLeaderboard();
+    void ShowLeaderboardUI();
+
+private:
+    void play(const char* sound, bool stop = false);
+};
+
+}  // namespace lb

@@ -1,0 +1,109 @@
+#include "gameplay/box.h"
+
+#include "data/shared_values.h"
+#include "gameplay/coin_manager.h"
+#include "gameplay/color_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+#include "shop/box_manager.h"
+
+namespace lb {
+
+void Box::on_create() {
+    sr_ = object().get<Sprite>();
+    if (sr_) sr_->order = 0;
+    ani_ = object().get<Animator>();
+    packed = CoinAppear = wasCoin = false;
+    hasCover = true;
+}
+
+void Box::on_start() {
+    if (auto* o = scene().find("BoxManager")) BM_ = o->get<BoxManager>();
+    if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
+}
+
+void Box::late_tick() {
+    if (auto* cover = Cover.get()) cover->set_active(!CoinAppear && hasCover);
+}
+
+void Box::paint(int n) {
+    if (sr_)
+        if (auto* cm = CM ? CM->get<ColorManager>() : nullptr) sr_->color = cm->of(n);
+    BoxIndex = n;
+}
+
+void Box::DecideColor() {
+    packed = false;
+    CoinAppear = false;
+    DecidePacking();
+    int n = engine().random().range(0, 5);
+    while (n == BoxIndex) n = engine().random().range(0, 5);
+    paint(n);
+}
+
+void Box::DecideColorDifferentTruck() {
+    packed = false;
+    CoinAppear = false;
+    DecidePacking();
+    auto truck_index = [&] {
+        auto* t = scene().find("Truck");
+        auto* tm = t ? t->get<TruckManager>() : nullptr;
+        return tm ? tm->TruckIndex : -1;
+    };
+    int n = engine().random().range(0, 5);
+    while (n == truck_index()) n = engine().random().range(0, 5);
+    paint(n);
+}
+
+void Box::DecidePacking() {
+    auto& play = shared(*this).play;
+    Random& rng = engine().random();
+    int p = rng.range(0, 10);
+    if (p == 0) {
+        if (play.FieldPackLimit > 2 || CoinAppear) {
+            packed = false;
+            return;
+        }
+        packed = true;
+        if (auto* t = Packing.get()) scene().spawn(*t, object().position());
+        play.FieldPackLimit += 1;
+        return;
+    }
+    int q = rng.range(0, 10);
+    if (q != 0 || wasCoin) {
+        wasCoin = false;
+        return;
+    }
+    if (play.FieldCoinLimit > 1 || packed) {
+        CoinAppear = false;
+        return;
+    }
+    CoinAppear = true;
+    wasCoin = true;
+    if (auto* t = Coin.get()) {
+        SceneObject& coin = scene().spawn(*t, object().position());
+        if (auto* cm = coin.get<CoinManager>()) cm->placed_by = &object();
+    }
+    play.FieldCoinLimit += 1;
+}
+
+void Box::Clicked() {
+    if (ani_) ani_->set_bool("Click", true);
+}
+
+void Box::unClick() {
+    auto* gm_obj = scene().find("GameManager");
+    auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+    if (ani_) ani_->set_bool("Click", false);
+    if (gm && gm->BoxCheck && object().name == gm->LastClickbox) {
+        engine().log().line("BoxDisappear" + object().name);
+        engine().log().line("NormalBoardFalse");
+        if (auto* board = gm->NormalBoard.get()) board->set_active(false);
+    }
+}
+
+void Box::gameoverPick() {
+    if (sr_) sr_->order = 15;
+}
+
+}  // namespace lb

@@ -1,0 +1,27 @@
+// CoinManager: a coin lying over a board box. Before its first tick it finds the box under it
+// (a short ray forward) and hides the box's picture; a tap collects it, the clear bomb and
+// extreme mode remove it.
+#pragma once
+#include "engine/scene.h"
+
+namespace lb {
+
+class GamePlayManager;
+
+class CoinManager : public ComponentOf<CoinManager> {
+public:
+    ObjRef BoxOn;
+    ObjRef coinParticle;
+    ObjRef placed_by;  // the box whose decision placed this coin
+
+    void on_start() override;
+    void GetCoin();
+    void RemoveCoin();
+    void SetBoxNum2();
+
+private:
+    GamePlayManager* GM = nullptr;
+    void show_box_picture(bool shown);
+};
+
+}  // namespace lb

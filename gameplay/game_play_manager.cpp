@@ -1,0 +1,297 @@
+#include "gameplay/game_play_manager.h"
+
+#include "data/data_manager.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "extreme/extreme_manager.h"
+#include "gameplay/box.h"
+#include "gameplay/fever_mode_manager.h"
+#include "gameplay/truck_manager.h"
+#include "shop/box_manager.h"
+
+namespace lb {
+
+void GamePlayManager::show(const ObjRef& obj, bool on) {
+    if (auto* o = obj.get()) o->set_active(on);
+}
+
+bool GamePlayManager::shown(const ObjRef& obj) { return obj && obj->active(); }
+
+void GamePlayManager::set_text(const ObjRef& widget, const std::string& text) {
+    if (auto* o = widget.get())
+        if (auto* t = o->get<UIText>()) t->text = text;
+}
+
+int* GamePlayManager::box_count(int index) {
+    switch (index) {
+        case 0: return &BlueBox;
+        case 1: return &GreenBox;
+        case 2: return &RedBox;
+        case 3: return &WhiteBox;
+        case 4: return &YellowBox;
+        default: return nullptr;
+    }
+}
+
+void GamePlayManager::on_start() {
+    auto& play = counters();
+    play.isModeChanging = false;
+    feverCount = 0;
+    maxCount = 70;
+    scoreStep = 1;
+    canBomb = false;
+    maxfevertime = 3;
+    BoxCheck = false;
+    show(NormalBoard, true);
+    show(ExtremeBoard, false);
+    show(feverBoard, false);
+    ready = true;
+    show(Go, false);
+    show(GameOver, false);
+    show(GameOver2, false);
+    show(GameOverBG, false);
+    standby = 0;
+    play.score = play.FieldCoinLimit = play.FieldPackLimit = play.CoinGet = play.combo = 0;
+    MaxCombo = 0;
+    Trucks = 0;
+    readySpeed = 20;
+    ExtremeLevel = 1;
+    combotime = 0;
+    comboDelay = 1.5f;
+    combo1 = 2.5f;
+    combo2 = 1.5f;
+    gameover = false;
+    savedScore = engine().prefs().get_int(KeyString, 0);
+    set_text(HighScore, std::to_string(savedScore));
+    CheckBoxes();
+    soundOnce = true;
+    if (auto* t = scene().find("Truck")) TM = t->get<TruckManager>();
+    fm = feverBoard ? feverBoard->get<FeverModeManager>() : nullptr;
+    if (auto* s = fever ? fever->get<UISlider>() : nullptr) {
+        s->max_value = float(maxCount);
+        s->value = 0;
+    }
+    if (auto* e = scene().find("ExtremeM")) EM = e->get<ExtremeManager>();
+    if (auto* b = scene().find("BoxManager")) BM = b->get<BoxManager>();
+    ItemCheck();
+    engine().log().line("SelectBox : " + std::to_string(BM ? BM->SelectedBox : 0));
+    if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
+    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    show(coinSpr, true);
+    if (auto* cv = coinValue.get()) cv->set_active(true);
+    show(TSBuy, false);
+    show(FMBuy, false);
+    show(CBBuy, false);
+    for (auto* f : {&fever1, &fever2, &fever3, &fever4, &fever5}) show(*f, false);
+    show(RewardsAdsPanel, false);
+}
+
+void GamePlayManager::tick() {
+    auto& play = counters();
+    auto& saved = shared(*this).saved;
+    // 1. Sound switch display.
+    if (saved.TotalSoundControl == 1) {
+        show(SoundOn, false);
+        show(SoundOff, true);
+        engine().audio().set_master_volume(1);
+        On = true;
+    } else {
+        show(SoundOff, false);
+        show(SoundOn, true);
+        engine().audio().set_master_volume(0);
+        On = false;
+    }
+    // 2. Coin display: once the results are up the game's coins are in the total already.
+    if (shown(coinSpr))
+        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saved.TotalCoin + play.CoinGet));
+    // 3. Countdown.
+    if (ready) {
+        countdown_step();
+        return;
+    }
+    // 4. Fever gauge.
+    if (auto* s = fever ? fever->get<UISlider>() : nullptr) s->value = float(feverCount);
+    if (feverCount >= maxCount && feverBoard && !feverBoard->active_self()) {
+        if (TM) TM->fevertime = true;
+        show(fever1, true);
+        show(fever2, true);
+    }
+    // 5. Score display.
+    set_text(Score, std::to_string(play.score));
+    // 6. Combo timeout.
+    if (play.combo > 0 && !play.isModeChanging) {
+        combotime += engine().time().delta;
+        if (combotime > comboDelay) play.combo = 0;
+    }
+    // 7. Extreme trigger. Until the extreme board exists, the trigger is logged and counted
+    //    but does not hand the next truck change over to it.
+    if (play.score > scoreStep * 50000 && ExtremeLevel == scoreStep) {
+        ExtremeOn = true;
+        engine().log().line(std::to_string(scoreStep) + "extremeOn");
+        if (TM && EM && EM->has_board()) TM->ExtremeTime = true;
+        scoreStep += 1;
+        ExtremeLevel += 1;
+        engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});
+    }
+    // 8. Level progression.
+    if (!ExtremeOn) level_step();
+    // 9. Game over.
+    if (gameover) {
+        if (once) return;
+        game_over_entry();
+        once = true;
+        return;
+    }
+    // 10. The colour to tap.
+    if (TM) goal = TM->TruckIndex;
+    // 11. First placement.
+    if (once) {
+        firstBox();
+        return;
+    }
+    // 12. Touches.
+    handle_touches();
+}
+
+void GamePlayManager::level_step() {
+    int score = counters().score;
+    bool gained = true;
+    if (score > 30000 && level == 1) {
+        if (TM) TM->LevelUp();
+        combo1 = 2.1f;
+    } else if (score > 80000 && level == 2) {
+        if (TM) TM->LevelUp();
+        combo2 = 1.25f;
+    } else if (score > 200000 && level == 3) {
+        if (TM) TM->LevelUp();
+        combo1 = 1.7f;
+    } else if (score > 500000 && level == 4) {
+        combo2 = 1.0f;
+    } else {
+        gained = false;
+    }
+    if (!gained) return;
+    level += 1;
+    if (auto* bgm = scene().find("GameBGM"))
+        if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + 0.05f);
+    engine().events().emit(engine().time().frame, "level", {{"level", int64_t(level)}, {"score", int64_t(score)}});
+}
+
+void GamePlayManager::countdown_step() {
+    float dt = engine().time().delta;
+    standby += dt;
+    SceneObject* banner = Ready.get();
+    if (!banner) return;
+    if (banner->position().x < 0 || standby > 1.f) {
+        banner->translate_own_x(readySpeed * dt);
+    } else {
+        if (soundOnce) {
+            soundOnce = false;
+            PlaySound("ReadySound");
+        }
+        banner->set_position({0, 0, 0});
+    }
+    if (standby > 1.5f && !soundOnce) {
+        PlaySound("GoSound");
+        banner->set_position({-500, 0, 0});
+        readySpeed = 0;
+        show(Go, true);
+        soundOnce = true;
+        start(ReadyEnd());
+    }
+}
+
+Task GamePlayManager::ReadyEnd() {
+    co_await wait_seconds(0.8);
+    show(Go, false);
+    PlaySound("GameBGM");
+    ready = false;
+    if (TM) TM->run = true;
+}
+
+void GamePlayManager::firstBox() {
+    auto any_empty = [&] { return BlueBox == 0 || GreenBox == 0 || RedBox == 0 || WhiteBox == 0 || YellowBox == 0; };
+    while (any_empty()) {
+        for (auto& ref : BoxObj)
+            if (auto* b = ref ? ref->get<Box>() : nullptr)
+                if (!b->CoinAppear) b->DecideColor();
+        CheckBoxes();
+    }
+    once = false;
+}
+
+void GamePlayManager::CheckBoxes() {
+    BlueBox = GreenBox = RedBox = WhiteBox = YellowBox = 0;
+    for (auto& ref : BoxObj) {
+        auto* b = ref ? ref->get<Box>() : nullptr;
+        if (!b || b->CoinAppear) continue;
+        if (int* n = box_count(b->BoxIndex)) *n += 1;
+    }
+}
+
+bool GamePlayManager::CheckClear(int i) const {
+    switch (i) {
+        case 0: return BlueBox == 0;
+        case 1: return GreenBox == 0;
+        case 2: return RedBox == 0;
+        case 3: return WhiteBox == 0;
+        case 4: return YellowBox == 0;
+        default: return false;
+    }
+}
+
+bool GamePlayManager::CheckClearEX(int i) const {
+    if (!EM || i < 0 || i > 4) return false;
+    return EM->max_count(i) == 0;
+}
+
+Task GamePlayManager::ChangeTruck() {
+    auto* truck = scene().find("Truck");
+    if (truck && truck->active()) {
+        co_await wait_seconds(0.045);
+        Trucks += 1;
+        if (TM) TM->Order();
+    } else {
+        co_await next_frame();
+    }
+}
+
+void GamePlayManager::PlaySound(const std::string& name) {
+    if (auto* o = scene().find(name))
+        if (auto* src = o->get<AudioSource>()) src->play();
+}
+
+void GamePlayManager::SoundControl() {
+    auto& saved = shared(*this).saved;
+    auto button_pop = [](const ObjRef& r) {
+        if (auto* o = r.get())
+            if (auto* a = o->get<Animator>()) a->play("Button");
+    };
+    if (On) {
+        PlaySound("MenuClick");
+        show(SoundOff, false);
+        show(SoundOn, true);
+        engine().audio().set_master_volume(0);
+        On = false;
+        button_pop(SoundOn);
+        saved.TotalSoundControl = 0;
+    } else {
+        show(SoundOn, false);
+        show(SoundOff, true);
+        engine().audio().set_master_volume(1);
+        On = true;
+        button_pop(SoundOff);
+        saved.TotalSoundControl = 1;
+        PlaySound("MenuClick");
+    }
+    if (DM) DM->SaveSoundSetting();
+}
+
+void GamePlayManager::ShowHowtoPlayinGame() {
+    PlaySound("MenuClick");
+    // The how-to pages arrive with their own screen; until then there is nothing to open.
+    engine().log().line("ShowHowtoPlayinGame func");
+}
+
+}  // namespace lb

@@ -1,0 +1,98 @@
+// Game over: the entry (once per game), the blinking of what lost the game, the results and
+// the replay button.
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "extreme/extreme_manager.h"
+#include "frontend/score_manager.h"
+#include "gameplay/box.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+
+namespace lb {
+
+void GamePlayManager::game_over_entry() {
+    auto& play = counters();
+    if (auto* o = scene().find("GameBGM"))
+        if (auto* src = o->get<AudioSource>()) src->stop();
+    if (play.score > savedScore) engine().prefs().set_int(KeyString, play.score);
+    if (TM) TM->TruckOver();
+    show(GameOverBG, true);
+    engine().events().emit(engine().time().frame, "game_over",
+                           {{"reason", timeOver ? std::string("time_over") : std::string("wrong_tap")},
+                            {"score", int64_t(play.score)},
+                            {"best_combo", int64_t(MaxCombo)},
+                            {"trucks", int64_t(Trucks)},
+                            {"coins", int64_t(play.CoinGet)}});
+    start(timeOver ? GameoverSynop2() : GameoverSynop());
+}
+
+Task GamePlayManager::GameoverSynop() {
+    ObjRef truck = scene().find("Truck");
+    int blinks = 0;
+    if (auto* c = Clicked.get()) {
+        if (playEx) {
+            if (auto* eb = c->get<ExtremeBox>()) eb->gameoverPick();
+        } else if (auto* b = c->get<Box>()) {
+            b->gameoverPick();
+        }
+    }
+    while (blinks < 3) {
+        show(Clicked, false);
+        show(truck, false);
+        co_await wait_seconds(0.3);
+        show(Clicked, true);
+        show(truck, true);
+        co_await wait_seconds(0.3);
+        ++blinks;
+    }
+    co_await wait_seconds(0.2);
+    show_results();
+}
+
+Task GamePlayManager::GameoverSynop2() {
+    ObjRef truck = scene().find("Truck");
+    std::vector<ObjRef> picked;
+    int blinks = 0;
+    if (ExtremeOn) {
+        if (EM)
+            for (auto& ref : EM->ExtremeBox)
+                if (auto* eb = ref ? ref->get<ExtremeBox>() : nullptr)
+                    if (eb->BoxIndex == goal) {
+                        eb->gameoverPick();
+                        picked.push_back(ref);
+                    }
+    } else {
+        for (auto& ref : BoxObj)
+            if (auto* b = ref ? ref->get<Box>() : nullptr)
+                if (b->BoxIndex == goal) {
+                    b->gameoverPick();
+                    picked.push_back(ref);
+                }
+    }
+    while (blinks < 3) {
+        for (auto& p : picked) show(p, false);
+        show(truck, false);
+        co_await wait_seconds(0.3);
+        for (auto& p : picked) show(p, true);
+        show(truck, true);
+        co_await wait_seconds(0.3);
+        ++blinks;
+    }
+    co_await wait_seconds(0.2);
+    show_results();
+}
+
+void GamePlayManager::show_results() {
+    show(GameOver2, true);
+    show(GameOver, true);
+    if (auto* sm = object().get<ScoreManager>()) sm->SetScore();
+    show(RewardsAdsPanel, true);
+    set_text(coinValue2, std::to_string(counters().CoinGet));
+}
+
+void GamePlayManager::ReGameBtn() {
+    PlaySound("MenuClick");
+    engine().load_scene("GameScene");
+}
+
+}  // namespace lb

@@ -1,0 +1,144 @@
+// Touches, hits and scoring: the last step of the play controller's tick.
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "extreme/extreme_manager.h"
+#include "gameplay/box.h"
+#include "gameplay/coin_manager.h"
+#include "gameplay/fever_mode_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+
+namespace lb {
+
+void GamePlayManager::handle_touches() {
+    auto& play = counters();
+    const auto& touches = engine().input().touches;
+    // Touches that the UI took (a button, a panel) are not taps on the board, but they are
+    // still fingers on the screen.
+    int down = int(touches.size());
+    if (play.isModeChanging || down < 1 || down > 2) return;
+    auto* cam_obj = Cam.get();
+    auto* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
+    if (!cam) return;
+    auto tap = [&](const Touch& t, bool& wrong) {
+        if (t.phase != TouchPhase::Began || t.over_ui) return;
+        auto hit = raycast_from_screen(scene(), *cam, t.position, engine().screen_w(), engine().screen_h());
+        if (hit) resolve_hit(*hit, wrong);
+    };
+    bool wrong = false;
+    tap(touches[0], wrong);
+    if (down == 2) {
+        wrong = false;
+        tap(touches[1], wrong);
+    }
+}
+
+void GamePlayManager::report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome,
+                                 int points) {
+    engine().events().emit(engine().time().frame, "tap",
+                           {{"tag", tag},
+                            {"object", obj.name},
+                            {"colour", int64_t(colour)},
+                            {"outcome", outcome},
+                            {"points", int64_t(points)},
+                            {"combo", int64_t(counters().combo)},
+                            {"score", int64_t(counters().score)}});
+}
+
+void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
+    auto& play = counters();
+    SceneObject& obj = *hit.object;
+    const std::string& tag = hit.tag;
+    if (tag == "Box") {
+        resolve_box(obj, wrong);
+    } else if (tag == "Pack") {
+        if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());
+        feverCount += 1;
+        play.FieldPackLimit -= 1;
+        PlaySound("Wood");
+        scene().destroy(obj);
+        play.combo += 1;
+        int before = play.score;
+        CalculateScore(play.combo);
+        combotime = 0;
+        comboDelay = combo2;
+        report_tap(obj, tag, -1, "pack", play.score - before);
+        common_tail(obj);
+    } else if (tag == "Fever") {
+        obj.set_active(false);
+        if (fm) fm->boxCount -= 1;
+        play.combo += 1;
+        PlaySound("BoxClick");
+        int before = play.score;
+        play.score += 1000;
+        CalculateScore(play.combo);
+        combotime = 0;
+        comboDelay = combo2;
+        report_tap(obj, tag, 5, "fever", play.score - before);
+        common_tail(obj);
+    } else if (tag == "Coin") {
+        PlaySound("BuyAfter");
+        report_tap(obj, tag, -1, "coin", 0);
+        if (auto* coin = obj.get<CoinManager>()) coin->GetCoin();
+    }
+}
+
+void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
+    auto& play = counters();
+    auto* box = obj.get<Box>();
+    feverCount += 1;
+    Clicked = &obj;
+    PlaySound("BoxClick");
+    int colour = box ? box->BoxIndex : -1;
+    if (!box || box->BoxIndex != goal) {
+        report_tap(obj, "Box", colour, "wrong", 0);
+        wrong_tap();
+        wrong = true;
+        return;
+    }
+    if (int* n = box_count(box->BoxIndex)) *n -= 1;
+    box->Clicked();
+    box->DecideColor();
+    play.combo += 1;
+    int before = play.score;
+    CalculateScore(play.combo);
+    combotime = 0;
+    report_tap(obj, "Box", colour, "load", play.score - before);
+    if (CheckClear(goal)) colour_cleared();
+    comboDelay = combo2;
+    common_tail(obj);
+}
+
+void GamePlayManager::colour_cleared() {
+    if (auto* c = Clicked.get()) LastClickbox = c->name;
+    if (TM) TM->run = false;
+    CheckBoxes();
+    start(ChangeTruck());
+    PlaySound("OK");
+    engine().events().emit(engine().time().frame, "cleared", {{"colour", int64_t(goal)}});
+}
+
+void GamePlayManager::wrong_tap() {
+    PlaySound("WrongClick");
+    gameover = true;
+}
+
+void GamePlayManager::common_tail(SceneObject& hit) {
+    auto& play = counters();
+    if (play.combo > MaxCombo) MaxCombo = play.combo;
+    if (play.combo >= 7) {
+        Vec3 at = hit.position();
+        if (auto* t = comboParticle.get()) scene().spawn(*t, at);
+        if (auto* t = comboText.get()) scene().spawn(*t, at);
+    }
+}
+
+void GamePlayManager::CalculateScore(int c) {
+    static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
+    int d = c / 10;
+    int points = d >= 0 && d < 8 ? c + kBonus[d] : c + 8 * d;
+    if (d <= 1 && level == 5) points += 5;
+    counters().score += points;
+}
+
+}  // namespace lb

@@ -1,0 +1,205 @@
+#include "gameplay/truck_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/shared_values.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "gameplay/color_manager.h"
+#include "gameplay/game_play_manager.h"
+
+namespace lb {
+
+namespace {
+// Vector equality that tolerates rounding, as positions are compared after interpolation.
+bool same_place(Vec3 a, Vec3 b) {
+    Vec3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
+}
+Vec3 position_of(const ObjRef& r) { return r ? r->position() : Vec3{}; }
+void show(const ObjRef& r, bool shown) {
+    if (auto* o = r.get()) o->set_active(shown);
+}
+void play_state(const ObjRef& r, const std::string& state) {
+    if (auto* o = r.get()) {
+        o->set_active(true);
+        if (auto* a = o->get<Animator>()) a->play(state);
+    }
+}
+}  // namespace
+
+void TruckManager::on_start() {
+    ExOnce = true;
+    levelChange = ExtremeTime = feverDrive = false;
+    busCount = 0;
+    durationbefore = 0;
+    durationvalue = 7;
+    if (auto* t = truck.get()) t->set_position(position_of(start));
+    tSR = object().get<Sprite>();
+    alert = RedAlert ? RedAlert->get<Sprite>() : nullptr;
+    if (alert) {
+        c = alert->color;
+        c.a = 0;
+        alert->color = c;
+    }
+    duration = 4;
+    run = false;
+    runtime = engine().time().clock;
+    SelectTruck();
+    DecideTruck();
+    fevertime = false;
+    if (auto* g = scene().find("GameManager")) GM = g->get<GamePlayManager>();
+    report_truck();
+}
+
+void TruckManager::show_look(int k) {
+    look_ = k;
+    if (tSR) tSR->image = TruckSelect[size_t(k)];
+    bool blue = k == 0;
+    show(blueTire, blue);
+    show(blueTire2, blue);
+    show(truckGlass1, blue);
+    show(tire1, !blue);
+    show(tire2, !blue);
+    show(truckGlass2, !blue);
+}
+
+void TruckManager::SelectTruck() { show_look(engine().random().range(0, 3)); }
+
+void TruckManager::tint_body(Color col) {
+    if (tSR) tSR->color = col;
+}
+
+bool TruckManager::CheckClear(int i) const {
+    if (!GM) {
+        auto* g = scene().find("GameManager");
+        auto* gm = g ? g->get<GamePlayManager>() : nullptr;
+        return gm ? gm->CheckClear(i) : false;
+    }
+    return GM->CheckClear(i);
+}
+
+void TruckManager::DecideTruck() {
+    auto* cm = CM ? CM->get<ColorManager>() : nullptr;
+    SelectTruck();
+    if (fevertime) {
+        play_state(FeverImg, "ModeOn");
+        if (cm) tint_body(cm->GoldC);
+        feverDrive = true;
+        TruckIndex = 5;
+        if (GM) GM->FeverOn();
+        return;
+    }
+    int a = engine().random().range(0, 5);
+    if (!first)
+        while (CheckClear(a)) a = engine().random().range(0, 5);
+    if (cm) tint_body(cm->of(a));
+    TruckIndex = a;
+    first = false;
+}
+
+void TruckManager::report_truck() {
+    float drive = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    engine().events().emit(engine().time().frame, "truck", {{"colour", int64_t(TruckIndex)}, {"drive", double(drive)}});
+}
+
+float TruckManager::alert_alpha() const { return alert ? alert->color.a : 0.f; }
+
+void TruckManager::set_alert_alpha(float a) {
+    c.a = a;
+    if (alert) alert->color = c;
+}
+
+void TruckManager::tick() {
+    if (!run) {
+        runtime = engine().time().clock;
+        return;
+    }
+    if (GM && GM->gameover) return;
+    Drive();
+    if (object().position().x > -0.6f) {
+        ftime += engine().time().delta / fadeTime;
+        set_alert_alpha(lerp(s, e, clamp01(ftime)));
+    }
+}
+
+void TruckManager::Drive() {
+    invoke_after(0.1, [this] { checkMoving(); });
+    float T = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    progress_ = T > 0 ? std::clamp(float((engine().time().clock - runtime) / T), 0.f, 1.f) : 1.f;
+    Vec3 a = position_of(start), b = position_of(arrive);
+    if (auto* t = truck.get()) t->set_position(a + (b - a) * progress_);
+    if (!truck || !same_place(truck->position(), b)) return;
+    auto& play = shared(*this).play;
+    if (feverDrive) {
+        engine().log().line("FeverEnd");
+        play.isModeChanging = true;
+        run = false;
+        truck->set_position(a);
+        ftime = 0;
+        set_alert_alpha(0);
+        fevertime = feverDrive = false;
+        if (GM) GM->FeverEnd();
+    } else {
+        if (GM) {
+            GM->gameover = true;
+            GM->timeOver = true;
+        }
+        run = false;
+        if (auto* snd = scene().find("WrongClick"))
+            if (auto* src = snd->get<AudioSource>()) src->play();
+        truck->set_position(a);
+        ftime = 0;
+        set_alert_alpha(0);
+    }
+}
+
+void TruckManager::checkMoving() {
+    auto& play = shared(*this).play;
+    if (play.isModeChanging) {
+        engine().log().line("CheckMode");
+        play.isModeChanging = false;
+    }
+}
+
+void TruckManager::Order() {
+    run = true;
+    Component::start(TruckSwitch());
+    ftime = 0;
+    set_alert_alpha(0);
+}
+
+Task TruckManager::TruckSwitch() {
+    co_await wait_seconds(0.02);
+    DecideTruck();
+    if (levelChange) {
+        duration = duration > 2.5f ? duration - 0.5f : 2.5f;
+        levelChange = false;
+    }
+    if (ExtremeTime) busCount += 1;
+    report_truck();
+}
+
+void TruckManager::TruckOver() {
+    ftime = 0;
+    set_alert_alpha(0);
+    run = false;
+    auto stop = [](const ObjRef& r) {
+        if (auto* o = r.get())
+            if (auto* a = o->get<Animator>()) a->enabled = false;
+    };
+    if (TruckIndex != 0) {
+        stop(tire1);
+        stop(tire2);
+    } else {
+        stop(blueTire);
+        stop(blueTire2);
+    }
+}
+
+void TruckManager::SlowTruck() { duration += 0.5f; }
+
+void TruckManager::SpeedUp() { duration = duration > 2.5f ? duration - 0.5f : 2.5f; }
+
+}  // namespace lb
