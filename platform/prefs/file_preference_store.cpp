@@ -1,0 +1,269 @@
+#include "platform/prefs/file_preference_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/prefs/prefs_text.h"
+
+namespace lb {
+namespace {
+
+// Anything larger is not a file this store wrote.
+constexpr off_t largest_file = 4 << 20;
+
+struct FileRead {
+    enum Status { missing, ok, unreadable } status = missing;
+    std::string bytes;
+    std::string error;
+};
+
+FileRead read_whole(const std::string& path) {
+    FileRead r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return r;
+        return {FileRead::unreadable, {}, std::strerror(errno)};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest_file) {
+        ::close(fd);
+        return {FileRead::unreadable, {}, "not a small regular file"};
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r = {FileRead::unreadable, {}, std::strerror(errno)};
+            break;
+        }
+        if (n == 0) {
+            r.status = FileRead::ok;
+            break;
+        }
+        r.bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return r;
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Returns 0 or the errno of the first failure.
+int write_synced(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (!write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+int sync_folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+// Makes `backup` a complete copy of `path` in one rename: a hard link where the file system has
+// them, a synced copy where it does not.
+int keep_backup(const std::string& path, const std::string& backup) {
+    const std::string staging = backup + ".tmp";
+    ::unlink(staging.c_str());
+    if (::link(path.c_str(), staging.c_str()) != 0) {
+        FileRead current = read_whole(path);
+        if (current.status != FileRead::ok) return current.status == FileRead::missing ? ENOENT : EIO;
+        if (int err = write_synced(staging, current.bytes)) {
+            ::unlink(staging.c_str());
+            return err;
+        }
+    }
+    int err = ::rename(staging.c_str(), backup.c_str()) != 0 ? errno : 0;
+    // A rename between two links of one file does nothing and leaves the staging name behind.
+    ::unlink(staging.c_str());
+    return err;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames a damaged file to the first free <path>.damaged-<n>; says where it went.
+std::string keep_aside(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string aside = path + ".damaged-" + std::to_string(n);
+        if (exists(aside)) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+            return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
+        return "kept as " + aside;
+    }
+}
+
+bool same_value(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
+    return std::bit_cast<uint32_t>(std::get<float>(a)) == std::bit_cast<uint32_t>(std::get<float>(b));
+}
+
+}  // namespace
+
+const char* save_step_name(SaveStep step) {
+    switch (step) {
+        case SaveStep::write_temp: return "writing the temporary file";
+        case SaveStep::sync_temp: return "flushing the temporary file";
+        case SaveStep::keep_backup: return "keeping the backup";
+        case SaveStep::replace: return "replacing the file";
+        case SaveStep::sync_folder: return "flushing the folder";
+    }
+    return "saving";
+}
+
+FilePreferenceStore::FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault)
+    : path_(std::move(path)), log_(log), fault_(std::move(fault)) {
+    load();
+}
+
+void FilePreferenceStore::log(const std::string& text) const {
+    if (log_) log_->line(text);
+}
+
+void FilePreferenceStore::load() {
+    std::string why;
+    FileRead file = read_whole(path_);
+    if (file.status == FileRead::ok && prefs_text::decode_file(file.bytes, values_, why)) {
+        file_is_good_ = saved_ = true;
+        return;
+    }
+
+    // One log line tells the whole story: what was wrong with the file and what was loaded instead.
+    std::string story = "prefs: " + path_;
+    if (file.status == FileRead::missing) story += " is missing";
+    else if (file.status == FileRead::unreadable)
+        story += " could not be read (" + file.error + "), " + keep_aside(path_);
+    else story += " is damaged (" + why + "), " + keep_aside(path_);
+
+    const std::string backup = backup_path();
+    FileRead copy = read_whole(backup);
+    if (copy.status == FileRead::missing) {
+        if (file.status != FileRead::missing) log(story + "; no backup, starting empty");
+        return;  // both missing: the first run
+    }
+    if (copy.status == FileRead::ok && prefs_text::decode_file(copy.bytes, values_, why)) {
+        log(story + "; loaded the backup " + backup);
+        save();  // put the good copy back in place, so the next start is a normal one
+        return;
+    }
+    if (copy.status == FileRead::unreadable) why = copy.error;
+    log(story + "; the backup is damaged too (" + why + "), " + keep_aside(backup) + "; starting empty");
+}
+
+bool FilePreferenceStore::has(const std::string& key) const { return values_.count(key) != 0; }
+
+int32_t FilePreferenceStore::get_int(const std::string& key, int32_t fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+    return fallback;
+}
+
+float FilePreferenceStore::get_float(const std::string& key, float fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return fallback;
+}
+
+bool FilePreferenceStore::set_int(const std::string& key, int32_t value) { return set(key, value); }
+bool FilePreferenceStore::set_float(const std::string& key, float value) { return set(key, value); }
+
+bool FilePreferenceStore::set(const std::string& key, PrefValue value) {
+    auto it = values_.find(key);
+    if (saved_ && it != values_.end() && same_value(it->second, value)) return true;  // already on disk
+    values_[key] = value;
+    return save();
+}
+
+bool FilePreferenceStore::remove_all() {
+    if (saved_ && values_.empty()) return true;
+    values_.clear();
+    return save();
+}
+
+bool FilePreferenceStore::save() {
+    saved_ = false;
+    const std::string bytes = prefs_text::encode_file(values_);
+    const std::string temp = path_ + ".tmp";
+    auto fault_at = [&](SaveStep step) { return fault_ ? fault_(step) : SaveFault::none; };
+    auto failed = [&](SaveStep step, int err) {
+        ::unlink(temp.c_str());
+        log("prefs: could not save " + path_ + " while " + save_step_name(step) + ": " +
+            std::strerror(err) + "; the change is kept in memory only");
+        return false;
+    };
+
+    SaveFault fault = fault_at(SaveStep::write_temp);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(SaveStep::write_temp, errno);
+    if (fault != SaveFault::none) {
+        write_all(fd, bytes.data(), bytes.size() / 2);
+        ::close(fd);
+        return fault == SaveFault::crash ? false : failed(SaveStep::write_temp, ENOSPC);
+    }
+    if (!write_all(fd, bytes.data(), bytes.size())) {
+        int err = errno;
+        ::close(fd);
+        return failed(SaveStep::write_temp, err);
+    }
+
+    fault = fault_at(SaveStep::sync_temp);
+    if (fault == SaveFault::crash) {
+        ::close(fd);
+        return false;
+    }
+    int err = fault == SaveFault::fail ? EIO : ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err) return failed(SaveStep::sync_temp, err);
+
+    fault = fault_at(SaveStep::keep_backup);
+    if (fault == SaveFault::crash) return false;
+    err = fault == SaveFault::fail ? EIO : file_is_good_ ? keep_backup(path_, backup_path()) : 0;
+    if (err) return failed(SaveStep::keep_backup, err);
+
+    fault = fault_at(SaveStep::replace);
+    if (fault == SaveFault::crash) return false;
+    err = fault == SaveFault::fail ? EIO : ::rename(temp.c_str(), path_.c_str()) != 0 ? errno : 0;
+    if (err) return failed(SaveStep::replace, err);
+    file_is_good_ = true;
+
+    fault = fault_at(SaveStep::sync_folder);
+    if (fault == SaveFault::crash) return false;
+    err = fault == SaveFault::fail ? EIO : sync_folder_of(path_);
+    if (err) return failed(SaveStep::sync_folder, err);
+
+    saved_ = true;
+    return true;
+}
+
+}  // namespace lb

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything with the address and undefined-behaviour sanitizers (warnings are errors)
+# and runs the whole test suite. Extra arguments go to ctest (e.g. -R Prefs).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+# Leak checking needs ptrace, which some containers forbid; probe it once with a leak-free program.
+leak_check=0
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+echo 'int main() { return 0; }' >"$probe_dir/probe.cpp"
+if g++ -fsanitize=address "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/null &&
+   ASAN_OPTIONS=detect_leaks=1 "$probe_dir/probe" >/dev/null 2>&1; then
+  leak_check=1
+fi
+export ASAN_OPTIONS="detect_leaks=$leak_check"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cd "$root"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+
+# Headless tests draw through EGL surfaceless and need no display; give the few that want X one.
+run=()
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" "$@"
