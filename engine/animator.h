@@ -19,7 +19,7 @@ struct Keyframe {
 
 // Piecewise-linear curve; empty means "leave this channel alone".
 struct Curve {
-    std::vector<Keyframe> keys;
+    std::vector<Keyframe> keys{};
     bool empty() const { return keys.empty(); }
     float at(float t) const;
 };
@@ -32,9 +32,9 @@ struct AnimEvent {
 struct AnimClip {
     float length = 1;
     bool loop = false;
-    Curve scale, rotation, offset_x, offset_y, alpha;
-    std::vector<AnimEvent> events;
-    std::string next;  // state entered when a clip that does not loop ends ("" stays on the last frame)
+    Curve scale{}, rotation{}, offset_x{}, offset_y{}, alpha{};
+    std::vector<AnimEvent> events{};
+    std::string next{};  // state entered when a clip that does not loop ends ("" stays on the last frame)
 };
 
 struct AnimTransition {

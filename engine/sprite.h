@@ -7,9 +7,9 @@
 namespace lb {
 
 struct SpriteDesc {
-    std::string image;
+    std::string image{};
     Vec2 size{1, 1};  // world units
-    Color tint;
+    Color tint{};
     int order = 0;
 };
 

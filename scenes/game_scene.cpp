@@ -1,0 +1,348 @@
+#include "scenes/game_scene.h"
+
+#include "engine/camera.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "extreme/extreme_manager.h"
+#include "frontend/score_manager.h"
+#include "gameplay/box.h"
+#include "gameplay/coin_manager.h"
+#include "gameplay/color_manager.h"
+#include "gameplay/combo_effects.h"
+#include "gameplay/fever_mode_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+#include "scenes/kept_objects.h"
+#include "scenes/scene_kit.h"
+
+namespace lb {
+
+namespace {
+
+using namespace kit;
+namespace C = kit::colors;
+
+// World layout, in world units (100 reference pixels each; the camera shows 10.8 x 19.2).
+constexpr float kLaneY = 4.75f;          // the road the trucks drive along
+constexpr float kStartX = -4.6f, kArriveX = 3.4f;  // halfway is the alert line at -0.6
+constexpr float kColumnX[4] = {-3.45f, -1.15f, 1.15f, 3.45f};
+constexpr float kRowY[4] = {0.75f, -1.6f, -3.95f, -6.3f};
+
+// Sorting orders, back to front.
+enum Order : int {
+    kBackdrop = -100,
+    kBoard = 0,
+    kCover = 1,
+    kPack = 3,
+    kCoin = 4,
+    kGameOverShade = 10,
+    kPicked = 15,
+    kTruckBody = 16,
+    kTruckCab = 17,
+    kTyre = 18,
+    kAlert = 19,
+    kEffects = 30,
+    kBanner = 40,
+};
+
+std::shared_ptr<const AnimController> box_click() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimController>();
+        c->initial = "Idle";
+        c->states["Idle"] = AnimClip{.length = 0.1f};
+        AnimClip click{.length = 0.2f};
+        click.scale.keys = {{0, 1}, {0.06f, 0.78f}, {0.14f, 1.08f}, {0.2f, 1}};
+        click.events.push_back({0.2f, [](SceneObject& o) {
+                                    if (auto* b = o.get<Box>()) b->unClick();
+                                }});
+        c->states["Click"] = click;
+        c->transitions = {{"Click", true, "Click"}, {"Click", false, "Idle"}};
+        return c;
+    }();
+    return controller;
+}
+
+struct Templates {
+    SceneObject* pack = nullptr;
+    SceneObject* coin = nullptr;
+    SceneObject* pack_burst = nullptr;
+    SceneObject* coin_burst = nullptr;
+    SceneObject* combo_burst = nullptr;
+    SceneObject* combo_text = nullptr;
+};
+
+// Templates live under a hidden root: never ticked or drawn, only copied.
+Templates build_templates(Scene& s) {
+    auto& root = s.create("Templates");
+    root.set_active(false);
+    Templates t;
+
+    auto burst = [&](const std::string& name, ParticleDesc d, float life) -> SceneObject& {
+        auto& o = s.create(name, &root);
+        o.add<ParticleSystem>(std::move(d));
+        o.add<Lifetime>(life);
+        return o;
+    };
+    t.pack_burst = &burst("PackBurst",
+                          ParticleDesc{.image = "particle_chip", .burst = 14, .lifetime = 0.55f, .speed_min = 3,
+                                       .speed_max = 7, .size_start = 0.45f, .size_end = 0.15f, .gravity = -14,
+                                       .color_start = {0.85f, 0.62f, 0.36f, 1}, .color_end = {0.7f, 0.5f, 0.3f, 0},
+                                       .spin = 360, .order = kEffects},
+                          0.9f);
+    t.coin_burst = &burst("CoinBurst",
+                          ParticleDesc{.image = "particle_star", .burst = 12, .lifetime = 0.6f, .speed_min = 2,
+                                       .speed_max = 6, .size_start = 0.5f, .size_end = 0.1f, .gravity = -4,
+                                       .color_start = {1, 0.86f, 0.3f, 1}, .color_end = {1, 0.95f, 0.6f, 0},
+                                       .spin = 180, .order = kEffects},
+                          0.9f);
+    {
+        auto& o = s.create("ComboBurst", &root);
+        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star", .burst = 10, .lifetime = 0.4f, .speed_min = 4,
+                                           .speed_max = 8, .size_start = 0.45f, .size_end = 0.05f, .gravity = 0,
+                                           .color_start = {1, 0.9f, 0.4f, 1}, .color_end = {1, 0.5f, 0.2f, 0},
+                                           .spin = 240, .order = kEffects, .play_on_start = false});
+        o.add<ComboParticle>();
+        t.combo_burst = &o;
+    }
+    {
+        auto& o = s.create("ComboText", &root);
+        auto& text = o.add<WorldText>();
+        text.height = 1.1f;
+        text.color = {1, 0.95f, 0.55f, 1};
+        text.order = kEffects + 1;
+        o.add<ComboText>();
+        t.combo_text = &o;
+    }
+    {
+        auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {2.15f, 2.15f}, .order = kPack});
+        o.tag = "Pack";
+        o.add<Collider>(Vec2{2.0f, 2.0f}, 0.5f).offset = {0, 0, -0.5f};
+        t.pack = &o;
+    }
+    {
+        auto& o = sprite(s, "Coin", &root, {}, {.image = "coin", .size = {1.45f, 1.45f}, .order = kCoin});
+        o.tag = "Coin";
+        o.add<Collider>(Vec2{1.9f, 1.9f}, 0.5f).offset = {0, 0, -0.5f};
+        o.add<CoinManager>().coinParticle = t.coin_burst;
+        t.coin = &o;
+    }
+    return t;
+}
+
+void build_truck(Scene& s, TruckManager*& out) {
+    auto& start = s.create("TruckStart", nullptr, {kStartX, kLaneY, 0});
+    auto& arrive = s.create("TruckArrive", nullptr, {kArriveX, kLaneY, 0});
+    // The component sits on the truck itself: the alert line reads the truck's own position.
+    auto& truck = sprite(s, "Truck", nullptr, {kStartX, kLaneY, 0},
+                         {.image = "truck_body_1", .size = {5.2f, 3.1f}, .order = kTruckBody});
+    auto& tm = truck.add<TruckManager>();
+    tm.TruckSelect = {"truck_body_1", "truck_body_2", "truck_body_3"};
+    tm.start = &start;
+    tm.arrive = &arrive;
+    tm.truck = &truck;
+    tm.truckGlass1 = &sprite(s, "truckGlass1", &truck, {1.95f, -0.1f, 0},
+                             {.image = "truck_cab_1", .size = {1.9f, 2.6f}, .order = kTruckCab});
+    tm.truckGlass2 = &sprite(s, "truckGlass2", &truck, {1.95f, -0.1f, 0},
+                             {.image = "truck_cab_2", .size = {1.9f, 2.6f}, .order = kTruckCab});
+    auto tyre = [&](const std::string& name, float x, const std::string& image) -> SceneObject* {
+        auto& o = sprite(s, name, &truck, {x, -1.45f, 0}, {.image = image, .size = {0.95f, 0.95f}, .order = kTyre});
+        o.add<Animator>(spin(0.45f));
+        return &o;
+    };
+    tm.blueTire = tyre("blueTire", -1.55f, "tyre");
+    tm.blueTire2 = tyre("blueTire2", 1.9f, "tyre");
+    tm.tire1 = tyre("tire1", -1.55f, "tyre");
+    tm.tire2 = tyre("tire2", 1.9f, "tyre");
+    tm.RedAlert = &sprite(s, "RedAlert", &truck, {0.2f, 0, 0},
+                          {.image = "truck_alert", .size = {5.9f, 3.8f}, .tint = {1, 0.15f, 0.1f, 1}, .order = kAlert});
+    auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
+        auto& o = sprite(s, name, nullptr, {0, 2.6f, 0}, {.image = image, .size = {8.4f, 2.5f}, .order = kBanner});
+        o.add<Animator>(banner_mode_on());
+        o.set_active(false);
+        return &o;
+    };
+    tm.FeverImg = banner("FeverImg", "banner_fever");
+    tm.ExtremeImg = banner("ExtremeImg", "banner_extreme");
+    out = &tm;
+}
+
+void build_sounds(Scene& s) {
+    auto& root = s.create("Sounds");
+    for (const char* name : {"BoxClick", "WrongClick", "OK", "Wood", "BuyAfter", "Combo", "ReadySound", "GoSound",
+                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "Stamp", "BombBtn"})
+        sound(s, name, &root);
+    if (auto* bomb = s.find("BombBtn"))
+        if (auto* src = bomb->get<AudioSource>()) src->clip = "Bomb";
+}
+
+}  // namespace
+
+void build_game_scene(Scene& s) {
+    ensure_kept_objects(s);
+
+    auto& cam_obj = s.create("Main Camera", nullptr, {0, 0, -10});
+    auto& cam = cam_obj.add<Camera>();
+    cam.background = {0.55f, 0.8f, 0.95f, 1};
+
+    sprite(s, "Backdrop", nullptr, {0, 0, 5}, {.image = "bg_bay", .size = {10.8f, 19.2f}, .order = kBackdrop});
+
+    auto& gold = sprite(s, "Gold", nullptr, {0, 0, 0}, {.image = "white", .size = {0.1f, 0.1f}, .tint = C::gold});
+    gold.set_active(false);
+    auto& palette = s.create("ColorManager");
+    palette.add<ColorManager>().Gold = &gold;
+
+    Templates templ = build_templates(s);
+    build_sounds(s);
+
+    auto& gm_obj = s.create("GameManager");
+    auto& gm = gm_obj.add<GamePlayManager>();
+    auto& results = gm_obj.add<ScoreManager>();
+    gm.Cam = &cam_obj;
+    gm.packParticle = templ.pack_burst;
+    gm.comboParticle = templ.combo_burst;
+    gm.comboText = templ.combo_text;
+
+    TruckManager* tm = nullptr;
+    build_truck(s, tm);
+    tm->CM = &palette;
+
+    // The normal board: 16 boxes, each with its cover.
+    auto& board = s.create("NormalBoard");
+    gm.NormalBoard = &board;
+    auto click = box_click();
+    int n = 0;
+    for (float y : kRowY)
+        for (float x : kColumnX) {
+            ++n;
+            auto& b = sprite(s, "Box" + std::to_string(n), &board, {x, y, 0},
+                             {.image = "box", .size = {game_layout::kBoxSize, game_layout::kBoxSize}, .order = kBoard});
+            b.tag = "Box";
+            // The collider lies just behind the box's own point, so a coin's forward ray finds it.
+            b.add<Collider>(Vec2{2.0f, 2.0f}, 1.f).offset = {0, 0, 0.6f};
+            b.add<Animator>(click);
+            auto& box = b.add<Box>();
+            box.CM = &palette;
+            box.Packing = templ.pack;
+            box.Coin = templ.coin;
+            box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {2.0f, 2.0f}, .order = kCover});
+            sprite(s, "Shadow", &b, {0.05f, -1.0f, 0},
+                   {.image = "box_shadow", .size = {2.2f, 0.5f}, .tint = {1, 1, 1, 0.5f}, .order = kBoard - 1});
+            gm.BoxObj.push_back(&b);
+        }
+
+    // The fever board: 16 golden boxes on the same grid.
+    auto& fever_board = s.create("FeverBoard");
+    auto& fmm = fever_board.add<FeverModeManager>();
+    n = 0;
+    for (float y : kRowY)
+        for (float x : kColumnX) {
+            auto& f = sprite(s, "FeverBox" + std::to_string(++n), &fever_board, {x, y, 0},
+                             {.image = "fever_box", .size = {2.0f, 2.0f}, .order = kBoard});
+            f.tag = "Fever";
+            f.add<Collider>(Vec2{2.0f, 2.0f}, 1.f).offset = {0, 0, 0.6f};
+            fmm.boxes.push_back(&f);
+        }
+    fever_board.set_active(false);
+    gm.feverBoard = &fever_board;
+
+    // The extreme board and its component; its numbered boxes come with extreme mode.
+    auto& extreme_board = s.create("ExtremeBoard");
+    extreme_board.set_active(false);
+    gm.ExtremeBoard = &extreme_board;
+    auto& em = s.create("ExtremeM");
+    tm->EM = &em;
+    em.add<ExtremeManager>();
+
+    // Countdown banners.
+    gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
+    auto& go = sprite(s, "Go", nullptr, {0, 0, 0}, {.image = "banner_go", .size = {6.4f, 2.9f}, .order = kBanner});
+    go.set_active(false);
+    gm.Go = &go;
+
+    auto& shade = sprite(s, "GameOverBG", nullptr, {0, 0, -1},
+                         {.image = "white", .size = {10.8f, 19.2f}, .tint = C::shade, .order = kGameOverShade});
+    shade.set_active(false);
+    gm.GameOverBG = &shade;
+
+    // ---- Head-up display ------------------------------------------------------------------
+    auto& canvas = s.create("Canvas");
+    canvas.add<Canvas>().camera = &cam_obj;
+    ui_image(s, "HudPanel", &canvas, {0, 845}, {1060, 210}, "hud_panel").get<UIImage>()->takes_touches = false;
+    gm.Score = &ui_text(s, "Score", &canvas, {0, 868}, {520, 110}, "0", 96, C::ink);
+    ui_text(s, "BestLabel", &canvas, {-70, 782}, {200, 50}, "BEST", 36, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+    gm.HighScore = &ui_text(s, "HighScore", &canvas, {80, 782}, {260, 50}, "0", 40, C::ink, TextAlign::Left);
+    auto& coin_icon = ui_image(s, "coinSpr", &canvas, {300, 866}, {72, 72}, "icon_coin");
+    coin_icon.get<UIImage>()->takes_touches = false;
+    gm.coinSpr = &coin_icon;
+    gm.coinValue = &ui_text(s, "coinValue", &canvas, {420, 866}, {160, 70}, "0", 54, C::ink, TextAlign::Left);
+    gm.SoundOff = &ui_button(s, "SoundOff", &canvas, {-445, 860}, {120, 120}, "icon_sound_on", [&gm] { gm.SoundControl(); });
+    gm.SoundOn = &ui_button(s, "SoundOn", &canvas, {-445, 860}, {120, 120}, "icon_sound_off", [&gm] { gm.SoundControl(); });
+
+    auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});
+    auto& slider = gauge.add<UISlider>();
+    slider.fill_color = {1.0f, 0.62f, 0.12f, 1};
+    slider.fill_inset = 12;
+    gm.fever = &gauge;
+    ui_text(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, "FEVER", 40, {1, 1, 1, 0.9f});
+    auto indicator = [&](const std::string& name, Vec2 pos, float size) -> SceneObject* {
+        auto& o = ui_image(s, name, &canvas, pos, {size, size}, "fever_indicator");
+        o.get<UIImage>()->takes_touches = false;
+        o.set_active(false);
+        return &o;
+    };
+    gm.fever1 = indicator("fever1", {-455, 680}, 96);
+    gm.fever2 = indicator("fever2", {455, 680}, 96);
+    gm.fever3 = indicator("fever3", {-140, 600}, 80);
+    gm.fever4 = indicator("fever4", {0, 610}, 92);
+    gm.fever5 = indicator("fever5", {140, 600}, 80);
+
+    // Item markers and the bomb button (shown by the items).
+    auto marker = [&](const std::string& name, Vec2 pos, const std::string& image) -> SceneObject* {
+        auto& o = ui_image(s, name, &canvas, pos, {90, 90}, image);
+        o.get<UIImage>()->takes_touches = false;
+        o.set_active(false);
+        return &o;
+    };
+    gm.TSOn = marker("TSOn", {-470, 600}, "icon_slow");
+    gm.FMOn = marker("FMOn", {-370, 600}, "icon_fever_plus");
+    gm.TSBuy = marker("TSBuy", {370, 600}, "icon_slow");
+    gm.FMBuy = marker("FMBuy", {470, 600}, "icon_fever_plus");
+    gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
+    auto& bomb = ui_button(s, "BombBtn", &canvas, {-430, -860}, {170, 170}, "icon_bomb", [&gm] { gm.BombClick(); });
+    bomb.set_active(false);
+    gm.BombBtn = &bomb;
+
+    // ---- Results ---------------------------------------------------------------------------
+    auto& panel2 = ui_image(s, "GameOver2", &canvas, {0, -40}, {940, 1180}, "panel", {1, 1, 1, 0.98f});
+    panel2.set_active(false);
+    gm.GameOver2 = &panel2;
+    auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
+    panel.set_active(false);
+    gm.GameOver = &panel;
+    ui_text(s, "ResultTitle", &panel, {0, 440}, {800, 110}, "GAME OVER", 92, C::accent);
+    ui_text(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, "SCORE", 44, {0.5f, 0.5f, 0.55f, 1});
+    results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
+    auto row = [&](const std::string& name, float y, const std::string& label) -> SceneObject* {
+        ui_text(s, name + "Label", &panel, {-160, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+        return &ui_text(s, name, &panel, {140, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
+    };
+    results.HS = row("HS", 60, "BEST");
+    results.MaxCombo = row("MaxCombo", -40, "MAX COMBO");
+    results.Trucks = row("Trucks", -140, "TRUCKS");
+    auto& stamp = ui_image(s, "NewRecord", &panel, {255, 330}, {330, 200}, "stamp_record");
+    stamp.get<UIImage>()->takes_touches = false;
+    stamp.get<UIImage>()->rotation = 12;
+    stamp.add<Animator>(button_pop());
+    results.NewRecord = &stamp;
+    ui_button(s, "ReGameBtn", &panel, {-150, -430}, {250, 250}, "btn_replay", [&gm] { gm.ReGameBtn(); });
+    ui_button(s, "RankBtn", &panel, {150, -430}, {250, 250}, "btn_rank", [&results] { results.ShowLeaderboardUI(); });
+
+    auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
+    reward.set_active(false);
+    gm.RewardsAdsPanel = &reward;
+    ui_image(s, "RewardCoin", &reward, {-330, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
+    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
+    ui_text(s, "RewardLabel", &reward, {150, 0}, {520, 90}, "COINS THIS GAME", 42, {0.45f, 0.4f, 0.3f, 1});
+}
+
+}  // namespace lb

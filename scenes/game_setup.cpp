@@ -1,0 +1,19 @@
+#include "scenes/game_setup.h"
+
+#include "assets/sounds/sound_bank.h"
+#include "data/shared_values.h"
+#include "scenes/game_scene.h"
+
+namespace lb {
+
+void install_game(Engine& engine) {
+    engine.set_app_state(std::make_unique<SharedValues>());
+    engine.audio().set_clip_factory(make_game_sound);
+    engine.register_scene("GameScene", build_game_scene);
+    engine.on_scene_loaded([&engine](const std::string& name) {
+        engine.events().emit(engine.time().frame, "scene", {{"name", name}});
+    });
+    engine.load_scene_now("GameScene");
+}
+
+}  // namespace lb

@@ -1,0 +1,45 @@
+// Small builders for scene layouts: sprites, UI widgets, sound objects and the few animation
+// controllers the scenes share. Scene builders read like a layout, not like plumbing.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/ui.h"
+
+namespace lb::kit {
+
+// A world sprite object.
+SceneObject& sprite(Scene& s, const std::string& name, SceneObject* parent, Vec3 pos, SpriteDesc desc);
+
+// UI objects (positions in reference pixels relative to the parent, y up).
+SceneObject& ui_node(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size);
+SceneObject& ui_image(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                      const std::string& image, Color color = {});
+SceneObject& ui_text(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                     const std::string& text, float font_px, Color color = {}, TextAlign align = TextAlign::Center);
+SceneObject& ui_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                       const std::string& image, std::function<void()> on_click, Color color = {});
+
+// A sound object: an AudioSource playing the clip of the same name.
+SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent);
+
+// Animation controllers.
+std::shared_ptr<const AnimController> button_pop();   // "Idle", "Button"
+std::shared_ptr<const AnimController> spin(float seconds_per_turn, float direction = -1);  // "Run"
+std::shared_ptr<const AnimController> banner_mode_on();  // "Idle" (invisible), "ModeOn"
+
+// Colours of the game's look.
+namespace colors {
+inline constexpr Color ink{0.12f, 0.13f, 0.18f, 1};
+inline constexpr Color white{1, 1, 1, 1};
+inline constexpr Color cream{1.0f, 0.97f, 0.9f, 1};
+inline constexpr Color gold{1.0f, 0.78f, 0.16f, 1};
+inline constexpr Color accent{1.0f, 0.55f, 0.15f, 1};
+inline constexpr Color shade{0, 0, 0, 0.55f};
+}  // namespace colors
+
+}  // namespace lb::kit
