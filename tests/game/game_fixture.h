@@ -1,0 +1,97 @@
+// Drives the real game headless: a fresh app (engine + game) on a memory store with a seed,
+// frames stepped at 1/60 s, taps on named objects through the same touch path a player uses.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/shared_values.h"
+#include "engine/engine.h"
+#include "engine/ui_layout.h"
+#include "gameplay/box.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+#include "scenes/game_setup.h"
+
+namespace lb::test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    MemoryPreferenceStore prefs;
+    std::unique_ptr<Engine> engine;
+    TouchTracker touches;
+    int next_touch_id = 1;
+
+    void start_app(uint64_t seed = 7, const std::string& language = "English") {
+        engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &prefs, .system_language = language});
+        install_game(*engine);
+    }
+    void SetUp() override { start_app(); }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine->step(touches.take_frame(), kFrame);
+    }
+    void run_seconds(double s) { step(int(s / kFrame + 0.5)); }
+
+    GamePlayManager& gm() { return *engine->scene().find("GameManager")->get<GamePlayManager>(); }
+    TruckManager& truck() { return *engine->scene().find("Truck")->get<TruckManager>(); }
+    PlayCounters& counters() { return shared(*engine).play; }
+    SceneObject& obj(const std::string& name) {
+        auto* o = engine->scene().find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    Box& box(int n) { return *obj("Box" + std::to_string(n)).get<Box>(); }
+
+    Vec2 screen_of(const SceneObject& o) {
+        Camera* cam = main_camera(engine->scene());
+        return cam->world_to_screen(o.position(), engine->screen_w(), engine->screen_h());
+    }
+    // Finger down this frame at a point; up in the next frame.
+    void press_at(Vec2 p) {
+        int id = next_touch_id++;
+        touches.press(id, p);
+        touches.release(id, p);
+    }
+    // One frame with a tap on the object.
+    void tap(const SceneObject& o) {
+        press_at(screen_of(o));
+        step();
+    }
+
+    // Through the countdown and the first placement, into play.
+    void play_until_started() {
+        for (int i = 0; i < 600 && (gm().ready || gm().once); ++i) step();
+        ASSERT_FALSE(gm().ready);
+        ASSERT_FALSE(gm().once);
+    }
+    // A board box of the truck's colour that no coin covers, or nullptr.
+    SceneObject* box_of_truck_colour() {
+        for (auto& r : gm().BoxObj) {
+            auto* b = r->get<Box>();
+            if (b->BoxIndex == truck().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+        }
+        return nullptr;
+    }
+    SceneObject* box_of_other_colour() {
+        for (auto& r : gm().BoxObj) {
+            auto* b = r->get<Box>();
+            if (b->BoxIndex != truck().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+        }
+        return nullptr;
+    }
+    bool covered_by_pack(const SceneObject& box_obj) {
+        for (auto* p : engine->scene().find_all_with_tag("Pack")) {
+            Vec3 d = p->position() - box_obj.position();
+            if (d.x * d.x + d.y * d.y < 0.01f) return true;
+        }
+        return false;
+    }
+    int packs_on_board() { return int(engine->scene().find_all_with_tag("Pack").size()); }
+    int coins_on_board() { return int(engine->scene().find_all_with_tag("Coin").size()); }
+};
+
+}  // namespace lb::test
