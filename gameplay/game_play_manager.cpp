@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
+#include "frontend/howto_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
@@ -290,8 +291,12 @@ void GamePlayManager::SoundControl() {
 
 void GamePlayManager::ShowHowtoPlayinGame() {
     PlaySound("MenuClick");
-    // The how-to pages arrive with their own screen; until then there is nothing to open.
-    engine().log().line("ShowHowtoPlayinGame func");
+    auto* pages = hm ? hm->get<howtoManager>() : nullptr;
+    if (!pages) return;
+    if (pages->is_open())
+        pages->AllactiveFalse();
+    else
+        pages->ShowHowto();
 }
 
 }  // namespace lb

@@ -12,6 +12,8 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "frontend/howto_manager.h"
+#include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
 
@@ -343,6 +345,8 @@ void build_game_scene(Scene& s) {
     ui_image(s, "RewardCoin", &reward, {-330, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
     ui_text(s, "RewardLabel", &reward, {150, 0}, {520, 90}, "COINS THIS GAME", 42, {0.45f, 0.4f, 0.3f, 1});
+
+    gm.hm = &build_howto_pages(s, &cam_obj).object();
 }
 
 }  // namespace lb

@@ -3,17 +3,19 @@
 #include "assets/sounds/sound_bank.h"
 #include "data/shared_values.h"
 #include "scenes/game_scene.h"
+#include "scenes/title_scene.h"
 
 namespace lb {
 
 void install_game(Engine& engine) {
     engine.set_app_state(std::make_unique<SharedValues>());
     engine.audio().set_clip_factory(make_game_sound);
+    engine.register_scene("Title", build_title_scene);
     engine.register_scene("GameScene", build_game_scene);
     engine.on_scene_loaded([&engine](const std::string& name) {
         engine.events().emit(engine.time().frame, "scene", {{"name", name}});
     });
-    engine.load_scene_now("GameScene");
+    engine.load_scene_now("Title");
 }
 
 }  // namespace lb

@@ -28,6 +28,8 @@ protected:
     void start_app(uint64_t seed = 7, const std::string& language = "English") {
         engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &prefs, .system_language = language});
         install_game(*engine);
+        step();  // the title scene's first frame: the shop loads the saved colours
+        engine->load_scene_now("GameScene");
     }
     void SetUp() override { start_app(); }
 

@@ -1,0 +1,147 @@
+#include "frontend/load_game.h"
+
+#include "data/data_manager.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "frontend/howto_manager.h"
+#include "services/game_services.h"
+
+namespace lb {
+
+namespace {
+void show(const ObjRef& r, bool on) {
+    if (auto* o = r.get()) o->set_active(on);
+}
+}  // namespace
+
+void LoadGame::on_start() {
+    once = true;
+    if (auto* s = logo ? logo->get<Sprite>() : nullptr) LogoC = s->color;
+    LogoFade = 1.5f;
+    gameON = true;
+    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    show(Shop, false);
+    show(TSBuy, false);
+    show(FMBuy, false);
+    show(CBBuy, false);
+}
+
+void LoadGame::set_logo_alpha(float a) {
+    if (auto* s = logo ? logo->get<Sprite>() : nullptr) {
+        Color c = LogoC;
+        c.a = a;
+        s->color = c;
+    }
+}
+
+void LoadGame::tick() {
+    auto& saved = shared(*this).saved;
+    if (auto* o = coinValue.get())
+        if (auto* t = o->get<UIText>()) t->text = std::to_string(saved.TotalCoin);
+    if (!gameON) return;
+    float dt = engine().time().delta;
+    checkTime += dt;
+    if (checkTime < 1.6f) {
+        logotime += dt / LogoFade;
+        set_logo_alpha(lerp(0.f, 1.f, clamp01(logotime)));
+    } else if (checkTime < 2.5f) {
+        // the logo holds
+    } else if (checkTime < 6.1f) {
+        Crossfade += dt / LogoFade;
+        set_logo_alpha(lerp(1.f, 0.f, clamp01(Crossfade)));
+        if (checkTime > 5.6f && once) {
+            PlaySound("LoadingBGM");
+            once = false;
+        }
+    } else if (checkTime > 6.1f) {
+        reveal_menu();
+    }
+}
+
+void LoadGame::reveal_menu() {
+    auto& saved = shared(*this).saved;
+    show(LogoView, false);
+    show(BG, true);
+    if (saved.isKorean == 0)
+        show(Subject, true);
+    else
+        show(SubjectEng, true);
+    show(btnPlay, true);
+    show(btnHowto, true);
+    show(btnRanking, true);
+    show(Soundoffer, true);
+    for (auto& b : Buttons) show(b, true);
+    gameON = false;
+    bool on = saved.TotalSoundControl == 1;
+    show(btnSoundOn, !on);
+    show(btnSoundOff, on);
+    engine().events().emit(engine().time().frame, "menu", {{"korean", saved.isKorean == 0}});
+}
+
+howtoManager* LoadGame::howto() const { return hm ? hm->get<howtoManager>() : nullptr; }
+bool LoadGame::howto_open() const { return howto() && howto()->is_open(); }
+void LoadGame::close_howto() {
+    if (auto* h = howto()) h->AllactiveFalse();
+}
+
+void LoadGame::ShowHowtoPlay() {
+    engine().log().line("ShowHowtoPlay func");
+    PlaySound("MenuClick");
+    if (howto_open())
+        close_howto();
+    else if (auto* h = howto())
+        h->ShowHowto();
+}
+
+void LoadGame::ShowShop() {
+    engine().log().line("ShowShop func");
+    if (howto_open()) close_howto();
+    PlaySound("MenuClick");
+    show(Shop, true);
+}
+
+void LoadGame::PlayGame() {
+    engine().log().line("PlayGame func");
+    if (howto_open()) return;
+    PlaySound("MenuClick");
+    StopSound("LoadingBGM");
+    engine().load_scene("GameScene");
+}
+
+void LoadGame::SoundOn() {
+    show(btnSoundOn, false);
+    show(btnSoundOff, true);
+    engine().audio().set_master_volume(1);
+    shared(*this).saved.TotalSoundControl = 1;
+    PlaySound("MenuClick");
+    if (DM) DM->SaveSoundSetting();
+    engine().log().line("SoundOn func");
+}
+
+void LoadGame::SoundOff() {
+    PlaySound("MenuClick");
+    show(btnSoundOn, true);
+    show(btnSoundOff, false);
+    engine().audio().set_master_volume(0);
+    shared(*this).saved.TotalSoundControl = 0;
+    if (DM) DM->SaveSoundSetting();
+    engine().log().line("SoundOff func");
+}
+
+void LoadGame::ShowRanking() {
+    PlaySound("MenuClick");
+    game_services(engine()).show_leaderboard();
+}
+
+void LoadGame::PlaySound(const std::string& name) {
+    if (auto* o = scene().find(name))
+        if (auto* src = o->get<AudioSource>()) src->play();
+}
+
+void LoadGame::StopSound(const std::string& name) {
+    if (auto* o = scene().find(name))
+        if (auto* src = o->get<AudioSource>()) src->stop();
+}
+
+}  // namespace lb

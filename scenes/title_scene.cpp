@@ -1,0 +1,71 @@
+#include "scenes/title_scene.h"
+
+#include "engine/camera.h"
+#include "frontend/howto_manager.h"
+#include "frontend/load_game.h"
+#include "scenes/howto_pages.h"
+#include "scenes/kept_objects.h"
+#include "scenes/scene_kit.h"
+
+namespace lb {
+
+namespace {
+using namespace kit;
+namespace C = kit::colors;
+}  // namespace
+
+void build_title_scene(Scene& s) {
+    ensure_kept_objects(s);
+    auto& cam_obj = s.create("Main Camera", nullptr, {0, 0, -10});
+    cam_obj.add<Camera>().background = {1, 1, 1, 1};
+
+    auto& manager = s.create("PlayManager");
+    auto& lg = manager.add<LoadGame>();
+
+    auto& sounds = s.create("Sounds");
+    for (const char* name : {"MenuClick", "LoadingBGM", "CantBuy", "BuyAfter"}) sound(s, name, &sounds);
+
+    // The intro: the studio logo on white.
+    auto& logo_view = sprite(s, "LogoView", nullptr, {0, 0, 1}, {.image = "white", .size = {10.8f, 19.2f}, .order = 50});
+    lg.LogoView = &logo_view;
+    lg.logo = &sprite(s, "Logo", &logo_view, {0, 0.4f, 0},
+                      {.image = "logo_studio", .size = {7.2f, 4.8f}, .tint = {1, 1, 1, 0}, .order = 51});
+
+    auto& bg = sprite(s, "BG", nullptr, {0, 0, 5}, {.image = "title_bg", .size = {10.8f, 19.2f}, .order = -100});
+    bg.set_active(false);
+    lg.BG = &bg;
+
+    auto& canvas = s.create("Canvas");
+    canvas.add<Canvas>().camera = &cam_obj;
+    auto hidden = [](SceneObject& o) -> SceneObject* {
+        o.set_active(false);
+        return &o;
+    };
+    auto still = [](SceneObject& o) -> SceneObject& {
+        if (auto* img = o.get<UIImage>()) img->takes_touches = false;
+        return o;
+    };
+    lg.Subject = hidden(still(ui_image(s, "Subject", &canvas, {0, 560}, {960, 480}, "title_ko")));
+    lg.SubjectEng = hidden(still(ui_image(s, "SubjectEng", &canvas, {0, 560}, {960, 480}, "title_en")));
+    lg.btnPlay = hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
+    lg.btnHowto = hidden(ui_button(s, "HowtoBtn", &canvas, {-300, -700}, {190, 190}, "btn_howto", [&lg] { lg.ShowHowtoPlay(); }));
+    lg.btnRanking = hidden(ui_button(s, "RankBtn", &canvas, {0, -700}, {190, 190}, "btn_rank", [&lg] { lg.ShowRanking(); }));
+    auto& sound_holder = ui_node(s, "Soundoffer", &canvas, {0, 0}, {1, 1});
+    lg.Soundoffer = hidden(sound_holder);
+    lg.btnSoundOn = &ui_button(s, "btnSoundOn", &sound_holder, {-440, 860}, {130, 130}, "icon_sound_off", [&lg] { lg.SoundOn(); });
+    lg.btnSoundOff = &ui_button(s, "btnSoundOff", &sound_holder, {-440, 860}, {130, 130}, "icon_sound_on", [&lg] { lg.SoundOff(); });
+
+    auto& shop_btn = ui_button(s, "ShopBtn", &canvas, {300, -700}, {190, 190}, "btn_shop", [&lg] { lg.ShowShop(); });
+    auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "hud_pill"));
+    still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin"));
+    lg.coinValue = &ui_text(s, "coinValue", &coins, {40, 0}, {200, 90}, "0", 58, C::ink, TextAlign::Left);
+    lg.Buttons = {hidden(shop_btn), hidden(coins)};
+    lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_slow"));
+    lg.FMBuy = &still(ui_image(s, "FMBuy", &canvas, {320, -860}, {90, 90}, "icon_fever_plus"));
+    lg.CBBuy = &still(ui_image(s, "CBBuy", &canvas, {420, -860}, {90, 90}, "icon_bomb"));
+
+    if (auto* bm = s.find("BoxManager")) lg.Shop = bm->first_child();
+    lg.hm = &build_howto_pages(s, &cam_obj).object();
+}
+
+}  // namespace lb
