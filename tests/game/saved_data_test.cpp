@@ -1,0 +1,236 @@
+// Saved data at start-up, the best score at game over, the results and the title screen.
+#include <cmath>
+
+#include "data/data_manager.h"
+#include "engine/audio.h"
+#include "engine/ui.h"
+#include "frontend/load_game.h"
+#include "frontend/score_manager.h"
+#include "game_fixture.h"
+#include "shop/box_manager.h"
+
+namespace lb::test {
+
+namespace {
+
+// A fresh app on `store`, left on the title scene.
+struct TitleApp {
+    std::unique_ptr<Engine> engine;
+    explicit TitleApp(PreferenceStore& store, const std::string& language = "English", uint64_t seed = 3) {
+        engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &store, .system_language = language});
+        install_game(*engine);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->step({}, 1.0 / 60);
+    }
+    LoadGame& title() { return *engine->scene().find("PlayManager")->get<LoadGame>(); }
+    SavedValues& saved() { return shared(*engine).saved; }
+};
+
+std::map<std::string, PrefValue> first_run_store(int32_t language) {
+    std::map<std::string, PrefValue> want{{"first", 1}, {"Language", language}, {"BoxCos", 0}, {"Box0", 1}};
+    for (int k = 1; k <= 40; ++k) want["Box" + std::to_string(k)] = 0;
+    const char* channel[3] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 5; ++i) {
+        const Color& c = BoxManager::kDefaultColors[size_t(i)];
+        float v[3] = {c.r, c.g, c.b};
+        for (int ch = 0; ch < 3; ++ch) want[std::to_string(i + 1) + channel[ch]] = v[ch];
+    }
+    return want;
+}
+
+}  // namespace
+
+TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
+    struct Case {
+        const char* language;
+        int32_t stored;
+    } cases[] = {{"Korean", 0}, {"English", 1}, {"French", 1}};
+    for (auto c : cases) {
+        MemoryPreferenceStore store;
+        TitleApp app(store, c.language);
+        EXPECT_EQ(store.entries(), first_run_store(c.stored)) << c.language;
+        EXPECT_EQ(app.saved().TotalSoundControl, 1);
+        EXPECT_EQ(app.saved().TotalCoin, 0);
+        EXPECT_EQ(app.saved().isKorean, c.stored);
+        EXPECT_TRUE(app.engine->log().contains("Play"));
+    }
+}
+
+TEST(SavedData, LaterStartsLoadWhatIsStored) {
+    MemoryPreferenceStore store;
+    { TitleApp first(store, "Korean"); }
+    store.set_int("Coin", 57);
+    store.set_int("Sound", 0);
+    store.set_int("Box3", 1);
+    store.set_float("2Green", 0.25f);
+    TitleApp again(store, "English");  // the device language changed: it is not read again
+    again.step();
+    EXPECT_FALSE(again.engine->log().contains("Play"));
+    EXPECT_EQ(again.saved().TotalCoin, 57);
+    EXPECT_EQ(again.saved().TotalSoundControl, 0);
+    EXPECT_EQ(again.saved().isKorean, 0);
+    EXPECT_EQ(again.saved().BoxCostume[0], 1);
+    EXPECT_EQ(again.saved().BoxCostume[3], 1);
+    EXPECT_EQ(shared(*again.engine).shop.BoxColor[1].g, 0.25f);
+    EXPECT_EQ(again.engine->audio().master_volume(), 0.f) << "a muted player is not greeted by music";
+}
+
+TEST(SavedData, FirstZeroRunsTheSetupAgainButKeepsCoinsAndBest) {
+    MemoryPreferenceStore store;
+    { TitleApp first(store, "English"); }
+    store.set_int("first", 0);
+    store.set_int("Coin", 12);
+    store.set_int("HighScore", 900);
+    store.set_int("Box5", 1);
+    store.set_int("BoxCos", 5);
+    TitleApp again(store, "Korean");
+    EXPECT_EQ(again.saved().isKorean, 0);
+    EXPECT_EQ(store.get_int("Box5"), 0);
+    EXPECT_EQ(store.get_int("BoxCos"), 0);
+    EXPECT_EQ(store.get_int("Coin"), 12);
+    EXPECT_EQ(store.get_int("HighScore"), 900);
+}
+
+TEST(SavedData, ABadCostumeNumberWearsCostumeZeroAndIsLoggedOnce) {
+    MemoryPreferenceStore store;
+    { TitleApp first(store); }
+    store.set_int("BoxCos", 99);
+    TitleApp again(store);
+    again.step();
+    again.engine->load_scene_now("GameScene");
+    again.step();
+    auto* box = again.engine->scene().find("Box1")->get<Sprite>();
+    EXPECT_EQ(box->image, "box");
+    int reports = 0;
+    for (auto& l : again.engine->log().lines())
+        if (l.rfind("BoxCos out of range", 0) == 0) ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(TitleScreen, IntroTimelineThenTheMenuInThePlayersLanguage) {
+    for (const char* language : {"Korean", "English"}) {
+        MemoryPreferenceStore store;
+        TitleApp app(store, language);
+        auto& t = app.title();
+        SceneObject* logo = t.logo.get();
+        app.step(45);  // 0.75 s: half faded in
+        EXPECT_NEAR(logo->get<Sprite>()->color.a, 0.5f, 0.03f);
+        app.step(60);  // 1.75 s: holding
+        EXPECT_NEAR(logo->get<Sprite>()->color.a, 1.f, 1e-4);
+        app.step(180);  // 4.75 s: faded out
+        EXPECT_NEAR(logo->get<Sprite>()->color.a, 0.f, 1e-4);
+        EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 0);
+        app.step(55);  // 5.67 s
+        EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 1);
+        EXPECT_TRUE(t.gameON);
+        app.step(30);  // 6.17 s
+        EXPECT_FALSE(t.gameON);
+        EXPECT_FALSE(t.LogoView->active());
+        bool korean = std::string(language) == "Korean";
+        EXPECT_EQ(t.Subject->active(), korean);
+        EXPECT_EQ(t.SubjectEng->active(), !korean);
+        EXPECT_TRUE(t.btnPlay->active());
+        EXPECT_TRUE(t.btnSoundOff->active());
+        EXPECT_FALSE(t.btnSoundOn->active());
+    }
+}
+
+TEST(TitleScreen, ATickLandingExactlyOn6point1RevealsNothing) {
+    MemoryPreferenceStore store;
+    TitleApp app(store);
+    auto& t = app.title();
+    t.checkTime = 6.0f;
+    app.engine->step({}, 0.1);  // 6.0 + 0.1 in float arithmetic is 6.1f
+    ASSERT_EQ(t.checkTime, 6.1f);
+    EXPECT_TRUE(t.gameON);
+    app.step();
+    EXPECT_FALSE(t.gameON);
+}
+
+TEST(TitleScreen, PlayButtonDoesNothingWhileHowtoIsOpen) {
+    MemoryPreferenceStore store;
+    TitleApp app(store);
+    app.step(380);
+    auto& t = app.title();
+    t.ShowHowtoPlay();
+    EXPECT_TRUE(app.engine->scene().find("HowtoEng")->active());
+    t.PlayGame();
+    app.step();
+    EXPECT_EQ(app.engine->current_scene(), "Title");
+    t.ShowShop();
+    EXPECT_FALSE(app.engine->scene().find("HowtoEng")->active()) << "the shop closes the pages";
+    t.PlayGame();
+    app.step();
+    EXPECT_EQ(app.engine->current_scene(), "GameScene");
+}
+
+using Results = GameFixture;
+
+TEST_F(Results, BestScoreStoredOnlyWhenStrictlyGreaterAtTheEntry) {
+    struct Case {
+        int stored, score;
+        bool written;
+    } cases[] = {{0, 0, false}, {0, 1, true}, {500, 500, false}, {500, 501, true}};
+    for (auto c : cases) {
+        prefs.remove_all();
+        prefs.set_int("HighScore", c.stored);
+        start_app();
+        play_until_started();
+        counters().score = c.score;
+        gm().gameover = true;
+        step();
+        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : c.stored) << c.stored << " vs " << c.score;
+        EXPECT_EQ(gm().savedScore, c.stored);
+    }
+}
+
+TEST_F(Results, CountUpLengthsStampAndCoins) {
+    struct Case {
+        int score;
+        double count_seconds;
+    } cases[] = {{0, 0}, {9999, 1.0}, {20000, 0.5}};
+    for (auto c : cases) {
+        prefs.remove_all();
+        start_app();
+        play_until_started();
+        auto& sm = *obj("GameManager").get<ScoreManager>();
+        counters().score = c.score;
+        counters().CoinGet = 3;
+        gm().gameover = true;
+        step();
+        run_seconds(2.0);
+        ASSERT_TRUE(sm.on || c.score == 0) << c.score;
+        EXPECT_EQ(shared(*engine).saved.TotalCoin, 3);
+        EXPECT_EQ(prefs.get_int("Coin"), 3) << "coins are saved before the count-up";
+        int frames = 0;
+        while (sm.on && frames < 200) {
+            step();
+            ++frames;
+        }
+        EXPECT_NEAR(frames / 60.0, c.count_seconds, 0.05) << c.score;
+        auto* cs = sm.CS->get<UIText>();
+        EXPECT_EQ(cs->text, std::to_string(c.score));
+        bool record = c.score > 0;
+        EXPECT_FALSE(sm.NewRecord->active());
+        run_seconds(0.52);
+        EXPECT_EQ(sm.NewRecord->active(), record) << c.score;
+    }
+}
+
+TEST_F(Results, ReplayStartsAFreshGame) {
+    play_until_started();
+    counters().score = 77;
+    gm().gameover = true;
+    step();
+    run_seconds(2.1);
+    EXPECT_TRUE(obj("GameOver").active());
+    gm().ReGameBtn();
+    step(2);  // the load at the end of one frame, the new scene's starts in the next
+    EXPECT_EQ(counters().score, 0);
+    EXPECT_TRUE(gm().ready);
+    EXPECT_NE(engine->scene().find("DataManager"), nullptr);
+    EXPECT_EQ(shared(*engine).saved.TotalCoin, 0);
+}
+
+}  // namespace lb::test
