@@ -25,10 +25,11 @@ using namespace kit;
 namespace C = kit::colors;
 
 // World layout, in world units (100 reference pixels each; the camera shows 10.8 x 19.2).
-constexpr float kLaneY = 4.75f;          // the road the trucks drive along
+constexpr float kLaneY = 0.85f;          // the road the trucks drive along
 constexpr float kStartX = -4.6f, kArriveX = 3.4f;  // halfway is the alert line at -0.6
-constexpr float kColumnX[4] = {-3.45f, -1.15f, 1.15f, 3.45f};
-constexpr float kRowY[4] = {0.75f, -1.6f, -3.95f, -6.3f};
+constexpr float kColumnX[4] = {-3.375f, -1.125f, 1.125f, 3.375f};
+constexpr float kRowY[4] = {-2.5f, -4.45f, -6.4f, -8.35f};
+constexpr float kBox = game_layout::kBoxSize;
 
 // Sorting orders, back to front.
 enum Order : int {
@@ -116,15 +117,15 @@ Templates build_templates(Scene& s) {
         t.combo_text = &o;
     }
     {
-        auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {2.15f, 2.15f}, .order = kPack});
+        auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {1.98f, 1.98f}, .order = kPack});
         o.tag = "Pack";
-        o.add<Collider>(Vec2{2.0f, 2.0f}, 0.5f).offset = {0, 0, -0.5f};
+        o.add<Collider>(Vec2{1.8f, 1.8f}, 0.5f).offset = {0, 0, -0.5f};
         t.pack = &o;
     }
     {
-        auto& o = sprite(s, "Coin", &root, {}, {.image = "coin", .size = {1.45f, 1.45f}, .order = kCoin});
+        auto& o = sprite(s, "Coin", &root, {}, {.image = "coin", .size = {1.3f, 1.3f}, .order = kCoin});
         o.tag = "Coin";
-        o.add<Collider>(Vec2{1.9f, 1.9f}, 0.5f).offset = {0, 0, -0.5f};
+        o.add<Collider>(Vec2{1.7f, 1.7f}, 0.5f).offset = {0, 0, -0.5f};
         o.add<CoinManager>().coinParticle = t.coin_burst;
         t.coin = &o;
     }
@@ -136,27 +137,28 @@ void build_truck(Scene& s, TruckManager*& out) {
     auto& arrive = s.create("TruckArrive", nullptr, {kArriveX, kLaneY, 0});
     // The component sits on the truck itself: the alert line reads the truck's own position.
     auto& truck = sprite(s, "Truck", nullptr, {kStartX, kLaneY, 0},
-                         {.image = "truck_body_1", .size = {5.2f, 3.1f}, .order = kTruckBody});
+                         {.image = "truck_body_1", .size = {5.2f, 3.12f}, .order = kTruckBody});
     auto& tm = truck.add<TruckManager>();
     tm.TruckSelect = {"truck_body_1", "truck_body_2", "truck_body_3"};
     tm.start = &start;
     tm.arrive = &arrive;
     tm.truck = &truck;
-    tm.truckGlass1 = &sprite(s, "truckGlass1", &truck, {1.95f, -0.1f, 0},
-                             {.image = "truck_cab_1", .size = {1.9f, 2.6f}, .order = kTruckCab});
-    tm.truckGlass2 = &sprite(s, "truckGlass2", &truck, {1.95f, -0.1f, 0},
-                             {.image = "truck_cab_2", .size = {1.9f, 2.6f}, .order = kTruckCab});
+    // The cabs (with their windows) are drawn over the whole body picture, in their own colours.
+    tm.truckGlass1 = &sprite(s, "truckGlass1", &truck, {0, 0, 0},
+                             {.image = "truck_cab_1", .size = {5.2f, 3.12f}, .order = kTruckCab});
+    tm.truckGlass2 = &sprite(s, "truckGlass2", &truck, {0, 0, 0},
+                             {.image = "truck_cab_2", .size = {5.2f, 3.12f}, .order = kTruckCab});
     auto tyre = [&](const std::string& name, float x, const std::string& image) -> SceneObject* {
-        auto& o = sprite(s, name, &truck, {x, -1.45f, 0}, {.image = image, .size = {0.95f, 0.95f}, .order = kTyre});
+        auto& o = sprite(s, name, &truck, {x, -1.04f, 0}, {.image = image, .size = {1.05f, 1.05f}, .order = kTyre});
         o.add<Animator>(spin(0.45f));
         return &o;
     };
-    tm.blueTire = tyre("blueTire", -1.55f, "tyre");
-    tm.blueTire2 = tyre("blueTire2", 1.9f, "tyre");
-    tm.tire1 = tyre("tire1", -1.55f, "tyre");
-    tm.tire2 = tyre("tire2", 1.9f, "tyre");
-    tm.RedAlert = &sprite(s, "RedAlert", &truck, {0.2f, 0, 0},
-                          {.image = "truck_alert", .size = {5.9f, 3.8f}, .tint = {1, 0.15f, 0.1f, 1}, .order = kAlert});
+    tm.blueTire = tyre("blueTire", -1.49f, "tyre");
+    tm.blueTire2 = tyre("blueTire2", 1.63f, "tyre");
+    tm.tire1 = tyre("tire1", -1.49f, "tyre");
+    tm.tire2 = tyre("tire2", 1.63f, "tyre");
+    tm.RedAlert = &sprite(s, "RedAlert", &truck, {0, 0, 0},
+                          {.image = "truck_alert", .size = {5.6f, 3.5f}, .tint = {1, 0.2f, 0.15f, 1}, .order = kAlert});
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
         auto& o = sprite(s, name, nullptr, {0, 2.6f, 0}, {.image = image, .size = {8.4f, 2.5f}, .order = kBanner});
         o.add<Animator>(banner_mode_on());
@@ -217,18 +219,18 @@ void build_game_scene(Scene& s) {
         for (float x : kColumnX) {
             ++n;
             auto& b = sprite(s, "Box" + std::to_string(n), &board, {x, y, 0},
-                             {.image = "box", .size = {game_layout::kBoxSize, game_layout::kBoxSize}, .order = kBoard});
+                             {.image = "box", .size = {kBox, kBox}, .order = kBoard});
             b.tag = "Box";
             // The collider lies just behind the box's own point, so a coin's forward ray finds it.
-            b.add<Collider>(Vec2{2.0f, 2.0f}, 1.f).offset = {0, 0, 0.6f};
+            b.add<Collider>(Vec2{kBox, kBox}, 1.f).offset = {0, 0, 0.6f};
             b.add<Animator>(click);
             auto& box = b.add<Box>();
             box.CM = &palette;
             box.Packing = templ.pack;
             box.Coin = templ.coin;
-            box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {2.0f, 2.0f}, .order = kCover});
-            sprite(s, "Shadow", &b, {0.05f, -1.0f, 0},
-                   {.image = "box_shadow", .size = {2.2f, 0.5f}, .tint = {1, 1, 1, 0.5f}, .order = kBoard - 1});
+            box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
+            sprite(s, "Shadow", &b, {0.05f, -0.88f, 0},
+                   {.image = "box_shadow", .size = {2.0f, 0.45f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             gm.BoxObj.push_back(&b);
         }
 
@@ -239,9 +241,9 @@ void build_game_scene(Scene& s) {
     for (float y : kRowY)
         for (float x : kColumnX) {
             auto& f = sprite(s, "FeverBox" + std::to_string(++n), &fever_board, {x, y, 0},
-                             {.image = "fever_box", .size = {2.0f, 2.0f}, .order = kBoard});
+                             {.image = "fever_box", .size = {kBox, kBox}, .order = kBoard});
             f.tag = "Fever";
-            f.add<Collider>(Vec2{2.0f, 2.0f}, 1.f).offset = {0, 0, 0.6f};
+            f.add<Collider>(Vec2{kBox, kBox}, 1.f).offset = {0, 0, 0.6f};
             fmm.boxes.push_back(&f);
         }
     fever_board.set_active(false);
@@ -277,8 +279,9 @@ void build_game_scene(Scene& s) {
     coin_icon.get<UIImage>()->takes_touches = false;
     gm.coinSpr = &coin_icon;
     gm.coinValue = &ui_text(s, "coinValue", &canvas, {420, 866}, {160, 70}, "0", 54, C::ink, TextAlign::Left);
-    gm.SoundOff = &ui_button(s, "SoundOff", &canvas, {-445, 860}, {120, 120}, "icon_sound_on", [&gm] { gm.SoundControl(); });
-    gm.SoundOn = &ui_button(s, "SoundOn", &canvas, {-445, 860}, {120, 120}, "icon_sound_off", [&gm] { gm.SoundControl(); });
+    gm.SoundOff = &icon_button(s, "SoundOff", &canvas, {-445, 860}, 130, "icon_sound_on", [&gm] { gm.SoundControl(); });
+    gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-445, 860}, 130, "icon_sound_off", [&gm] { gm.SoundControl(); },
+                              {0.6f, 0.62f, 0.66f, 1});
 
     auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});
     auto& slider = gauge.add<UISlider>();
@@ -305,12 +308,13 @@ void build_game_scene(Scene& s) {
         o.set_active(false);
         return &o;
     };
-    gm.TSOn = marker("TSOn", {-470, 600}, "icon_slow");
-    gm.FMOn = marker("FMOn", {-370, 600}, "icon_fever_plus");
-    gm.TSBuy = marker("TSBuy", {370, 600}, "icon_slow");
-    gm.FMBuy = marker("FMBuy", {470, 600}, "icon_fever_plus");
+    gm.TSOn = marker("TSOn", {-470, 600}, "icon_item_slow");
+    gm.FMOn = marker("FMOn", {-370, 600}, "icon_item_fever");
+    gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
+    gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
     gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = ui_button(s, "BombBtn", &canvas, {-430, -860}, {170, 170}, "icon_bomb", [&gm] { gm.BombClick(); });
+    auto& bomb = icon_button(s, "BombBtn", &canvas, {-430, -860}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+                             {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
 
@@ -336,8 +340,9 @@ void build_game_scene(Scene& s) {
     stamp.get<UIImage>()->rotation = 12;
     stamp.add<Animator>(button_pop());
     results.NewRecord = &stamp;
-    ui_button(s, "ReGameBtn", &panel, {-150, -430}, {250, 250}, "btn_replay", [&gm] { gm.ReGameBtn(); });
-    ui_button(s, "RankBtn", &panel, {150, -430}, {250, 250}, "btn_rank", [&results] { results.ShowLeaderboardUI(); });
+    icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+                {0.35f, 0.6f, 1.0f, 1});
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);

@@ -63,9 +63,9 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
         ui_text(s, name + "Text" + std::to_string(i), &p, {110, y}, {640, 230}, r.text, 44, C::ink, TextAlign::Left);
         y -= 290;
     }
-    if (previous) ui_button(s, name + "Prev", &p, {-300, -660}, {180, 180}, "btn_prev", std::move(previous));
-    if (next) ui_button(s, name + "Next", &p, {300, -660}, {180, 180}, "btn_next", std::move(next));
-    ui_button(s, name + "Close", &p, {420, 710}, {120, 120}, "btn_close", std::move(close));
+    if (previous) icon_button(s, name + "Prev", &p, {-300, -660}, 170, "icon_arrow_left", std::move(previous));
+    if (next) icon_button(s, name + "Next", &p, {300, -660}, 170, "icon_arrow_right", std::move(next));
+    icon_button(s, name + "Close", &p, {400, 690}, 120, "icon_close", std::move(close), {0.9f, 0.35f, 0.3f, 1});
     p.set_active(false);
     return p;
 }

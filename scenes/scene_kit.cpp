@@ -40,6 +40,13 @@ SceneObject& ui_button(Scene& s, const std::string& name, SceneObject* parent, V
     return o;
 }
 
+SceneObject& icon_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, float size,
+                         const std::string& icon, std::function<void()> on_click, Color base) {
+    auto& b = ui_button(s, name, parent, pos, {size, size}, "btn_round", std::move(on_click), base);
+    ui_image(s, name + "Icon", &b, {0, 0}, {size * 0.62f, size * 0.62f}, icon).get<UIImage>()->takes_touches = false;
+    return b;
+}
+
 SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent) {
     auto& o = s.create(name, parent);
     o.add<AudioSource>(name, game_sound_loops(name));

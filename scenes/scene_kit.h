@@ -24,6 +24,10 @@ SceneObject& ui_text(Scene& s, const std::string& name, SceneObject* parent, Vec
 SceneObject& ui_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
                        const std::string& image, std::function<void()> on_click, Color color = {});
 
+// A round button: a tinted base with an icon on it.
+SceneObject& icon_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, float size,
+                         const std::string& icon, std::function<void()> on_click, Color base = {1.0f, 0.72f, 0.2f, 1});
+
 // A sound object: an AudioSource playing the clip of the same name.
 SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent);
 

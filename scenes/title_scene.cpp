@@ -48,20 +48,23 @@ void build_title_scene(Scene& s) {
     lg.Subject = hidden(still(ui_image(s, "Subject", &canvas, {0, 560}, {960, 480}, "title_ko")));
     lg.SubjectEng = hidden(still(ui_image(s, "SubjectEng", &canvas, {0, 560}, {960, 480}, "title_en")));
     lg.btnPlay = hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
-    lg.btnHowto = hidden(ui_button(s, "HowtoBtn", &canvas, {-300, -700}, {190, 190}, "btn_howto", [&lg] { lg.ShowHowtoPlay(); }));
-    lg.btnRanking = hidden(ui_button(s, "RankBtn", &canvas, {0, -700}, {190, 190}, "btn_rank", [&lg] { lg.ShowRanking(); }));
+    lg.btnHowto = hidden(icon_button(s, "HowtoBtn", &canvas, {-300, -700}, 190, "icon_howto", [&lg] { lg.ShowHowtoPlay(); },
+                                     {0.35f, 0.75f, 0.45f, 1}));
+    lg.btnRanking = hidden(icon_button(s, "RankBtn", &canvas, {0, -700}, 190, "icon_rank", [&lg] { lg.ShowRanking(); },
+                                       {0.35f, 0.6f, 1.0f, 1}));
     auto& sound_holder = ui_node(s, "Soundoffer", &canvas, {0, 0}, {1, 1});
     lg.Soundoffer = hidden(sound_holder);
-    lg.btnSoundOn = &ui_button(s, "btnSoundOn", &sound_holder, {-440, 860}, {130, 130}, "icon_sound_off", [&lg] { lg.SoundOn(); });
-    lg.btnSoundOff = &ui_button(s, "btnSoundOff", &sound_holder, {-440, 860}, {130, 130}, "icon_sound_on", [&lg] { lg.SoundOff(); });
+    lg.btnSoundOn = &icon_button(s, "btnSoundOn", &sound_holder, {-440, 860}, 140, "icon_sound_off", [&lg] { lg.SoundOn(); },
+                                 {0.6f, 0.62f, 0.66f, 1});
+    lg.btnSoundOff = &icon_button(s, "btnSoundOff", &sound_holder, {-440, 860}, 140, "icon_sound_on", [&lg] { lg.SoundOff(); });
 
-    auto& shop_btn = ui_button(s, "ShopBtn", &canvas, {300, -700}, {190, 190}, "btn_shop", [&lg] { lg.ShowShop(); });
-    auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "hud_pill"));
+    auto& shop_btn = icon_button(s, "ShopBtn", &canvas, {300, -700}, 190, "icon_shop", [&lg] { lg.ShowShop(); });
+    auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "btn_wide"));
     still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin"));
     lg.coinValue = &ui_text(s, "coinValue", &coins, {40, 0}, {200, 90}, "0", 58, C::ink, TextAlign::Left);
     lg.Buttons = {hidden(shop_btn), hidden(coins)};
-    lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_slow"));
-    lg.FMBuy = &still(ui_image(s, "FMBuy", &canvas, {320, -860}, {90, 90}, "icon_fever_plus"));
+    lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_item_slow"));
+    lg.FMBuy = &still(ui_image(s, "FMBuy", &canvas, {320, -860}, {90, 90}, "icon_item_fever"));
     lg.CBBuy = &still(ui_image(s, "CBBuy", &canvas, {420, -860}, {90, 90}, "icon_bomb"));
 
     if (auto* bm = s.find("BoxManager")) lg.Shop = bm->first_child();
