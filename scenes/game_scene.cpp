@@ -110,8 +110,8 @@ Templates build_templates(Scene& s) {
     {
         auto& o = s.create("ComboText", &root);
         auto& text = o.add<WorldText>();
-        text.height = 1.1f;
-        text.color = {1, 0.95f, 0.55f, 1};
+        text.height = 1.3f;
+        text.color = {1, 0.93f, 0.35f, 1};
         text.order = kEffects + 1;
         o.add<ComboText>();
         t.combo_text = &o;
@@ -158,7 +158,7 @@ void build_truck(Scene& s, TruckManager*& out) {
     tm.tire1 = tyre("tire1", -1.49f, "tyre");
     tm.tire2 = tyre("tire2", 1.63f, "tyre");
     tm.RedAlert = &sprite(s, "RedAlert", &truck, {0, 0, 0},
-                          {.image = "truck_alert", .size = {5.6f, 3.5f}, .tint = {1, 0.2f, 0.15f, 1}, .order = kAlert});
+                          {.image = "truck_alert", .size = {6.09f, 4.01f}, .order = kAlert});
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
         auto& o = sprite(s, name, nullptr, {0, 2.6f, 0}, {.image = image, .size = {8.4f, 2.5f}, .order = kBanner});
         o.add<Animator>(banner_mode_on());
@@ -190,7 +190,8 @@ void build_game_scene(Scene& s) {
 
     sprite(s, "Backdrop", nullptr, {0, 0, 5}, {.image = "bg_bay", .size = {10.8f, 19.2f}, .order = kBackdrop});
 
-    auto& gold = sprite(s, "Gold", nullptr, {0, 0, 0}, {.image = "white", .size = {0.1f, 0.1f}, .tint = C::gold});
+    // The gold truck's colour: warmer than the yellow boxes, so the two never look alike.
+    auto& gold = sprite(s, "Gold", nullptr, {0, 0, 0}, {.image = "white", .size = {0.1f, 0.1f}, .tint = {1.0f, 0.72f, 0.2f, 1}});
     gold.set_active(false);
     auto& palette = s.create("ColorManager");
     palette.add<ColorManager>().Gold = &gold;
@@ -272,13 +273,13 @@ void build_game_scene(Scene& s) {
     auto& canvas = s.create("Canvas");
     canvas.add<Canvas>().camera = &cam_obj;
     ui_image(s, "HudPanel", &canvas, {0, 845}, {1060, 210}, "hud_panel").get<UIImage>()->takes_touches = false;
-    gm.Score = &ui_text(s, "Score", &canvas, {0, 868}, {520, 110}, "0", 96, C::ink);
-    ui_text(s, "BestLabel", &canvas, {-70, 782}, {200, 50}, "BEST", 36, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
-    gm.HighScore = &ui_text(s, "HighScore", &canvas, {80, 782}, {260, 50}, "0", 40, C::ink, TextAlign::Left);
+    gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {520, 110}, "0", 100, C::white);
+    ui_text(s, "BestLabel", &canvas, {-70, 786}, {200, 50}, "BEST", 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
+    gm.HighScore = &ui_text(s, "HighScore", &canvas, {170, 786}, {260, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {300, 866}, {72, 72}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
     gm.coinSpr = &coin_icon;
-    gm.coinValue = &ui_text(s, "coinValue", &canvas, {420, 866}, {160, 70}, "0", 54, C::ink, TextAlign::Left);
+    gm.coinValue = &ui_text(s, "coinValue", &canvas, {430, 866}, {160, 70}, "0", 54, C::white, TextAlign::Left);
     gm.SoundOff = &icon_button(s, "SoundOff", &canvas, {-445, 860}, 130, "icon_sound_on", [&gm] { gm.SoundControl(); });
     gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-445, 860}, 130, "icon_sound_off", [&gm] { gm.SoundControl(); },
                               {0.6f, 0.62f, 0.66f, 1});
