@@ -30,6 +30,7 @@ void Animator::play(const std::string& state) {
     if (!controller || !controller->states.count(state)) return;
     state_ = state;
     time_ = 0;
+    entered_ = true;
     SceneObject& o = object();
     o.anim_scale = 1;
     o.anim_rotation = 0;
@@ -79,6 +80,9 @@ void Animator::tick() {
     float after = before + engine().time().delta;
     if (after == before) return;
     std::string state_now = state_;
+    // The first advance of a clip also passes the events at its very start.
+    float first = entered_ ? -1.f : before;
+    entered_ = false;
     auto fire_between = [&](float from, float to) {
         for (auto& e : clip->events)
             if (e.time > from && e.time <= to && e.call) {
@@ -88,7 +92,7 @@ void Animator::tick() {
         return true;
     };
     if (clip->loop && clip->length > 0) {
-        if (!fire_between(before, std::min(after, clip->length))) return;
+        if (!fire_between(first, std::min(after, clip->length))) return;
         if (after >= clip->length) {
             after = std::fmod(after, clip->length);
             if (!fire_between(-1.f, after)) return;
@@ -100,7 +104,7 @@ void Animator::tick() {
     float end = std::min(after, clip->length);
     time_ = end;
     apply();
-    if (!fire_between(before, end)) return;
+    if (!fire_between(first, end)) return;
     if (after >= clip->length && !clip->next.empty()) play(clip->next);
 }
 

@@ -72,6 +72,7 @@ private:
     void apply();
     std::string state_;
     float time_ = 0;
+    bool entered_ = false;  // no tick has advanced the clip since it began
     std::map<std::string, bool> params_;
 };
 

@@ -117,6 +117,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     }
     for (size_t i = 0; i < objs.size(); ++i) {
         SceneObject* o = objs[i];
+        if (o->destroyed()) continue;  // its sequences end with it at the end of the frame
         auto& comps = o->components();
         for (size_t k = 0; k < comps.size(); ++k)
             if (comps[k]->created_) comps[k]->run_timers();

@@ -25,8 +25,9 @@ Engine& Component::engine() const { return object_->scene().engine(); }
 
 void Component::start(Task task) {
     if (!task.valid()) return;
+    unsigned stops = stops_;
     task.resume();
-    if (task.done()) return;
+    if (task.done() || stops_ != stops) return;  // it stopped every sequence, itself too
     schedule(task);
     tasks_.push_back(std::move(task));
 }
@@ -44,6 +45,7 @@ void Component::invoke_after(double seconds, std::function<void()> fn) {
 }
 
 void Component::stop_all_sequences() {
+    ++stops_;
     tasks_.clear();
     delayed_.clear();
 }
@@ -62,13 +64,14 @@ void Component::run_timers() {
         // Resuming may start more tasks (appended to tasks_), so work on a local handle.
         Task running = std::move(tasks_[i]);
         running.promise().wait = Task::promise_type::Wait::None;
+        unsigned stops = stops_;
         running.resume();
+        // A sequence may stop everything on its own component, itself included, while it runs.
+        if (stops_ != stops) break;
         if (!running.done()) {
             schedule(running);
             tasks_[i] = std::move(running);
         }
-        // A sequence may stop everything on its own component while it runs.
-        if (i >= tasks_.size()) break;
     }
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& task) { return task.done(); }),
                  tasks_.end());
@@ -250,6 +253,14 @@ void Scene::remove_now(SceneObject* obj) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
     }
+    // A child that survives its parent (kept across a load) becomes a root where it stands.
+    for (auto* child : obj->children_)
+        if (!child->pending_destroy_) {
+            Vec3 world = child->position(), euler = child->euler();
+            child->parent_ = nullptr;
+            child->local_ = world;
+            child->local_euler_ = euler;
+        }
     obj->components_.clear();
 }
 
@@ -276,8 +287,9 @@ void Scene::destroy_all_but_kept() {
             any_pending_destroy_ = true;
         }
     }
-    timed_destroys_.clear();
     flush_destroyed();
+    // Objects that stay keep their timed destroys.
+    std::erase_if(timed_destroys_, [this](const TimedDestroy& t) { return !resolve(t.id); });
 }
 
 }  // namespace lb

@@ -87,6 +87,7 @@ private:
     bool started_ = false;
     std::vector<Task> tasks_;
     std::vector<Delayed> delayed_;
+    unsigned stops_ = 0;  // counts stop_all_sequences(), so a running sequence sees its own stop
 };
 
 // Adds clone() for a component that is copyable.
