@@ -1,6 +1,7 @@
 // Builds the frame's DrawList from the scene after the late ticks: per camera (by depth) the
 // sprites, world texts and particles sorted by sorting order, then the canvases on top.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -19,6 +20,12 @@ struct WorldItem {
     DrawCommand cmd;
 };
 
+// A turn about the vertical axis shows as the picture narrowing to its edge and back.
+float edge_turn(const SceneObject& o) {
+    float y = o.euler().y;
+    return y == 0 ? 1.f : std::fabs(std::cos(y * 3.14159265f / 180.f));
+}
+
 Color with_alpha(Color c, float a) {
     c.a *= a;
     return c;
@@ -31,7 +38,8 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
         if (o->destroyed() || !o->active()) continue;
         if (auto* s = o->get<Sprite>(); s && s->enabled) {
             Vec2 c = cam.world_to_screen(o->position() + o->anim_offset, sw, sh);
-            float w = s->size.x * o->scale.x * o->anim_scale * ppu, h = s->size.y * o->scale.y * o->anim_scale * ppu;
+            float w = s->size.x * o->scale.x * o->anim_scale * ppu * edge_turn(*o);
+            float h = s->size.y * o->scale.y * o->anim_scale * ppu;
             DrawCommand d;
             d.image = s->image;
             d.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
@@ -110,6 +118,10 @@ void Engine::build_draw_list(DrawList& out) const {
             DrawCommand d;
             d.image = img->image;
             d.dst = box;
+            if (float turn = edge_turn(o); turn != 1.f) {
+                d.dst.x += d.dst.w * (1 - turn) * 0.5f;
+                d.dst.w *= turn;
+            }
             d.rotation_deg = img->rotation + o.anim_rotation;
             d.tint = with_alpha(img->color, o.anim_alpha);
             d.clip = l.viewport;

@@ -66,7 +66,15 @@ public:
 
     // Device services.
     const std::string& system_language() const { return language_; }
-    void quit() { quit_requested_ = true; }
+    // Quitting ends the app; where an app cannot end itself (a browser page) it returns to a
+    // scene instead.
+    void quit() {
+        if (quit_to_scene_.empty())
+            quit_requested_ = true;
+        else
+            load_scene(quit_to_scene_);
+    }
+    void set_quit_to_scene(std::string name) { quit_to_scene_ = std::move(name); }
     bool quit_requested() const { return quit_requested_; }
 
     // Scenes by name. load_scene takes effect at the end of the frame; load_scene_now at once
@@ -103,6 +111,7 @@ private:
     int screen_w_, screen_h_;
     std::string language_;
     bool quit_requested_ = false;
+    std::string quit_to_scene_;
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     long long scene_loads_ = 0;

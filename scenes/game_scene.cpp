@@ -12,6 +12,9 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "frontend/camera_resolution.h"
+#include "frontend/decorations.h"
+#include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"
@@ -127,6 +130,7 @@ Templates build_templates(Scene& s) {
         o.tag = "Coin";
         o.add<Collider>(Vec2{1.7f, 1.7f}, 0.5f).offset = {0, 0, -0.5f};
         o.add<CoinManager>().coinParticle = t.coin_burst;
+        o.add<Rotate>();
         t.coin = &o;
     }
     return t;
@@ -179,6 +183,35 @@ void build_sounds(Scene& s) {
         if (auto* src = bomb->get<AudioSource>()) src->clip = "Bomb";
 }
 
+// The pause panel on its own canvas, over the game and under the how-to pages, with the HUD's
+// pause button that opens it (phones without a back key need one).
+void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, GamePlayManager& gm, howtoManager& howto) {
+    bool korean = shared(s.engine()).saved.isKorean == 0;
+    auto& root = s.create("Settings");
+    auto& canvas = root.add<Canvas>();
+    canvas.order = 30;
+    canvas.camera = &cam_obj;
+    auto& settings = root.add<GameSettings>();
+    auto& panel = ui_image(s, "SettingPanel", &root, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
+    settings.Panel = &panel;
+    ui_image(s, "SettingCard", &panel, {0, 0}, {860, 1180}, "panel");
+    ui_text(s, "SettingTitle", &panel, {0, 450}, {760, 120}, korean ? "일시 정지" : "PAUSED", 96, C::accent);
+    icon_button(s, "ResumeBtn", &panel, {0, 170}, 300, "icon_play", [&settings] { settings.SettingEnd(); },
+                {0.35f, 0.78f, 0.4f, 1});
+    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-250, -170}, 200, "icon_replay", [&settings] { settings.RePlay(); });
+    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {0, -170}, 200, "icon_sound_on",
+                                     [&settings] { settings.SoundControl(); });
+    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {0, -170}, 200, "icon_sound_off",
+                                    [&settings] { settings.SoundControl(); }, {0.6f, 0.62f, 0.66f, 1});
+    icon_button(s, "SettingHowto", &panel, {250, -170}, 200, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
+                {0.35f, 0.75f, 0.45f, 1});
+    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
+                                 {0.9f, 0.35f, 0.3f, 1});
+    settings.HowtoView = howto.checkObj;
+    icon_button(s, "PauseBtn", &hud, {445, 860}, 120, "icon_pause", [&settings] { settings.SettingStart(); },
+                {0.35f, 0.6f, 1.0f, 1});
+}
+
 }  // namespace
 
 void build_game_scene(Scene& s) {
@@ -187,6 +220,7 @@ void build_game_scene(Scene& s) {
     auto& cam_obj = s.create("Main Camera", nullptr, {0, 0, -10});
     auto& cam = cam_obj.add<Camera>();
     cam.background = {0.55f, 0.8f, 0.95f, 1};
+    cam_obj.add<CameraResolution>();
 
     sprite(s, "Backdrop", nullptr, {0, 0, 5}, {.image = "bg_bay", .size = {10.8f, 19.2f}, .order = kBackdrop});
 
@@ -276,10 +310,10 @@ void build_game_scene(Scene& s) {
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {520, 110}, "0", 100, C::white);
     ui_text(s, "BestLabel", &canvas, {-70, 786}, {200, 50}, "BEST", 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {170, 786}, {260, 50}, "0", 40, C::cream, TextAlign::Left);
-    auto& coin_icon = ui_image(s, "coinSpr", &canvas, {300, 866}, {72, 72}, "icon_coin");
+    auto& coin_icon = ui_image(s, "coinSpr", &canvas, {250, 866}, {72, 72}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
     gm.coinSpr = &coin_icon;
-    gm.coinValue = &ui_text(s, "coinValue", &canvas, {430, 866}, {160, 70}, "0", 54, C::white, TextAlign::Left);
+    gm.coinValue = &ui_text(s, "coinValue", &canvas, {375, 866}, {160, 70}, "0", 54, C::white, TextAlign::Left);
     gm.SoundOff = &icon_button(s, "SoundOff", &canvas, {-445, 860}, 130, "icon_sound_on", [&gm] { gm.SoundControl(); });
     gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-445, 860}, 130, "icon_sound_off", [&gm] { gm.SoundControl(); },
                               {0.6f, 0.62f, 0.66f, 1});
@@ -352,7 +386,9 @@ void build_game_scene(Scene& s) {
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
     ui_text(s, "RewardLabel", &reward, {150, 0}, {520, 90}, "COINS THIS GAME", 42, {0.45f, 0.4f, 0.3f, 1});
 
-    gm.hm = &build_howto_pages(s, &cam_obj).object();
+    auto& howto = build_howto_pages(s, &cam_obj);
+    gm.hm = &howto.object();
+    build_settings_panel(s, cam_obj, canvas, gm, howto);
 }
 
 }  // namespace lb

@@ -1,6 +1,9 @@
 #include "scenes/title_scene.h"
 
+#include "data/shared_values.h"
 #include "engine/camera.h"
+#include "frontend/camera_resolution.h"
+#include "frontend/decorations.h"
 #include "frontend/howto_manager.h"
 #include "frontend/load_game.h"
 #include "scenes/howto_pages.h"
@@ -12,12 +15,56 @@ namespace lb {
 namespace {
 using namespace kit;
 namespace C = kit::colors;
+// Paints its sprite in one of the player's five box colours (a cosmetic draw).
+class PlayerColourTint : public ComponentOf<PlayerColourTint> {
+public:
+    void on_start() override {
+        auto& colours = shared(*this).shop.BoxColor;
+        if (auto* sp = object().get<Sprite>()) sp->color = colours[size_t(engine().cosmetic_random().range(0, 5))];
+    }
+};
+
+// Boxes gliding along the floor in the player's colours, spawned in turn at three spots.
+void build_gliding_boxes(Scene& s) {
+    auto& templates = s.create("TitleTemplates");
+    templates.set_active(false);
+    auto& box = sprite(s, "GlidingBox", &templates, {}, {.image = "box", .size = {0.9f, 0.9f}, .order = -50});
+    auto& move = box.add<BoxMove>();
+    move.speed = 1.4f;
+    move.limit_x = 6.5f;  // just past the right edge of the 10.8-unit-wide picture
+    box.tag = "particle";
+    box.add<PlayerColourTint>();
+    auto& maker = s.create("BoxMoveManager");
+    auto& mgr = maker.add<BoxMoveManager>();
+    mgr.box = &box;
+    mgr.box1spot = &s.create("BoxSpot1", nullptr, {-6.0f, -4.45f, 0});
+    mgr.box2spot = &s.create("BoxSpot2", nullptr, {-6.0f, -4.7f, 0});
+    mgr.box3spot = &s.create("BoxSpot3", nullptr, {-6.0f, -4.95f, 0});
+    // The spawns are bound to a looping clip's events.
+    auto clip = std::make_shared<AnimController>();
+    clip->initial = "Loop";
+    AnimClip loop{.length = 4.2f, .loop = true};
+    auto make = [](int spot) {
+        return [spot](SceneObject& o) {
+            auto* m = o.get<BoxMoveManager>();
+            if (!m) return;
+            if (spot == 1) m->MakeBox1();
+            if (spot == 2) m->MakeBox2();
+            if (spot == 3) m->MakeBox3();
+        };
+    };
+    loop.events = {{0.2f, make(1)}, {1.6f, make(3)}, {3.0f, make(2)}};
+    clip->states["Loop"] = loop;
+    maker.add<Animator>(clip);
+}
+
 }  // namespace
 
 void build_title_scene(Scene& s) {
     ensure_kept_objects(s);
     auto& cam_obj = s.create("Main Camera", nullptr, {0, 0, -10});
     cam_obj.add<Camera>().background = {1, 1, 1, 1};
+    cam_obj.add<CameraResolution>();
 
     auto& manager = s.create("PlayManager");
     auto& lg = manager.add<LoadGame>();
@@ -47,6 +94,11 @@ void build_title_scene(Scene& s) {
     };
     lg.Subject = hidden(still(ui_image(s, "Subject", &canvas, {0, 560}, {960, 480}, "title_ko")));
     lg.SubjectEng = hidden(still(ui_image(s, "SubjectEng", &canvas, {0, 560}, {960, 480}, "title_en")));
+    // A warm glow breathing behind the play button.
+    auto& glow = still(ui_image(s, "PlayGlow", &canvas, {0, -330}, {760, 760}, "sunburst", {1, 0.85f, 0.4f, 0}));
+    auto& blink = glow.add<Blinking>();
+    blink.fadeImg = &glow;
+    blink.FadeTime = 1.2f;
     lg.btnPlay = hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
     lg.btnHowto = hidden(icon_button(s, "HowtoBtn", &canvas, {-300, -700}, 190, "icon_howto", [&lg] { lg.ShowHowtoPlay(); },
                                      {0.35f, 0.75f, 0.45f, 1}));
@@ -60,9 +112,10 @@ void build_title_scene(Scene& s) {
 
     auto& shop_btn = icon_button(s, "ShopBtn", &canvas, {300, -700}, 190, "icon_shop", [&lg] { lg.ShowShop(); });
     auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "btn_wide"));
-    still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin"));
+    still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin")).add<Rotate>();
     lg.coinValue = &ui_text(s, "coinValue", &coins, {40, 0}, {200, 90}, "0", 58, C::ink, TextAlign::Left);
-    lg.Buttons = {hidden(shop_btn), hidden(coins)};
+    lg.Buttons = {hidden(shop_btn), hidden(coins), hidden(glow)};
+    build_gliding_boxes(s);
     lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_item_slow"));
     lg.FMBuy = &still(ui_image(s, "FMBuy", &canvas, {320, -860}, {90, 90}, "icon_item_fever"));
     lg.CBBuy = &still(ui_image(s, "CBBuy", &canvas, {420, -860}, {90, 90}, "icon_bomb"));

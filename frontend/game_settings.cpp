@@ -1,0 +1,121 @@
+#include "frontend/game_settings.h"
+
+#include "data/data_manager.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "frontend/howto_manager.h"
+
+namespace lb {
+
+namespace {
+void show(const ObjRef& r, bool on) {
+    if (auto* o = r.get()) o->set_active(on);
+}
+bool shown(const ObjRef& r) { return r && r->active(); }
+}  // namespace
+
+GameSettings* find_settings(Scene& scene) {
+    for (auto* o : scene.objects())
+        if (auto* g = o->get<GameSettings>(); g && !o->destroyed()) return g;
+    return nullptr;
+}
+
+void GameSettings::play(const char* sound) {
+    if (auto* o = scene().find(sound))
+        if (auto* src = o->get<AudioSource>()) src->play();
+}
+
+void GameSettings::pop(const ObjRef& button) {
+    if (auto* o = button.get())
+        if (auto* a = o->get<Animator>()) a->play("Button");
+}
+
+void GameSettings::on_start() {
+    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    show(Panel, false);
+    setting = false;
+    if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
+}
+
+void GameSettings::tick() {
+    // The back key: Escape on desktop, the back gesture in the browser, a script headless.
+    if (engine().input().back_pressed) {
+        if (setting) {
+            SettingEnd();
+        } else if (shown(HowtoView)) {
+            if (auto* h = find_howto(scene())) h->AllactiveFalse();
+        } else if (shown(Shop)) {
+            show(Shop, false);
+        } else {
+            SettingStart();
+        }
+    }
+    auto& saved = shared(*this).saved;
+    if (saved.TotalSoundControl == 1) {
+        show(SoundOn, false);
+        show(SoundOff, true);
+        engine().audio().set_master_volume(1);
+        On = true;
+    } else {
+        show(SoundOff, false);
+        show(SoundOn, true);
+        engine().audio().set_master_volume(0);
+        On = false;
+    }
+}
+
+void GameSettings::SettingStart() {
+    engine().time().time_scale = 0;
+    show(Panel, true);
+    setting = true;
+    engine().events().emit(engine().time().frame, "pause", {{"open", true}});
+}
+
+void GameSettings::SettingEnd() {
+    engine().time().time_scale = 1;
+    show(Panel, false);
+    setting = false;
+    engine().events().emit(engine().time().frame, "pause", {{"open", false}});
+}
+
+void GameSettings::RePlay() {
+    play("MenuClick");
+    pop(Regame);
+    engine().time().time_scale = 1;
+    engine().load_scene("GameScene");
+}
+
+void GameSettings::SoundControl() {
+    bool was_on = On;
+    play("MenuClick");
+    auto& saved = shared(*this).saved;
+    if (was_on) {
+        show(SoundOff, false);
+        show(SoundOn, true);
+        engine().audio().set_master_volume(0);
+        On = false;
+        pop(SoundOn);
+        saved.TotalSoundControl = 0;
+    } else {
+        show(SoundOn, false);
+        show(SoundOff, true);
+        engine().audio().set_master_volume(1);
+        On = true;
+        pop(SoundOff);
+        saved.TotalSoundControl = 1;
+    }
+    if (DM) DM->SaveSoundSetting();
+}
+
+void GameSettings::QuitBtn() {
+    play("MenuClick");
+    pop(Quit);
+    engine().quit();
+}
+
+void GameSettings::pause_for_absence() {
+    if (!setting) SettingStart();
+}
+
+}  // namespace lb

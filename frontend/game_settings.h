@@ -1,0 +1,39 @@
+// GameSettings: the pause panel of the play scene. The back key opens it (or first closes the
+// how-to pages or the shop); while it is open the time scale is 0. It offers resume, replay,
+// sound and quit, and keeps its sound buttons and the master volume in line with the saved
+// switch in every tick.
+#pragma once
+#include "engine/scene.h"
+
+namespace lb {
+
+class DataManager;
+
+class GameSettings : public ComponentOf<GameSettings> {
+public:
+    ObjRef Regame, Panel, Quit, SoundOn, SoundOff, HowtoView, Shop;
+    bool On = true;
+    bool setting = false;
+    DataManager* DM = nullptr;
+
+    void on_start() override;
+    void tick() override;
+
+    void SettingStart();
+    void SettingEnd();
+    void RePlay();
+    void SoundControl();
+    void QuitBtn();
+
+    // The app left the player's sight (focus lost, page hidden): open the panel and wait.
+    void pause_for_absence();
+
+private:
+    void play(const char* sound);
+    static void pop(const ObjRef& button);
+};
+
+// The settings panel of the current scene, or null.
+GameSettings* find_settings(Scene& scene);
+
+}  // namespace lb
