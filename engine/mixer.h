@@ -3,6 +3,13 @@
 // render() is the only place samples are made; a backend (SDL's audio callback, WebAudio, the
 // headless recorder) pulls from it. The game thread starts and stops voices; render() may run
 // on an audio thread, so every public call takes the mixer's own lock.
+//
+// render() allocates nothing: the voice list is reserved up front and a play() beyond
+// max_voices replaces the oldest one-shot voice. Mono voices go to both channels alike; the sum
+// is scaled by the master volume, turned down smoothly while it is loud (a limiter that follows
+// the level: fast down, slow back up) and passes a soft clip for the peaks the limiter is too
+// slow for, so any number of voices stays in -1..1 without harsh distortion.
+// Clips are shared, not copied; their owner (the AudioSystem's library) keeps them alive.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,11 +26,13 @@ struct SoundClip {
 
 class Mixer {
 public:
+    static constexpr int max_voices = 64;
+
     explicit Mixer(int output_rate = 44100);
     int output_rate() const { return output_rate_; }
 
     // Starts a voice; pitch 1 plays the clip as made, 2 an octave up (by resampling).
-    // Returns a voice id > 0.
+    // Returns a voice id > 0, or 0 when there is no clip.
     int play(std::shared_ptr<const SoundClip> clip, float pitch = 1.f, bool loop = false, float gain = 1.f);
     void stop(int voice);
     void stop_all();
@@ -43,12 +52,17 @@ private:
         double position = 0;  // in clip samples
         float pitch = 1, gain = 1;
         bool loop = false;
+        bool finished() const;
     };
+    Voice* find_voice(int id);
+    const Voice* find_voice(int id) const;
+
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     int output_rate_;
     int next_id_ = 1;
     float master_ = 1;
+    float limiter_level_ = 0;  // followed peak level of the mix
 };
 
 }  // namespace lb

@@ -1,0 +1,156 @@
+#include "engine/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace lb {
+namespace {
+
+std::shared_ptr<const SoundClip> constant_clip(float value, int samples, int rate = 44100) {
+    auto c = std::make_shared<SoundClip>();
+    c->samples.assign(size_t(samples), value);
+    c->sample_rate = rate;
+    return c;
+}
+
+std::shared_ptr<const SoundClip> ramp_clip(int samples) {
+    auto c = std::make_shared<SoundClip>();
+    for (int i = 0; i < samples; ++i) c->samples.push_back(0.5f * float(i) / float(samples));  // below the limiter
+    return c;
+}
+
+std::vector<float> render(Mixer& m, int frames) {
+    std::vector<float> out(2 * size_t(frames), 99.f);
+    m.render(out.data(), frames);
+    return out;
+}
+
+TEST(Mixer, SumsVoicesIntoBothChannels) {
+    Mixer m;
+    m.play(constant_clip(0.2f, 100));
+    m.play(constant_clip(0.3f, 100), 1.f, false, 0.5f);
+    auto out = render(m, 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FLOAT_EQ(out[2 * i], 0.35f);
+        EXPECT_FLOAT_EQ(out[2 * i + 1], 0.35f);
+    }
+    EXPECT_EQ(m.voices_playing(), 2);
+}
+
+TEST(Mixer, OneShotEndsExactlyAtTheClipEnd) {
+    Mixer m;
+    int v = m.play(constant_clip(0.5f, 100));
+    EXPECT_GT(v, 0);
+    auto out = render(m, 150);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 100], 0.f);
+    EXPECT_FALSE(m.is_playing(v));
+    EXPECT_EQ(m.voices_playing(), 0);
+    auto after = render(m, 8);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float s) { return s == 0.f; }));
+}
+
+TEST(Mixer, LoopingVoiceWrapsSampleExactlyAndKeepsPlaying) {
+    Mixer m;
+    auto clip = ramp_clip(100);
+    int v = m.play(clip, 1.f, true);
+    auto out = render(m, 250);
+    for (int i = 0; i < 250; ++i) ASSERT_FLOAT_EQ(out[2 * i], clip->samples[size_t(i % 100)]) << i;
+    EXPECT_TRUE(m.is_playing(v));
+}
+
+// How many output frames a 100-sample clip lasts.
+struct DurationCase {
+    float pitch;
+    int clip_rate;
+    int frames;
+};
+
+TEST(Mixer, PitchAndClipRateSetHowLongAClipLasts) {
+    for (DurationCase c : {DurationCase{1.f, 44100, 100}, {2.f, 44100, 50}, {0.5f, 44100, 200}, {1.f, 22050, 200},
+                           {2.f, 22050, 100}}) {
+        Mixer m;
+        int v = m.play(constant_clip(0.5f, 100, c.clip_rate), c.pitch);
+        render(m, c.frames - 1);
+        EXPECT_TRUE(m.is_playing(v)) << c.pitch << " " << c.clip_rate;
+        render(m, 1);
+        EXPECT_FALSE(m.is_playing(v)) << c.pitch << " " << c.clip_rate;
+    }
+}
+
+TEST(Mixer, SlowPitchInterpolatesBetweenSamples) {
+    Mixer m;
+    auto clip = std::make_shared<SoundClip>();
+    clip->samples = {0.f, 0.4f, 0.f};
+    m.play(clip, 0.5f);
+    auto out = render(m, 6);
+    const float expected[] = {0.f, 0.2f, 0.4f, 0.2f, 0.f, 0.f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[2 * i], expected[i], 1e-6f) << i;
+}
+
+TEST(Mixer, SetPitchAndStopActOnARunningVoice) {
+    Mixer m;
+    int a = m.play(constant_clip(0.1f, 100));
+    int b = m.play(constant_clip(0.1f, 100), 1.f, true);
+    render(m, 10);
+    m.set_pitch(a, 3.f);  // 90 samples left: 30 frames
+    render(m, 29);
+    EXPECT_TRUE(m.is_playing(a));
+    render(m, 1);
+    EXPECT_FALSE(m.is_playing(a));
+
+    m.stop(b);
+    EXPECT_FALSE(m.is_playing(b));
+    m.stop(b);        // stopping twice is harmless
+    m.set_pitch(b, 2);  // so is re-pitching a voice that is gone
+    m.play(constant_clip(0.1f, 100), 1.f, true);
+    m.play(constant_clip(0.1f, 100));
+    m.stop_all();
+    EXPECT_EQ(m.voices_playing(), 0);
+    EXPECT_FALSE(m.is_playing(12345));
+    EXPECT_EQ(m.play(nullptr), 0);
+}
+
+TEST(Mixer, MasterVolumeZeroIsSilentButTimeGoesOn) {
+    Mixer m;
+    m.set_master_volume(0);
+    int v = m.play(constant_clip(0.7f, 100));
+    auto out = render(m, 50);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.f; }));
+    render(m, 50);
+    EXPECT_FALSE(m.is_playing(v));
+
+    m.set_master_volume(0.5f);
+    m.play(constant_clip(0.7f, 100));
+    EXPECT_FLOAT_EQ(render(m, 1)[0], 0.35f);
+    m.set_master_volume(7);
+    EXPECT_FLOAT_EQ(m.master_volume(), 1.f);
+}
+
+TEST(Mixer, ManyLoudVoicesStayWithinFullScale) {
+    for (float sign : {1.f, -1.f}) {
+        Mixer m;
+        for (int i = 0; i < Mixer::max_voices; ++i) m.play(constant_clip(sign, 10000), 1.f, false, 2.f);
+        auto out = render(m, 4410);
+        for (float s : out) {
+            ASSERT_LE(std::abs(s), 1.f);
+            ASSERT_GT(std::abs(s), 0.7f);  // turned down, not muted
+        }
+    }
+}
+
+TEST(Mixer, PlayingPastTheVoiceLimitDropsTheOldestOneShotNotTheMusic) {
+    Mixer m;
+    int music = m.play(constant_clip(0.f, 1000), 1.f, true);
+    int first_effect = m.play(constant_clip(0.f, 1000));
+    for (int i = 0; i < Mixer::max_voices; ++i) m.play(constant_clip(0.f, 1000));
+    EXPECT_EQ(m.voices_playing(), Mixer::max_voices);
+    EXPECT_TRUE(m.is_playing(music));
+    EXPECT_FALSE(m.is_playing(first_effect));
+}
+
+}  // namespace
+}  // namespace lb

@@ -1,0 +1,77 @@
+// The app killed at random moments while it saves: the store on disk must always load, and
+// never lose a value whose write was acknowledged.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "data/data_manager.h"
+#include "data/shared_values.h"
+#include "platform/prefs/file_preference_store.h"
+#include "scenes/game_setup.h"
+
+namespace lb::test {
+
+namespace {
+
+// The child: a real app on the file store, saving a rising coin balance as fast as it can and
+// reporting each value once its save returned true.
+[[noreturn]] void save_until_killed(const std::string& path, int ack_fd) {
+    Log log;
+    FilePreferenceStore store(path, &log);
+    Engine engine(EngineDesc{.seed = 1, .prefs = &store});
+    install_game(engine);
+    auto* dm = engine.scene().find("DataManager")->get<DataManager>();
+    int32_t coins = store.get_int("Coin");
+    for (;;) {
+        shared(engine).saved.TotalCoin = ++coins;
+        dm->SaveCoin();
+        if (store.get_int("Coin") == coins && write(ack_fd, &coins, sizeof coins) != sizeof coins) _exit(3);
+    }
+}
+
+}  // namespace
+
+TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
+    auto dir = std::filesystem::temp_directory_path() / ("lb_crash_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "prefs.txt").string();
+    std::mt19937 rng(20261223);
+    int32_t acknowledged = 0;
+    const int kRuns = 40;
+    for (int run = 0; run < kRuns; ++run) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            save_until_killed(path, fds[1]);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int32_t v;
+        while (read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
+        close(fds[0]);
+
+        Log log;
+        FilePreferenceStore reopened(path, &log);
+        EXPECT_GE(reopened.get_int("Coin"), acknowledged) << "run " << run;
+        // The first run's setup finishes before the first coin is saved.
+        if (acknowledged > 0) EXPECT_EQ(reopened.get_int("first"), 1) << "run " << run;
+        for (auto& line : log.lines()) ADD_FAILURE() << "run " << run << " logged: " << line;
+    }
+    EXPECT_GT(acknowledged, kRuns) << "the child did save while it ran";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace lb::test
