@@ -1,5 +1,6 @@
 #include "scenes/title_scene.h"
 
+#include "assets/sounds/sound_bank.h"
 #include "data/shared_values.h"
 #include "engine/camera.h"
 #include "frontend/camera_resolution.h"
@@ -22,6 +23,18 @@ public:
         auto& colours = shared(*this).shop.BoxColor;
         if (auto* sp = object().get<Sprite>()) sp->color = colours[size_t(engine().cosmetic_random().range(0, 5))];
     }
+};
+
+// Makes the game's sounds one a frame while the logo shows, so none is made mid-game.
+class SoundWarmUp : public ComponentOf<SoundWarmUp> {
+public:
+    void tick() override {
+        const auto& names = game_sound_names();
+        if (next_ < names.size()) engine().audio().clip(names[next_++]);
+    }
+
+private:
+    size_t next_ = 0;
 };
 
 // Boxes gliding along the floor in the player's colours, spawned in turn at three spots.
@@ -66,6 +79,7 @@ void build_title_scene(Scene& s) {
     cam_obj.add<Camera>().background = {1, 1, 1, 1};
     cam_obj.add<CameraResolution>();
 
+    s.create("SoundWarmUp").add<SoundWarmUp>();
     auto& manager = s.create("PlayManager");
     auto& lg = manager.add<LoadGame>();
 
