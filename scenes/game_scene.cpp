@@ -278,7 +278,8 @@ void build_game_scene(Scene& s) {
             auto& f = sprite(s, "FeverBox" + std::to_string(++n), &fever_board, {x, y, 0},
                              {.image = "fever_box", .size = {kBox, kBox}, .order = kBoard});
             f.tag = "Fever";
-            f.add<Collider>(Vec2{kBox, kBox}, 1.f).offset = {0, 0, 0.6f};
+            // In front of the normal board, which stays for a moment after the gold truck comes.
+            f.add<Collider>(Vec2{kBox, kBox}, 1.f).offset = {0, 0, 0.2f};
             fmm.boxes.push_back(&f);
         }
     fever_board.set_active(false);
