@@ -56,9 +56,16 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
             d.text = t->text;
             d.font_px = px;
             d.dst = {c.x - px * 8, c.y - px, px * 16, px * 2};
-            d.tint = with_alpha(t->color, o->anim_alpha);
             d.clip = clip;
-            items.push_back({t->order, o->serial(), 0, std::move(d)});
+            if (t->shadow.a > 0) {
+                DrawCommand sh = d;
+                sh.dst.x += px * 0.06f;
+                sh.dst.y += px * 0.08f;
+                sh.tint = with_alpha(t->shadow, o->anim_alpha);
+                items.push_back({t->order, o->serial(), 0, std::move(sh)});
+            }
+            d.tint = with_alpha(t->color, o->anim_alpha);
+            items.push_back({t->order, o->serial(), 1, std::move(d)});
         }
         if (auto* p = o->get<ParticleSystem>(); p && p->enabled) {
             int sub = 0;
@@ -153,8 +160,15 @@ void Engine::build_draw_list(DrawList& out) const {
             d.dst = box;
             d.align = t->align;
             d.bold = t->bold;
-            d.tint = with_alpha(t->color, o.anim_alpha);
             d.clip = l.viewport;
+            if (t->shadow.a > 0) {
+                DrawCommand sh = d;
+                sh.dst.x += d.font_px * 0.05f;
+                sh.dst.y += d.font_px * 0.07f;
+                sh.tint = with_alpha(t->shadow, o.anim_alpha);
+                out.commands.push_back(std::move(sh));
+            }
+            d.tint = with_alpha(t->color, o.anim_alpha);
             out.commands.push_back(std::move(d));
         }
     });

@@ -30,6 +30,7 @@ public:
     std::string text;
     float height = 1;
     Color color;
+    Color shadow{0, 0, 0, 0};  // drawn first, a little down and right, when not transparent
     int order = 20;
 };
 

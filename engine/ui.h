@@ -47,6 +47,7 @@ public:
     Color color;
     TextAlign align = TextAlign::Center;
     bool bold = true;
+    Color shadow{0, 0, 0, 0};  // drawn first, a little down and right, when not transparent
 };
 
 class UISlider : public ComponentOf<UISlider> {

@@ -113,8 +113,9 @@ Templates build_templates(Scene& s) {
     {
         auto& o = s.create("ComboText", &root);
         auto& text = o.add<WorldText>();
-        text.height = 1.3f;
+        text.height = 1.35f;
         text.color = {1, 0.93f, 0.35f, 1};
+        text.shadow = {0.35f, 0.15f, 0.05f, 0.9f};
         text.order = kEffects + 1;
         o.add<ComboText>();
         t.combo_text = &o;
