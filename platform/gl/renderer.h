@@ -19,24 +19,37 @@ struct RgbaImage {
     std::vector<uint8_t> pixels;  // w * h * 4, rows top to bottom
 };
 
+// What the last draw() cost: a batch is one GL draw call (a new one starts only when the
+// texture or the clip rectangle changes, or a Clear command intervenes).
+struct RenderStats {
+    int batches = 0;
+    int quads = 0;
+};
+
 class Renderer {
 public:
     // `asset_dir` holds atlas.png, atlas.txt and the fonts (see cmake/assets.cmake).
     static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error);
     virtual ~Renderer() = default;
 
-    // Paints into the bound framebuffer (the default one unless a target is bound).
+    // Paints into the bound framebuffer (the default one unless a target is bound). On the
+    // screen the list's size is taken as the framebuffer's (GL cannot tell it); in a target the
+    // list covers the target's top-left corner.
     virtual void draw(const DrawList& list) = 0;
-    // Reads the bound framebuffer; rows top to bottom.
+    // Reads the bound framebuffer; rows top to bottom, colours as blended (premultiplied by
+    // alpha, which is 1 wherever an opaque background was drawn); outside the framebuffer 0.
     virtual RgbaImage read_pixels(int x, int y, int w, int h) = 0;
 
     // Off-screen targets: bind one, draw, read back, bind 0 for the screen again.
+    // create_target returns a positive id, or 0 if the GL could not make the target.
     virtual int create_target(int w, int h) = 0;
     virtual void bind_target(int target) = 0;
     virtual void destroy_target(int target) = 0;
 
     // Size in pixels of an atlas image, or {0,0} if there is none of that name.
     virtual Vec2 image_size(const std::string& name) const = 0;
+
+    virtual RenderStats last_frame_stats() const = 0;
 };
 
 bool write_png(const std::string& path, const RgbaImage& image);

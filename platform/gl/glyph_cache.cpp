@@ -1,0 +1,118 @@
+// The on-demand glyph texture; see glyph_cache.h.
+#include "platform/gl/glyph_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+namespace {
+
+constexpr int kPad = 1;       // blank texels around each glyph keep filtering from bleeding
+constexpr int kWhiteSide = 4;
+
+uint64_t glyph_key(GlyphRef g, int bucket_px) {
+    return (static_cast<uint64_t>(g.face) << 56) | (static_cast<uint64_t>(bucket_px) << 32) |
+           static_cast<uint32_t>(g.index);
+}
+
+}  // namespace
+
+int glyph_bucket_px(float px) {
+    if (!(px > 0)) return 0;
+    if (px <= 64) return std::max(1, static_cast<int>(std::lround(px)));
+    // 64 * 2^(k/8): the smallest step at or above px, so glyphs are only ever scaled down.
+    const float steps = std::ceil(8.f * std::log2(px / 64.f) - 1e-4f);
+    const int bucket = static_cast<int>(std::ceil(64.f * std::exp2(steps / 8.f) - 1e-3f));
+    return std::min(bucket, 256);
+}
+
+bool GlyphCache::init(std::string* error) {
+    GLint max_side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+    side_ = std::min(side_, static_cast<int>(max_side));
+    if (side_ < 256) {
+        *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
+        return false;
+    }
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> blank(static_cast<size_t>(side_) * side_, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, side_, side_, 0, GL_ALPHA, GL_UNSIGNED_BYTE, blank.data());
+    const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSide, kWhiteSide, GL_ALPHA, GL_UNSIGNED_BYTE, opaque.data());
+    const float texel = 1.f / static_cast<float>(side_);
+    white_.w = white_.h = kWhiteSide;
+    white_.u0 = white_.v0 = 1.f * texel;
+    white_.u1 = white_.v1 = (kWhiteSide - 1.f) * texel;
+    reset();
+    return true;
+}
+
+void GlyphCache::destroy() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    glyphs_.clear();
+}
+
+void GlyphCache::reset() {
+    glyphs_.clear();
+    shelf_x_ = kWhiteSide + kPad;  // the first shelf starts right of the white block
+    shelf_y_ = 0;
+    shelf_h_ = kWhiteSide;
+}
+
+bool GlyphCache::place(int w, int h, int& x, int& y) {
+    if (w > side_ || h > side_) return false;
+    if (shelf_x_ + w > side_) {
+        shelf_y_ += shelf_h_;
+        shelf_x_ = 0;
+        shelf_h_ = 0;
+    }
+    if (shelf_y_ + h > side_) return false;
+    x = shelf_x_;
+    y = shelf_y_;
+    shelf_x_ += w;
+    shelf_h_ = std::max(shelf_h_, h);
+    return true;
+}
+
+const CachedGlyph* GlyphCache::get(const FontSet& fonts, GlyphRef g, int bucket_px) {
+    const uint64_t key = glyph_key(g, bucket_px);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+
+    GlyphBitmap bitmap = fonts.rasterise(g, static_cast<float>(bucket_px));
+    CachedGlyph glyph;
+    glyph.x0 = bitmap.x0;
+    glyph.y0 = bitmap.y0;
+    if (bitmap.w > 0) {
+        // Upload with its blank border so that no stale glyph of an earlier reset shows through.
+        const int pw = bitmap.w + 2 * kPad, ph = bitmap.h + 2 * kPad;
+        int x = 0, y = 0;
+        if (!place(pw, ph, x, y)) return nullptr;
+        std::vector<uint8_t> padded(static_cast<size_t>(pw) * ph, 0);
+        for (int row = 0; row < bitmap.h; ++row)
+            std::copy_n(&bitmap.coverage[static_cast<size_t>(row) * bitmap.w], bitmap.w,
+                        &padded[static_cast<size_t>(row + kPad) * pw + kPad]);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_ALPHA, GL_UNSIGNED_BYTE, padded.data());
+        const float texel = 1.f / static_cast<float>(side_);
+        glyph.w = bitmap.w;
+        glyph.h = bitmap.h;
+        glyph.u0 = static_cast<float>(x + kPad) * texel;
+        glyph.v0 = static_cast<float>(y + kPad) * texel;
+        glyph.u1 = static_cast<float>(x + kPad + bitmap.w) * texel;
+        glyph.v1 = static_cast<float>(y + kPad + bitmap.h) * texel;
+    }
+    return &glyphs_.emplace(key, glyph).first->second;
+}
+
+}  // namespace lb
