@@ -1,5 +1,6 @@
 #include "data/data_manager.h"
 
+#include "data/pref_writes.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -84,9 +85,11 @@ void DataManager::SaveCostumeAll() {
     for (int k = 0; k < 41; ++k) write_int(BoxCosKey[size_t(k)], shared(*this).saved.BoxCostume[size_t(k)]);
 }
 
-void DataManager::write_int(const std::string& key, int32_t value) {
-    engine().prefs().set_int(key, value);
-    engine().events().emit(engine().time().frame, "pref", {{"key", key}, {"value", int64_t(value)}});
+void DataManager::write_int(const std::string& key, int32_t value) { write_pref_int(engine(), key, value); }
+
+void DataManager::ChangeCoins(int32_t delta) {
+    TotalCoin() += delta;
+    SaveCoin();
 }
 
 }  // namespace lb

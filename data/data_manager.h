@@ -37,6 +37,9 @@ public:
     void SaveFirst();
     void BuyCostume(int k);
     void SaveCostumeAll();
+    // Every change of the balance is saved at once, so a purchase is never refunded by closing
+    // the app and a reward never lost.
+    void ChangeCoins(int32_t delta);
 
     // The shared values, for readers that hold this component.
     int32_t& TotalSoundControl() { return shared(*this).saved.TotalSoundControl; }

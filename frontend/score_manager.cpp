@@ -42,8 +42,10 @@ void ScoreManager::SetScore() {
     scoreSpeed = EndScore / 10000.f;
     if (std::floor(scoreSpeed) == 0) scoreSpeed = 1;
     on = true;
-    vals.saved.TotalCoin += vals.play.CoinGet;
-    if (DM) DM->SaveCoin();
+    if (DM)
+        DM->ChangeCoins(vals.play.CoinGet);
+    else
+        vals.saved.TotalCoin += vals.play.CoinGet;
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

@@ -1,5 +1,6 @@
 // Game over: the entry (once per game), the blinking of what lost the game, the results and
 // the replay button.
+#include "data/pref_writes.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -14,7 +15,7 @@ void GamePlayManager::game_over_entry() {
     auto& play = counters();
     if (auto* o = scene().find("GameBGM"))
         if (auto* src = o->get<AudioSource>()) src->stop();
-    if (play.score > savedScore) engine().prefs().set_int(KeyString, play.score);
+    if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
     if (TM) TM->TruckOver();
     show(GameOverBG, true);
     engine().events().emit(engine().time().frame, "game_over",

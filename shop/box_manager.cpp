@@ -1,5 +1,6 @@
 #include "shop/box_manager.h"
 
+#include "data/pref_writes.h"
 #include "gameplay/box.h"
 
 namespace lb {
@@ -47,7 +48,7 @@ void BoxManager::SetCostume(Sprite* sr, SceneObject* cover, Box& b) {
     }
 }
 
-void BoxManager::SelectButton() { engine().prefs().set_int("BoxCos", SelectedBox); }
+void BoxManager::SelectButton() { write_pref_int(engine(), "BoxCos", SelectedBox); }
 
 void BoxManager::LoadCostumeNum() {
     if (engine().prefs().has("BoxCos")) SelectedBox = engine().prefs().get_int("BoxCos");
@@ -93,9 +94,6 @@ void BoxManager::LoadColor() {
     for (size_t i = 0; i < 5; ++i) BoxColor()[i] = Color{BoxRed[i], BoxGreen[i], BoxBlue[i], 1};
 }
 
-void BoxManager::write_float(const std::string& key, float v) {
-    engine().prefs().set_float(key, v);
-    engine().events().emit(engine().time().frame, "pref", {{"key", key}, {"value", double(v)}});
-}
+void BoxManager::write_float(const std::string& key, float v) { write_pref_float(engine(), key, v); }
 
 }  // namespace lb

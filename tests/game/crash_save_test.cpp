@@ -67,7 +67,9 @@ TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
         FilePreferenceStore reopened(path, &log);
         EXPECT_GE(reopened.get_int("Coin"), acknowledged) << "run " << run;
         // The first run's setup finishes before the first coin is saved.
-        if (acknowledged > 0) EXPECT_EQ(reopened.get_int("first"), 1) << "run " << run;
+        if (acknowledged > 0) {
+            EXPECT_EQ(reopened.get_int("first"), 1) << "run " << run;
+        }
         for (auto& line : log.lines()) ADD_FAILURE() << "run " << run << " logged: " << line;
     }
     EXPECT_GT(acknowledged, kRuns) << "the child did save while it ran";

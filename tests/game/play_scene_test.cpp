@@ -92,7 +92,9 @@ TEST_F(PlayScene, CorrectTapLoadsTheBoxAndBuildsTheCombo) {
     EXPECT_EQ(gm().feverCount, 1);
     EXPECT_NE(target->get<Box>()->BoxIndex, colour) << "a loaded box takes a new colour";
     EXPECT_EQ(engine->audio().count_played("BoxClick"), 1);
-    if (before > 1) EXPECT_EQ(*gm().box_count(colour), before - 1);
+    if (before > 1) {
+        EXPECT_EQ(*gm().box_count(colour), before - 1);
+    }
     EXPECT_FALSE(gm().gameover);
     EXPECT_EQ(engine->events().of_type("tap").size(), 1u);
 }

@@ -1,0 +1,42 @@
+#include "app/app_session.h"
+
+#include "platform/prefs/file_preference_store.h"
+#include "scenes/game_setup.h"
+
+namespace lb {
+
+AppSession::AppSession(SessionDesc desc) {
+    store_log_.keep_lines(false);
+    store_log_.set_sink([this](const std::string& line) {
+        if (live_engine_)
+            live_engine_->log().line(line);
+        else
+            early_lines_.push_back(line);
+    });
+    if (desc.prefs_path.empty())
+        store_ = std::make_unique<MemoryPreferenceStore>();
+    else
+        store_ = std::make_unique<FilePreferenceStore>(desc.prefs_path, &store_log_);
+
+    engine_ = std::make_unique<Engine>(EngineDesc{.seed = desc.seed,
+                                                  .screen_w = desc.screen_w,
+                                                  .screen_h = desc.screen_h,
+                                                  .prefs = store_.get(),
+                                                  .system_language = desc.language});
+    Engine& e = *engine_;
+    e.log().keep_lines(desc.keep_lines);
+    e.events().keep_lines(desc.keep_lines);
+    if (desc.log_sink) e.log().set_sink(std::move(desc.log_sink));
+    if (desc.events_sink) e.events().set_sink(std::move(desc.events_sink));
+    live_engine_ = engine_.get();
+    for (auto& line : early_lines_) e.log().line(line);
+    early_lines_.clear();
+    install_game(e);
+}
+
+AppSession::~AppSession() {
+    engine_.reset();
+    live_engine_ = nullptr;
+}
+
+}  // namespace lb

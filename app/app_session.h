@@ -1,0 +1,45 @@
+// One running app as every shell starts it: the preference store, the engine, the game.
+//
+// The shell (desktop, headless, a test or a benchmark) makes one AppSession, drives its engine
+// frame by frame and drops it at the end. The store is made first because the engine keeps a
+// pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
+// engine's log like every other line, in order, once the engine exists. The engine goes
+// before the store on the way out.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace lb {
+
+struct SessionDesc {
+    uint64_t seed = 1;
+    int screen_w = 1080, screen_h = 1920;
+    std::string prefs_path;  // the preference file; empty keeps the store in memory
+    std::string language = "English";
+    Log::Sink log_sink;      // engine log lines, as they are written
+    EventLog::Sink events_sink;
+    bool keep_lines = true;  // keep log and event lines in memory too (long runs say no)
+};
+
+class AppSession {
+public:
+    explicit AppSession(SessionDesc desc);
+    ~AppSession();
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    Engine& engine() { return *engine_; }
+
+private:
+    Engine* live_engine_ = nullptr;
+    std::vector<std::string> early_lines_;  // the store's, before the engine exists
+    Log store_log_;
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace lb

@@ -1,0 +1,28 @@
+// The autoplay bot's hook: the headless shell asks for a bot and, every frame before the engine
+// steps, lets it add touches to the same tracker a script or a player feeds.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/input.h"
+
+namespace lb {
+
+class Engine;
+
+struct AutoplayOptions {
+    double taps_per_second = 8;  // --bot-rate
+    double miss_chance = 0;      // --bot-miss: chance 0..1 that a tap goes to a wrong place
+    uint64_t seed = 1;           // its own draws, apart from the game's generators
+};
+
+class Autoplay {
+public:
+    virtual ~Autoplay() = default;
+    // Called once per frame before the step, with the engine as the last step left it.
+    virtual void feed(Engine& engine, TouchTracker& tracker) = 0;
+};
+
+std::unique_ptr<Autoplay> make_autoplay(Engine& engine, const AutoplayOptions& options);
+
+}  // namespace lb

@@ -1,0 +1,195 @@
+#include "app/headless_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "app/app_session.h"
+#include "app/asset_dir.h"
+#include "app/input_script.h"
+#include "engine/draw_list.h"
+#include "platform/gl/renderer.h"
+#include "platform/headless/egl_context.h"
+#include "platform/headless/wav_writer.h"
+
+namespace lb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One line-per-record output: standard output for "-", otherwise a file of its own.
+class LineOutput {
+public:
+    bool open(const std::string& path) {
+        path_ = path;
+        if (path == "-") {
+            file_ = stdout;
+            return true;
+        }
+        file_ = std::fopen(path.c_str(), "w");
+        owned_ = file_ != nullptr;
+        return owned_;
+    }
+    ~LineOutput() { close(); }
+    bool is_open() const { return file_ != nullptr; }
+    void write(const std::string& line) {
+        if (!file_) return;
+        std::fwrite(line.data(), 1, line.size(), file_);
+        std::fputc('\n', file_);
+    }
+    // False when anything written was lost.
+    bool close() {
+        if (!file_) return true;
+        bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+        if (owned_) ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        owned_ = false;
+        return ok;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+    std::string path_;
+};
+
+// The mixer's output when nobody records it: pulled all the same, so voices end on time.
+class AudioDrain {
+public:
+    explicit AudioDrain(Mixer& mixer) : mixer_(mixer), buffer_(2 * 4096) {}
+    // Rounds as AudioRecorder does, so a run sounds (and plays out) the same with --wav or not.
+    void pull_seconds(double seconds) {
+        if (!(seconds > 0)) return;
+        owed_ += seconds * mixer_.output_rate();
+        double whole = std::floor(owed_ + 1e-6);
+        owed_ = std::max(0.0, owed_ - whole);
+        for (int left = int(whole); left > 0;) {
+            int frames = std::min(left, 4096);
+            mixer_.render(buffer_.data(), frames);
+            left -= frames;
+        }
+    }
+
+private:
+    Mixer& mixer_;
+    std::vector<float> buffer_;
+    double owed_ = 0;
+};
+
+int fail(std::ostream& err, const std::string& message, int code = 1) {
+    err << "loadingbay: " << message << '\n';
+    return code;
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* report) {
+    const auto started = Clock::now();
+    HeadlessReport ignored;
+    HeadlessReport& rep = report ? *report : ignored;
+    rep = {};
+
+    if (opt.fps <= 0) return fail(err, "--fps must be at least 1", 2);
+    if (opt.screen_w <= 0 || opt.screen_h <= 0) return fail(err, "--screen must be positive", 2);
+    if (!opt.draw && !opt.screenshot_path.empty())
+        return fail(err, "--screenshot needs drawing; drop --no-draw", 2);
+
+    std::unique_ptr<ScriptPlayer> player;
+    if (!opt.script_path.empty()) {
+        InputScript script;
+        std::string error;
+        if (!load_input_script(opt.script_path, script, error)) return fail(err, error, 2);
+        player = std::make_unique<ScriptPlayer>(std::move(script));
+    }
+
+    LineOutput log_out, events_out;
+    if (!opt.log_path.empty() && !log_out.open(opt.log_path))
+        return fail(err, "cannot write the log to " + opt.log_path, 2);
+    if (!opt.events_path.empty() && !events_out.open(opt.events_path))
+        return fail(err, "cannot write the events to " + opt.events_path, 2);
+
+    // The context comes before the renderer and goes after it.
+    std::unique_ptr<EglContext> gl;
+    std::unique_ptr<Renderer> renderer;
+    if (opt.draw) {
+        std::string error;
+        gl = EglContext::create(opt.screen_w, opt.screen_h, &error);
+        if (!gl) return fail(err, "cannot draw headless: " + error + " (--no-draw runs without drawing)");
+        const std::string assets = opt.asset_dir.empty() ? default_asset_dir() : opt.asset_dir;
+        renderer = Renderer::create(assets, &error);
+        if (!renderer) return fail(err, "cannot start the renderer with assets from " + assets + ": " + error);
+    }
+
+    SessionDesc desc;
+    desc.seed = opt.seed;
+    desc.screen_w = opt.screen_w;
+    desc.screen_h = opt.screen_h;
+    desc.prefs_path = opt.prefs_path;
+    desc.language = opt.language;
+    desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
+    if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
+    if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
+    auto session = std::make_unique<AppSession>(std::move(desc));
+    Engine& engine = session->engine();
+    engine.audio().set_recording(false);
+
+    std::unique_ptr<Autoplay> bot = opt.autoplay ? make_autoplay(engine, opt.bot) : nullptr;
+    std::unique_ptr<AudioRecorder> recorder;
+    if (!opt.wav_path.empty()) recorder = std::make_unique<AudioRecorder>(engine.audio().mixer());
+    AudioDrain drain(engine.audio().mixer());
+
+    TouchTracker tracker;
+    DrawList frame;
+    const double dt = 1.0 / opt.fps;
+    const double step_dt = std::min(dt, Time::kMaxFrame);  // what the engine will make of dt
+    do {
+        if (player) {
+            std::string error;
+            if (!player->feed(engine.time().unscaled_clock + step_dt, engine, tracker, error))
+                return fail(err, error);
+        }
+        if (bot) bot->feed(engine, tracker);
+        engine.step(tracker.take_frame(), dt);
+
+        const double frame_game_time = engine.time().unscaled_delta;
+        if (recorder)
+            recorder->pull_seconds(frame_game_time);
+        else
+            drain.pull_seconds(frame_game_time);
+
+        if (renderer) {
+            engine.build_draw_list(frame);
+            renderer->draw(frame);
+            // Reading a pixel back waits for the painting, so the first frame's time is real.
+            if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
+        }
+        if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
+    } while (engine.time().unscaled_clock + 1e-9 < opt.seconds && !engine.quit_requested());
+    rep.game_seconds = engine.time().unscaled_clock;
+
+    int code = 0;
+    if (!opt.screenshot_path.empty()) {
+        RgbaImage shot = renderer->read_pixels(0, 0, opt.screen_w, opt.screen_h);
+        if (!write_png(opt.screenshot_path, shot)) code = fail(err, "cannot write the screenshot " + opt.screenshot_path);
+    }
+    if (recorder && !recorder->write(opt.wav_path)) code = fail(err, "cannot write the recording " + opt.wav_path);
+    rep.wall_seconds = seconds_since(started);
+    bot.reset();
+    session.reset();  // its last lines still reach the outputs
+    if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
+    if (!events_out.close())
+        code = fail(err, "the events to " + events_out.path() + " were not written completely");
+    return code;
+}
+
+}  // namespace lb

@@ -1,0 +1,50 @@
+// The headless shell: the game at a fixed frame time, as fast as the machine allows, with
+// scripted or bot input, and a screenshot, a log, an event log and a sound recording to show
+// for it. `loadingbay --headless` calls run_headless; tests and benchmarks call it in-process.
+//
+// One frame: the script's and the bot's input into a TouchTracker -> Engine::step(input, 1/fps)
+// -> the mixer pulled for the frame's game time (into the recording, or dropped, so sounds
+// end when they would on a device) -> unless drawing is off, the draw list painted by the
+// renderer into the EGL surfaceless screen. The run ends after `seconds` of unscaled game time
+// (at least one frame) or when the game quits, and exits 0. Setup errors (a script that cannot
+// be read, an output that cannot be opened, no EGL) and a script line that cannot be played
+// print one line to `err` and return non-zero.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "app/autoplay.h"
+
+namespace lb {
+
+struct HeadlessOptions {
+    uint64_t seed = 1;
+    std::string prefs_path;   // empty: a fresh store in memory
+    std::string language = "English";
+    int screen_w = 1080, screen_h = 1920;
+    int fps = 60;
+    double seconds = 10;      // unscaled game time
+    std::string script_path;  // empty: no script
+    std::string screenshot_path;
+    std::string log_path;     // "-" for standard output, empty for none
+    std::string events_path;  // likewise
+    std::string wav_path;
+    std::string asset_dir;    // empty: default_asset_dir()
+    bool draw = true;         // false: no EGL, no renderer
+    bool autoplay = false;
+    AutoplayOptions bot;
+};
+
+// What a run measured, for tests and benchmarks.
+struct HeadlessReport {
+    long long frames = 0;
+    double game_seconds = 0;        // unscaled clock at the end
+    double wall_seconds = 0;        // from entering run_headless to the end of the last frame
+    double first_frame_seconds = 0; // from entering run_headless to the first frame finished
+                                    // (painted and read back when drawing)
+};
+
+int run_headless(const HeadlessOptions& options, std::ostream& err, HeadlessReport* report = nullptr);
+
+}  // namespace lb

@@ -1,0 +1,47 @@
+// The `loadingbay` program: parses the command line and hands over to the desktop shell,
+// the headless shell or the preference store's command (app/command_line.h).
+#include <exception>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/desktop_run.h"
+#include "app/headless_run.h"
+#include "engine/log.h"
+#include "platform/prefs/file_preference_store.h"
+#include "platform/prefs/prefs_command.h"
+#include "platform/prefs/prefs_path.h"
+
+namespace {
+
+int run_prefs(const lb::CommandLine& cl) {
+    std::string path = cl.prefs_path.empty() ? lb::default_prefs_path() : cl.prefs_path;
+    if (path.empty()) {
+        std::cerr << "loadingbay: this system has no per-user folder for the preferences; use --prefs FILE\n";
+        return 1;
+    }
+    lb::Log log;
+    log.keep_lines(false);
+    log.set_sink([](const std::string& line) { std::cerr << line << '\n'; });
+    lb::FilePreferenceStore store(path, &log);
+    const char* command = cl.mode == lb::CommandLine::Mode::PrefsShow ? "show" : "reset";
+    return lb::run_prefs_command({command}, store, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        int exit_code = 0;
+        auto cl = lb::parse_command_line(argc, argv, std::cout, std::cerr, exit_code);
+        if (!cl) return exit_code;
+        switch (cl->mode) {
+            case lb::CommandLine::Mode::Headless: return lb::run_headless(cl->headless, std::cerr);
+            case lb::CommandLine::Mode::Desktop: return lb::run_desktop(cl->desktop);
+            case lb::CommandLine::Mode::PrefsShow:
+            case lb::CommandLine::Mode::PrefsReset: return run_prefs(*cl);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "loadingbay: " << e.what() << '\n';
+    }
+    return 1;
+}

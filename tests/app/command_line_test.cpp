@@ -1,0 +1,157 @@
+// The program's command line: what each mode takes, and that every bad argument ends with one
+// clear line and a non-zero exit code instead of a run.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace lb {
+namespace {
+
+struct Parsed {
+    std::optional<CommandLine> cl;
+    int exit_code = -1;
+    std::string out, err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "loadingbay");
+    std::ostringstream out, err;
+    Parsed p;
+    p.cl = parse_command_line(int(args.size()), args.data(), out, err, p.exit_code);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(CommandLine, NoArgumentsOpensTheDesktopWindow) {
+    auto p = parse({});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->mode, CommandLine::Mode::Desktop);
+    EXPECT_EQ(p.cl->desktop.prefs_path, "");
+    EXPECT_EQ(p.cl->desktop.language, "");
+
+    p = parse({"--prefs", "my.txt", "--language", "Korean"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->desktop.prefs_path, "my.txt");
+    EXPECT_EQ(p.cl->desktop.language, "Korean");
+}
+
+TEST(CommandLine, HeadlessDefaults) {
+    auto p = parse({"--headless"});
+    ASSERT_TRUE(p.cl) << p.err;
+    ASSERT_EQ(p.cl->mode, CommandLine::Mode::Headless);
+    const HeadlessOptions& h = p.cl->headless;
+    EXPECT_EQ(h.screen_w, 1080);
+    EXPECT_EQ(h.screen_h, 1920);
+    EXPECT_EQ(h.fps, 60);
+    EXPECT_EQ(h.language, "English");
+    EXPECT_EQ(h.prefs_path, "");
+    EXPECT_TRUE(h.draw);
+    EXPECT_FALSE(h.autoplay);
+    EXPECT_DOUBLE_EQ(h.bot.taps_per_second, 8);
+    EXPECT_DOUBLE_EQ(h.bot.miss_chance, 0);
+}
+
+TEST(CommandLine, HeadlessTakesEveryFlag) {
+    auto p = parse({"--headless", "--seed", "42", "--prefs", "p.txt", "--language", "Korean", "--screen", "720x1280",
+                    "--fps", "30", "--seconds", "2.5", "--script", "s.txt", "--screenshot", "o.png", "--log", "-",
+                    "--events", "e.jsonl", "--wav", "o.wav", "--autoplay", "--bot-rate", "4", "--bot-miss", "0.25",
+                    "--assets", "/a"});
+    ASSERT_TRUE(p.cl) << p.err;
+    const HeadlessOptions& h = p.cl->headless;
+    EXPECT_EQ(h.seed, 42u);
+    EXPECT_EQ(h.bot.seed, 42u);
+    EXPECT_EQ(h.prefs_path, "p.txt");
+    EXPECT_EQ(h.language, "Korean");
+    EXPECT_EQ(h.screen_w, 720);
+    EXPECT_EQ(h.screen_h, 1280);
+    EXPECT_EQ(h.fps, 30);
+    EXPECT_DOUBLE_EQ(h.seconds, 2.5);
+    EXPECT_EQ(h.script_path, "s.txt");
+    EXPECT_EQ(h.screenshot_path, "o.png");
+    EXPECT_EQ(h.log_path, "-");
+    EXPECT_EQ(h.events_path, "e.jsonl");
+    EXPECT_EQ(h.wav_path, "o.wav");
+    EXPECT_EQ(h.asset_dir, "/a");
+    EXPECT_TRUE(h.autoplay);
+    EXPECT_DOUBLE_EQ(h.bot.taps_per_second, 4);
+    EXPECT_DOUBLE_EQ(h.bot.miss_chance, 0.25);
+
+    p = parse({"--headless", "--no-draw"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_FALSE(p.cl->headless.draw);
+}
+
+TEST(CommandLine, PrefsCommands) {
+    auto p = parse({"prefs", "show"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->mode, CommandLine::Mode::PrefsShow);
+    EXPECT_EQ(p.cl->prefs_path, "");
+
+    p = parse({"prefs", "reset", "--prefs", "x.txt"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->mode, CommandLine::Mode::PrefsReset);
+    EXPECT_EQ(p.cl->prefs_path, "x.txt");
+
+    p = parse({"--prefs", "y.txt", "prefs", "show"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->prefs_path, "y.txt");
+}
+
+TEST(CommandLine, HelpExitsZero) {
+    auto p = parse({"--help"});
+    EXPECT_FALSE(p.cl);
+    EXPECT_EQ(p.exit_code, 0);
+    EXPECT_NE(p.out.find("--headless"), std::string::npos);
+    EXPECT_NE(p.out.find("--bot-miss"), std::string::npos);
+}
+
+TEST(CommandLine, BadArgumentsGiveOneLineAndANonZeroExit) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"},
+        {"stray"},
+        {"--seconds", "3"},  // a headless flag without --headless
+        {"--headless", "--seconds"},
+        {"--headless", "--seconds", "-1"},
+        {"--headless", "--seconds", "soon"},
+        {"--headless", "--seconds", "nan"},
+        {"--headless", "--seconds", "inf"},
+        {"--headless", "--fps", "0"},
+        {"--headless", "--fps", "60.5"},
+        {"--headless", "--seed", "x"},
+        {"--headless", "--seed", "-3"},
+        {"--headless", "--seed", "18446744073709551616"},
+        {"--headless", "--seed", ""},
+        {"--headless", "--screen", "1080"},
+        {"--headless", "--screen", ""},
+        {"--headless", "--screen", "1080x"},
+        {"--headless", "--screen", "0x1920"},
+        {"--headless", "--screen", "1080x1920x3"},
+        {"--headless", "--screen", "99999x100"},
+        {"--headless", "--bot-miss", "1.5"},
+        {"--headless", "--bot-rate", "-1"},
+        {"--headless", "--no-draw", "--screenshot", "a.png"},
+        {"--headless", "--prefs", ""},
+        {"--headless", "--language", ""},
+        {"prefs"},
+        {"prefs", "list"},
+        {"prefs", "show", "extra"},
+        {"prefs", "show", "--headless"},
+    };
+    for (auto& args : cases) {
+        std::string joined;
+        for (auto* a : args) joined += std::string(a) + " ";
+        auto p = parse(args);
+        EXPECT_FALSE(p.cl) << joined;
+        EXPECT_NE(p.exit_code, 0) << joined;
+        EXPECT_EQ(p.err.rfind("loadingbay: ", 0), 0u) << joined << "-> " << p.err;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << joined << "-> " << p.err;
+    }
+}
+
+}  // namespace
+}  // namespace lb
