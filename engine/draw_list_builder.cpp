@@ -58,11 +58,11 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
             d.dst = {c.x - px * 8, c.y - px, px * 16, px * 2};
             d.clip = clip;
             if (t->shadow.a > 0) {
-                DrawCommand sh = d;
-                sh.dst.x += px * 0.06f;
-                sh.dst.y += px * 0.08f;
-                sh.tint = with_alpha(t->shadow, o->anim_alpha);
-                items.push_back({t->order, o->serial(), 0, std::move(sh)});
+                DrawCommand under = d;
+                under.dst.x += px * 0.06f;
+                under.dst.y += px * 0.08f;
+                under.tint = with_alpha(t->shadow, o->anim_alpha);
+                items.push_back({t->order, o->serial(), 0, std::move(under)});
             }
             d.tint = with_alpha(t->color, o->anim_alpha);
             items.push_back({t->order, o->serial(), 1, std::move(d)});
@@ -162,11 +162,11 @@ void Engine::build_draw_list(DrawList& out) const {
             d.bold = t->bold;
             d.clip = l.viewport;
             if (t->shadow.a > 0) {
-                DrawCommand sh = d;
-                sh.dst.x += d.font_px * 0.05f;
-                sh.dst.y += d.font_px * 0.07f;
-                sh.tint = with_alpha(t->shadow, o.anim_alpha);
-                out.commands.push_back(std::move(sh));
+                DrawCommand under = d;
+                under.dst.x += d.font_px * 0.05f;
+                under.dst.y += d.font_px * 0.07f;
+                under.tint = with_alpha(t->shadow, o.anim_alpha);
+                out.commands.push_back(std::move(under));
             }
             d.tint = with_alpha(t->color, o.anim_alpha);
             out.commands.push_back(std::move(d));

@@ -32,6 +32,7 @@ public:
     ObjRef(const SceneObject* obj);  // NOLINT: a plain object converts to its handle
     SceneObject* get() const;
     SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }  // only on a handle known to be live
     explicit operator bool() const { return get() != nullptr; }
     uint64_t id() const { return id_; }
     friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.id_ == b.id_; }

@@ -1,0 +1,134 @@
+// Packs and coins on the board: their limits, the coin's own rules, and the taps on them.
+#include "gameplay/coin_manager.h"
+#include "game_fixture.h"
+
+namespace lb::test {
+
+using Board = GameFixture;
+
+TEST_F(Board, FullLimitsPlaceNothingWhateverTheDraws) {
+    play_until_started();
+    int packs = packs_on_board(), coins = coins_on_board();
+    Box& b = box(1);
+    for (int i = 0; i < 400; ++i) {
+        counters().FieldPackLimit = 3;
+        counters().FieldCoinLimit = 2;
+        b.DecideColor();
+        EXPECT_FALSE(b.packed);
+        EXPECT_FALSE(b.CoinAppear);
+    }
+    step();
+    EXPECT_EQ(packs_on_board(), packs);
+    EXPECT_EQ(coins_on_board(), coins);
+}
+
+TEST_F(Board, DecisionsPlacePacksAndCoinsNeverBothAndNeverTwoCoinsInARow) {
+    play_until_started();
+    Box& b = box(2);
+    int pack_count = 0, coin_count = 0;
+    bool coin_before = false;
+    int previous = b.BoxIndex;
+    for (int i = 0; i < 2000; ++i) {
+        counters().FieldPackLimit = 0;
+        counters().FieldCoinLimit = 0;
+        b.DecideColor();
+        EXPECT_NE(b.BoxIndex, previous) << "a new colour every time";
+        previous = b.BoxIndex;
+        EXPECT_FALSE(b.packed && b.CoinAppear);
+        pack_count += b.packed;
+        coin_count += b.CoinAppear;
+        EXPECT_FALSE(coin_before && b.CoinAppear) << "decision " << i;
+        coin_before = b.CoinAppear;
+    }
+    // About 1/10 packs and a little under 9/100 coins (the coin mark blocks some).
+    EXPECT_NEAR(pack_count / 2000.0, 0.10, 0.03);
+    EXPECT_NEAR(coin_count / 2000.0, 0.08, 0.03);
+    for (auto* o : engine->scene().find_all_with_tag("Pack")) engine->scene().destroy(*o);
+    for (auto* o : engine->scene().find_all_with_tag("Coin")) engine->scene().destroy(*o);
+    step();
+}
+
+TEST_F(Board, ACollectedCoinCountsAndItsBoxNeverReturnsInTheTrucksColour) {
+    play_until_started();
+    int collected = 0;
+    for (int round = 0; round < 30 && collected < 6; ++round) {
+        Box& b = box(1 + round % 16);
+        if (b.CoinAppear) continue;
+        // Put a coin on the box as its own decision would.
+        counters().FieldCoinLimit += 1;
+        b.CoinAppear = b.wasCoin = true;
+        SceneObject& coin = engine->scene().spawn(*b.Coin, b.object().position());
+        coin.get<CoinManager>()->placed_by = &b.object();
+        step();
+        EXPECT_FALSE(b.sprite()->enabled) << "the coin hides its box";
+        EXPECT_FALSE(b.Cover->active_self());
+        gm().CheckBoxes();
+        int truck_colour = truck().TruckIndex;
+        int coins_before = counters().CoinGet, limit_before = counters().FieldCoinLimit;
+        tap(coin);
+        ASSERT_FALSE(gm().gameover);
+        EXPECT_EQ(counters().CoinGet, coins_before + 1);
+        EXPECT_EQ(counters().FieldCoinLimit, limit_before - 1 + (b.CoinAppear ? 1 : 0));
+        EXPECT_TRUE(b.sprite()->enabled);
+        EXPECT_NE(b.BoxIndex, truck_colour);
+        EXPECT_FALSE(b.CoinAppear) << "the coin's mark keeps a second coin off at once";
+        EXPECT_EQ(counters().combo, 0) << "a coin does not score";
+        ++collected;
+        run_seconds(0.1);
+    }
+    EXPECT_GE(collected, 6);
+    EXPECT_EQ(engine->audio().count_played("BuyAfter"), collected);
+}
+
+TEST_F(Board, ACoinThatFindsNoBoxGivesItsBoxBack) {
+    play_until_started();
+    Box& b = box(5);
+    b.CoinAppear = true;
+    counters().FieldCoinLimit = 1;
+    SceneObject& coin = engine->scene().spawn(*b.Coin, {0, 8, 0});  // in the sky, over nothing
+    coin.get<CoinManager>()->placed_by = &b.object();
+    step();
+    EXPECT_EQ(coins_on_board(), 0);
+    EXPECT_EQ(counters().FieldCoinLimit, 0);
+    EXPECT_FALSE(b.CoinAppear);
+    gm().CheckBoxes();
+    EXPECT_GE(*gm().box_count(b.BoxIndex), 1) << "the box counts for its colour again";
+}
+
+TEST_F(Board, APackIsTappedAwayAndScoresLikeABox) {
+    play_until_started();
+    counters().FieldPackLimit = 1;
+    SceneObject& pack = engine->scene().spawn(*box(3).Packing, box(3).object().position());
+    step();
+    int counts_before = *gm().box_count(box(3).BoxIndex);
+    tap(pack);
+    EXPECT_EQ(counters().FieldPackLimit, 0);
+    EXPECT_EQ(counters().combo, 1);
+    EXPECT_EQ(counters().score, 1);
+    EXPECT_EQ(gm().feverCount, 1);
+    EXPECT_EQ(*gm().box_count(box(3).BoxIndex), counts_before);
+    EXPECT_EQ(engine->audio().count_played("Wood"), 1);
+    EXPECT_FALSE(gm().gameover) << "the pack stood in front of its box";
+    step();
+    EXPECT_EQ(packs_on_board(), 0);
+}
+
+TEST_F(Board, ComboEffectsStartAtTheSeventhTap) {
+    play_until_started();
+    for (int taps = 1; taps <= 7; ++taps) {
+        SceneObject* b = box_of_truck_colour();
+        if (!b) {
+            run_seconds(0.1);
+            b = box_of_truck_colour();
+        }
+        ASSERT_NE(b, nullptr);
+        tap(*b);
+        ASSERT_FALSE(gm().gameover);
+        bool effect = false;
+        for (auto* o : engine->scene().objects()) effect |= o->name == "ComboText" && o->active();
+        EXPECT_EQ(effect, taps == 7) << "after tap " << taps;
+        if (counters().combo != taps) break;  // the window ran out while the truck switched
+    }
+}
+
+}  // namespace lb::test
