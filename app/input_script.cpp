@@ -77,7 +77,7 @@ bool parse_arguments(const Action& action, const std::vector<std::string_view>& 
     double v[4] = {};
     for (size_t i = first_number; i < args.size(); ++i)
         if (!to_number(args[i], v[i - first_number])) {
-            why = "'" + std::string(args[i]) + "' is not a number";
+            why = std::string("'").append(args[i]).append("' is not a number");
             return false;
         }
     ev.p = {float(v[0]), float(v[1])};

@@ -366,8 +366,8 @@ void build_game_scene(Scene& s) {
     ui_text(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, "SCORE", 44, {0.5f, 0.5f, 0.55f, 1});
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
     auto row = [&](const std::string& name, float y, const std::string& label) -> SceneObject* {
-        ui_text(s, name + "Label", &panel, {-160, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
-        return &ui_text(s, name, &panel, {140, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
+        ui_text(s, name + "Label", &panel, {-190, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+        return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
     };
     results.HS = row("HS", 60, "BEST");
     results.MaxCombo = row("MaxCombo", -40, "MAX COMBO");

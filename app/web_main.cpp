@@ -1,0 +1,209 @@
+// The browser shell: the game in a page (platform/web/page/index.html), built by the `wasm`
+// preset. The page lays out the canvas, unlocks and mutes the sound, turns the back gesture into
+// calls of lb_web_back() and says when the phone is turned sideways; this file owns the rest.
+//
+// Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets -> the preference
+// store on localStorage -> the engine and the game -> input and sound -> the frame loop, which
+// the browser drives (emscripten_set_main_loop, one call per animation frame). A frame: fit the
+// canvas to the page at the capped pixel ratio -> step with the real frame time -> the mixer's
+// due samples -> draw list -> renderer. While the page is hidden or the phone is sideways the
+// game is away: the pause hook runs once as it leaves, fingers are lifted and no frame is
+// stepped until it is back (the engine clamps the first frame after a stall anyway).
+//
+// The page is a single app, so the exported functions reach it through one pointer.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_paused.h"
+#include "app/web_state.h"
+#include "engine/draw_list.h"
+#include "engine/engine.h"
+#include "platform/gl/renderer.h"
+#include "platform/web/browser_language.h"
+#include "platform/web/local_storage.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_input.h"
+#include "platform/web/web_preference_store.h"
+#include "scenes/game_setup.h"
+
+namespace lb {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kAssetDir = "/assets";  // cmake/web.cmake preloads the content here
+constexpr double kMaxPixelRatio = 2;           // dense phones draw at 2x: crisp, and fast enough
+
+void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+void tell_page_error(const std::string& message) {
+    print_line("web: " + message);
+    EM_ASM({ if (Module.onGameError) Module.onGameError(UTF8ToString($0)); }, message.c_str());
+}
+
+class WebApp {
+public:
+    bool start() {
+        std::string error;
+        canvas_ = WebCanvas::create(kCanvas, kMaxPixelRatio, &error);
+        if (!canvas_) {
+            tell_page_error(error);
+            return false;
+        }
+        renderer_ = Renderer::create(kAssetDir, &error);
+        if (!renderer_) {
+            tell_page_error("cannot start the renderer: " + error);
+            return false;
+        }
+
+        // The store logs while it loads, before the engine (and its log) exists.
+        store_log_.keep_lines(false);
+        store_log_.set_sink([this](const std::string& line) {
+            if (engine_) engine_->log().line(line);
+            else early_lines_.push_back(line);
+        });
+        store_ = std::make_unique<WebPreferenceStore>(storage_, &store_log_);
+        engine_ = std::make_unique<Engine>(EngineDesc{.seed = std::random_device{}(),
+                                                      .screen_w = canvas_->width(),
+                                                      .screen_h = canvas_->height(),
+                                                      .prefs = store_.get(),
+                                                      .system_language = browser_language()});
+        Engine& e = *engine_;
+        e.log().keep_lines(false);
+        e.events().keep_lines(false);
+        e.log().set_sink(print_line);
+        for (auto& line : early_lines_) e.log().line(line);
+        early_lines_.clear();
+        e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
+        install_game(e);
+        e.audio().set_recording(false);
+
+        input_ = std::make_unique<WebInput>(*canvas_, tracker_);
+        attach_web_audio(&e.audio().mixer());
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
+        last_ms_ = emscripten_get_now();
+        return true;
+    }
+
+    ~WebApp() {
+        attach_web_audio(nullptr);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+        input_.reset();
+        engine_.reset();  // before the store it points to
+        store_.reset();
+        renderer_.reset();  // before the context
+        canvas_.reset();
+    }
+
+    void frame() {
+        const double now = emscripten_get_now();
+        if (!in_front()) {
+            last_ms_ = now;
+            return;
+        }
+        Engine& e = *engine_;
+        if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
+        e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
+        last_ms_ = now;
+        advance_web_audio(e.time().unscaled_delta);
+        e.build_draw_list(draw_list_);
+        renderer_->draw(draw_list_);
+        if (!drew_) {
+            drew_ = true;
+            e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
+            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        }
+        if (e.quit_requested()) {
+            // A page cannot close itself: stop here and let the page offer a fresh start.
+            e.log().line("web: the game quit");
+            emscripten_cancel_main_loop();
+            EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+        }
+    }
+
+    void back() { input_->back(); }
+    void set_turned(bool turned) { set_away(hidden_, turned); }
+    std::string state() { return web_state_json(*engine_); }
+    std::string object(const std::string& name) const { return object_state_json(*engine_, name); }
+
+private:
+    bool in_front() const { return !hidden_ && !turned_; }
+
+    void set_away(bool hidden, bool turned) {
+        const bool was_in_front = in_front();
+        hidden_ = hidden;
+        turned_ = turned;
+        if (was_in_front && !in_front()) {
+            input_->release_all();
+            on_app_paused(*engine_);
+        }
+    }
+
+    static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        auto& app = *static_cast<WebApp*>(user);
+        app.set_away(e->hidden, app.turned_);
+        return EM_FALSE;
+    }
+
+    LocalStorage storage_;
+    Log store_log_;
+    std::vector<std::string> early_lines_;  // the store's, before the engine exists
+    std::unique_ptr<WebCanvas> canvas_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<WebPreferenceStore> store_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<WebInput> input_;
+    TouchTracker tracker_;
+    DrawList draw_list_;
+    double last_ms_ = 0;
+    bool hidden_ = false, turned_ = false;
+    bool drew_ = false;
+};
+
+std::unique_ptr<WebApp> g_app;
+std::string g_json;  // the last answer of the state functions, alive until the next call
+
+}  // namespace
+}  // namespace lb
+
+extern "C" {
+
+// The back gesture and the back key of the page.
+EMSCRIPTEN_KEEPALIVE void lb_web_back() {
+    if (lb::g_app) lb::g_app->back();
+}
+
+// 1 while a phone is held sideways (the page shows its "turn your phone" message).
+EMSCRIPTEN_KEEPALIVE void lb_web_set_turned(int turned) {
+    if (lb::g_app) lb::g_app->set_turned(turned != 0);
+}
+
+// For the page's tests: see app/web_state.h.
+EMSCRIPTEN_KEEPALIVE const char* lb_state_json() {
+    lb::g_json = lb::g_app ? lb::g_app->state() : "null";
+    return lb::g_json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lb_object_json(const char* name) {
+    lb::g_json = lb::g_app && name ? lb::g_app->object(name) : "null";
+    return lb::g_json.c_str();
+}
+}
+
+int main() {
+    auto app = std::make_unique<lb::WebApp>();
+    if (!app->start()) return 1;
+    lb::g_app = std::move(app);
+    emscripten_set_main_loop([] { lb::g_app->frame(); }, 0, EM_FALSE);
+    return 0;
+}
+
+#endif  // __EMSCRIPTEN__
