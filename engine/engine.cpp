@@ -104,17 +104,22 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     dispatch_ui_touches();
     run_starts();
 
-    const auto& objs = scene_->objects();
-    size_t n = objs.size();  // objects spawned during the ticks tick from the next frame
-    for (size_t i = 0; i < n && i < objs.size(); ++i) {
-        SceneObject* o = objs[i];
-        auto& comps = o->components();
-        for (size_t k = 0; k < comps.size(); ++k) {
-            if (o->destroyed() || !o->active()) break;
-            Component* c = comps[k].get();
-            if (c->started_ && c->enabled) c->tick();
+    // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out.
+    auto each_live = [this](void (Component::*phase)()) {
+        const auto& objs = scene_->objects();
+        size_t n = objs.size();
+        for (size_t i = 0; i < n && i < objs.size(); ++i) {
+            SceneObject* o = objs[i];
+            auto& comps = o->components();
+            for (size_t k = 0; k < comps.size(); ++k) {
+                if (o->destroyed() || !o->active()) break;
+                Component* c = comps[k].get();
+                if (c->started_ && c->enabled) (c->*phase)();
+            }
         }
-    }
+    };
+    each_live(&Component::tick);
+    const auto& objs = scene_->objects();
     for (size_t i = 0; i < objs.size(); ++i) {
         SceneObject* o = objs[i];
         if (o->destroyed()) continue;  // its sequences end with it at the end of the frame
@@ -122,16 +127,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
         for (size_t k = 0; k < comps.size(); ++k)
             if (comps[k]->created_) comps[k]->run_timers();
     }
-    n = objs.size();
-    for (size_t i = 0; i < n && i < objs.size(); ++i) {
-        SceneObject* o = objs[i];
-        auto& comps = o->components();
-        for (size_t k = 0; k < comps.size(); ++k) {
-            if (o->destroyed() || !o->active()) break;
-            Component* c = comps[k].get();
-            if (c->started_ && c->enabled) c->late_tick();
-        }
-    }
+    each_live(&Component::late_tick);
     scene_->run_timed_destroys(time_.clock);
     scene_->flush_destroyed();
     if (!pending_scene_.empty()) {

@@ -201,21 +201,13 @@ SceneObject& Scene::spawn(const SceneObject& templ, Vec3 position, SceneObject* 
         // Creation steps of the whole copy, in tree order, once every part of it exists.
         std::vector<SceneObject*> fresh(pending_create_.begin() + long(first_new), pending_create_.end());
         pending_create_.resize(first_new);
-        for (auto* o : fresh)
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                auto& c = o->components_[i];
-                if (!c->created_) {
-                    c->created_ = true;
-                    c->on_create();
-                }
-            }
+        run_creation(fresh);
     }
     return copy;
 }
 
-void Scene::create_components_of_new_objects() {
-    auto fresh = std::move(pending_create_);
-    pending_create_.clear();
+// Components may add components while they are created: index, not iterator.
+void Scene::run_creation(const std::vector<SceneObject*>& fresh) {
     for (auto* o : fresh)
         for (size_t i = 0; i < o->components_.size(); ++i) {
             auto& c = o->components_[i];
@@ -224,6 +216,12 @@ void Scene::create_components_of_new_objects() {
                 c->on_create();
             }
         }
+}
+
+void Scene::create_components_of_new_objects() {
+    auto fresh = std::move(pending_create_);
+    pending_create_.clear();
+    run_creation(fresh);
 }
 
 void Scene::destroy(SceneObject& obj) {

@@ -226,6 +226,7 @@ public:
 private:
     friend class SceneObject;
     SceneObject& clone_tree(const SceneObject& src, SceneObject* parent);
+    void run_creation(const std::vector<SceneObject*>& fresh);
     void remove_now(SceneObject* obj);
 
     Engine& engine_;

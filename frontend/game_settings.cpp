@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "frontend/howto_manager.h"
+#include "frontend/sound_switch.h"
 
 namespace lb {
 
@@ -51,18 +52,7 @@ void GameSettings::tick() {
             SettingStart();
         }
     }
-    auto& saved = shared(*this).saved;
-    if (saved.TotalSoundControl == 1) {
-        show(SoundOn, false);
-        show(SoundOff, true);
-        engine().audio().set_master_volume(1);
-        On = true;
-    } else {
-        show(SoundOff, false);
-        show(SoundOn, true);
-        engine().audio().set_master_volume(0);
-        On = false;
-    }
+    On = show_sound_switch(engine(), SoundOn, SoundOff);
 }
 
 void GameSettings::SettingStart() {

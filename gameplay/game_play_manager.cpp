@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
 #include "frontend/howto_manager.h"
+#include "frontend/sound_switch.h"
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
@@ -92,17 +93,7 @@ void GamePlayManager::tick() {
     auto& play = counters();
     auto& saved = shared(*this).saved;
     // 1. Sound switch display.
-    if (saved.TotalSoundControl == 1) {
-        show(SoundOn, false);
-        show(SoundOff, true);
-        engine().audio().set_master_volume(1);
-        On = true;
-    } else {
-        show(SoundOff, false);
-        show(SoundOn, true);
-        engine().audio().set_master_volume(0);
-        On = false;
-    }
+    On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
         set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saved.TotalCoin + play.CoinGet));
