@@ -1,5 +1,6 @@
 #include "engine/event_log.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace lb {
@@ -34,13 +35,17 @@ void EventLog::emit(long long frame, const std::string& type, const std::vector<
         if (auto* i = std::get_if<int64_t>(&value)) {
             line += std::to_string(*i);
         } else if (auto* d = std::get_if<double>(&value)) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.4f", *d);
-            line += buf;
+            if (std::isfinite(*d)) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.4f", *d);
+                line += buf;
+            } else {
+                line += "null";  // JSON has no NaN or infinity
+            }
         } else if (auto* b = std::get_if<bool>(&value)) {
             line += *b ? "true" : "false";
         } else {
-            line += "\"" + json_escape(std::get<std::string>(value)) + "\"";
+            line.append("\"").append(json_escape(std::get<std::string>(value))).append("\"");
         }
     }
     line += "}";
