@@ -116,12 +116,13 @@ void GamePlayManager::tick() {
         combotime += engine().time().delta;
         if (combotime > comboDelay) play.combo = 0;
     }
-    // 7. Extreme trigger. Until the extreme board exists, the trigger is logged and counted
-    //    but does not hand the next truck change over to it.
+    // 7. Extreme trigger. Until a scene carries the extreme board, the trigger is logged and
+    //    counted but hands nothing over, so play goes on normally (levels, fever ends).
     if (play.score > scoreStep * 50000 && ExtremeLevel == scoreStep) {
-        ExtremeOn = true;
+        bool board = EM && EM->has_board();
+        if (board) ExtremeOn = true;
         engine().log().line(std::to_string(scoreStep) + "extremeOn");
-        if (TM && EM && EM->has_board()) TM->ExtremeTime = true;
+        if (TM && board) TM->ExtremeTime = true;
         scoreStep += 1;
         ExtremeLevel += 1;
         engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});

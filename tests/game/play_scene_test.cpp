@@ -69,13 +69,21 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     EXPECT_FALSE(gm().ExtremeOn);
     counters().score = 50001;
     step();
-    EXPECT_TRUE(gm().ExtremeOn);
     EXPECT_TRUE(engine->log().contains("1extremeOn"));
     EXPECT_EQ(gm().scoreStep, 2);
     EXPECT_EQ(gm().ExtremeLevel, 2);
-    EXPECT_FALSE(truck().ExtremeTime);  // no extreme board in play yet: the game goes on normally
+    // No extreme board in this scene yet: the game goes on normally.
+    EXPECT_FALSE(gm().ExtremeOn);
+    EXPECT_FALSE(truck().ExtremeTime);
+    gm().level = 1;
+    counters().score = 30001;
+    step();
+    EXPECT_EQ(gm().level, 2) << "levels go on past the trigger";
+
+    gm().ExtremeOn = true;  // as extreme mode will set it
     int level = gm().level;
     counters().score = 600000;
+    gm().scoreStep = gm().ExtremeLevel = 100;
     step();
     EXPECT_EQ(gm().level, level) << "no level is gained while extreme mode is on";
 }

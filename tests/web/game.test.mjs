@@ -1,0 +1,343 @@
+// The browser build end to end, in Debian's chromium through playwright-core, headless, as a
+// phone: a 360 x 640 viewport at device scale 3 with touch. The tests read the game through the
+// page's exported state (app/web_state.h) and tap where it says; they never read pixels.
+//
+//   LB_WEB_URL   the served build (scripts/test-web.sh serves it); unset: served here from
+//                LB_WEB_DIR (default build/wasm/web) on a free port
+//   LB_WEB_SHOTS folder for the screenshots (default build/wasm/web-test)
+//   CHROMIUM     the browser (default: chromium on PATH)
+//
+// The tests of the first block share one page and run in order: the play block starts where
+// the title block ends, as a player would go through the game.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const shots = process.env.LB_WEB_SHOTS || path.join(root, "build/wasm/web-test");
+const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let server = null;
+let baseUrl = process.env.LB_WEB_URL;
+let browser = null;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("which", [name], { encoding: "utf8" }).trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error("no chromium on PATH (apt-get install chromium)");
+}
+
+async function serve() {
+  const dir = process.env.LB_WEB_DIR || path.join(root, "build/wasm/web");
+  server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((resolve, reject) => {
+    server.on("exit", (code) => reject(new Error(`web_serve.py ended with ${code}`)));
+    server.stdout.setEncoding("utf8");
+    server.stdout.on("data", (text) => {
+      const m = /(http:\/\/\S+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+  });
+}
+
+before(async () => {
+  if (!baseUrl) baseUrl = await serve();
+  mkdirSync(shots, { recursive: true });
+  browser = await chromium.launch({ executablePath: findChromium(), headless: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// One page of the game, with its log lines collected.
+async function openGame(context, { url = baseUrl } = {}) {
+  const page = await context.newPage();
+  const game = { page, lines: [], errors: [] };
+  page.on("console", (m) => game.lines.push(m.text()));
+  page.on("pageerror", (e) => game.errors.push(String(e)));
+  await page.goto(url);
+  await waitForLine(game, /^web: first frame at \d+ ms$/, 30000);
+  return game;
+}
+
+async function waitForLine(game, pattern, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const line = game.lines.find((l) => pattern.test(l));
+    if (line) return line;
+    if (Date.now() > deadline) throw new Error(`no log line ${pattern}; the last ones: ${game.lines.slice(-8).join(" | ")}`);
+    await game.page.waitForTimeout(50);
+  }
+}
+
+const state = (game) => game.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lb_state_json())));
+const object = (game, name) => game.page.evaluate((n) => JSON.parse(Module.ccall("lb_object_json", "string", ["string"], [n])), name);
+
+async function waitFor(game, what, check, timeout = 15000) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await state(game);
+    if (check(last)) return last;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(last)}`);
+    await game.page.waitForTimeout(50);
+  }
+}
+
+// A screen point of the game (drawing-buffer pixels) to the page's CSS pixels, and a finger on it.
+async function tapScreen(game, [x, y]) {
+  const at = await game.page.evaluate(([px, py]) => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { x: r.left + (px * r.width) / c.width, y: r.top + (py * r.height) / c.height };
+  }, [x, y]);
+  await game.page.touchscreen.tap(at.x, at.y);
+}
+
+async function tapObject(game, name) {
+  const o = await object(game, name);
+  assert.ok(o.found && o.shown, `${name} is on screen: ${JSON.stringify(o)}`);
+  await tapScreen(game, [o.x, o.y]);
+}
+
+// Waits for the next frame of the game after a tap (taps act in the frame after they land).
+async function nextFrames(game, n = 2) {
+  const start = (await state(game)).frame;
+  await waitFor(game, `${n} frames`, (s) => s.frame >= start + n, 5000);
+}
+
+async function setHidden(game, hidden) {
+  await game.page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+describe("the game on a phone", () => {
+  let context, game;
+
+  before(async () => {
+    context = await browser.newContext(phone);
+    game = await openGame(context);
+  });
+  after(async () => context?.close());
+
+  test("the page fills the phone's screen at the capped pixel ratio and nothing scrolls", async () => {
+    const layout = await game.page.evaluate(() => {
+      const c = document.getElementById("canvas"), r = c.getBoundingClientRect(), s = getComputedStyle(document.body);
+      return {
+        css: [r.left, r.top, r.width, r.height], buffer: [c.width, c.height], touchAction: getComputedStyle(c).touchAction,
+        overflow: s.overflow, scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        splash: document.getElementById("splash").hidden, turn: getComputedStyle(document.getElementById("turn")).display,
+      };
+    });
+    assert.deepEqual(layout.css, [0, 0, 360, 640]);
+    assert.deepEqual(layout.buffer, [720, 1280], "device scale 3 draws at 2: crisp and quick");
+    assert.equal(layout.touchAction, "none");
+    assert.equal(layout.overflow, "hidden");
+    assert.deepEqual(layout.scroll, [360, 640]);
+    assert.equal(layout.splash, true, "the loading cover is gone once the game draws");
+    assert.equal(layout.turn, "none", "upright: no 'turn your phone'");
+    const s = await state(game);
+    assert.deepEqual(s.screen, [720, 1280]);
+    assert.ok(game.lines.some((l) => l.startsWith("web: canvas 720x1280 pixels")), game.lines.join(" | "));
+    console.log(`# ${await waitForLine(game, /^web: first frame at/)}`);
+  });
+
+  test("the intro ends and the title shows its menu", async () => {
+    assert.equal((await state(game)).scene, "Title");
+    let menu;
+    for (const deadline = Date.now() + 15000; !(menu = await object(game, "PlayBtn")).shown;) {
+      if (Date.now() > deadline) throw new Error(`the play button never showed: ${JSON.stringify(menu)}`);
+      await game.page.waitForTimeout(100);
+    }
+    const s = await state(game);
+    assert.ok(s.clock >= 6, `the intro runs about 6.1 s of game time, the menu came at ${s.clock}`);
+    assert.ok(menu.x > 0 && menu.x < 720 && menu.y > 0 && menu.y < 1280, JSON.stringify(menu));
+    await game.page.waitForTimeout(600);  // let the menu's buttons settle for the picture
+    await game.page.screenshot({ path: path.join(shots, "title-360x640x3.png") });
+  });
+
+  test("a tap on the play button starts a game; the tap is not also a click", async () => {
+    await game.page.evaluate(() => {
+      window.mouseEventsOnCanvas = 0;
+      for (const type of ["mousedown", "mouseup", "click"])
+        document.getElementById("canvas").addEventListener(type, () => ++window.mouseEventsOnCanvas);
+    });
+    assert.equal(await game.page.evaluate(() => Module.soundState()), "locked", "no sound before a gesture");
+    await tapObject(game, "PlayBtn");
+    const s = await waitFor(game, "the play scene", (st) => st.scene === "GameScene");
+    assert.equal(s.play.score, 0);
+    await game.page.waitForTimeout(300);
+    assert.equal(await game.page.evaluate(() => window.mouseEventsOnCanvas), 0, "no mouse events made from the touch");
+    assert.notEqual(await game.page.evaluate(() => Module.soundState()), "locked", "the first touch starts the sound");
+  });
+
+  let scoreBefore = 0;
+  test("taps on boxes of the truck's colour score, one tap at a time", async () => {
+    let s = await waitFor(game, "the countdown to end", (st) => st.play?.started && st.play.targets.length > 0, 20000);
+    for (let i = 0; i < 6; ++i) {
+      s = await waitFor(game, "a box of the truck's colour", (st) => st.play.targets.length > 0 || st.play.game_over, 10000);
+      assert.equal(s.play.game_over, false, `a right tap never ends the game: ${JSON.stringify(s.play)}`);
+      const before = s.play.score;
+      await tapScreen(game, s.play.targets[0]);
+      s = await waitFor(game, "the score to rise", (st) => st.play.score > before || st.play.game_over, 5000);
+      assert.equal(s.play.game_over, false, "a tap counted twice would hit the box again and end the game");
+      assert.ok(s.play.score > before);
+    }
+    scoreBefore = s.play.score;
+    await game.page.screenshot({ path: path.join(shots, "play-360x640x3.png") });
+  });
+
+  test("Escape and the back gesture open and close the settings panel, and the page stays", async () => {
+    const url = game.page.url();
+    await game.page.keyboard.press("Escape");
+    await waitFor(game, "the pause", (st) => st.time_scale === 0, 5000);
+    await game.page.evaluate(() => history.back());
+    await waitFor(game, "the game to go on", (st) => st.time_scale === 1, 5000);
+    assert.equal(game.page.url(), url);
+    assert.equal((await state(game)).scene, "GameScene");
+  });
+
+  test("hiding the page pauses the game and mutes it", async () => {
+    const pausedBefore = game.lines.filter((l) => l === "app paused").length;
+    await setHidden(game, true);
+    await waitForLine(game, /^app paused$/);
+    assert.equal(game.lines.filter((l) => l === "app paused").length, pausedBefore + 1);
+    const frozen = (await state(game)).frame;
+    await game.page.waitForTimeout(300);
+    assert.equal((await state(game)).frame, frozen, "no frames while hidden");
+    assert.equal(await game.page.evaluate(() => Module.soundState()), "suspended");
+    await setHidden(game, false);
+    await waitFor(game, "frames again", (st) => st.frame > frozen + 2, 5000);
+    assert.equal(game.lines.filter((l) => l === "app paused").length, pausedBefore + 1, "once per absence");
+    // Whatever the pause hook opened, close it again for the next test.
+    if ((await state(game)).time_scale === 0) {
+      await game.page.keyboard.press("Escape");
+      await waitFor(game, "the game to go on", (st) => st.time_scale === 1, 5000);
+    }
+  });
+
+  let saved = null;
+  test("a game ended by a wrong tap keeps its coins and best score over a reload", async () => {
+    // Play on (a coin now and then lies on a box) until a coin is picked up, or long enough.
+    const deadline = Date.now() + 45000;
+    let s = await state(game);
+    while (Date.now() < deadline && s.play.coins_got === 0 && s.play.score < 30000) {
+      if (s.play.game_over) break;
+      if (s.play.coins.length) await tapScreen(game, s.play.coins[0]);
+      else if (s.play.targets.length) await tapScreen(game, s.play.targets[0]);
+      await nextFrames(game, 3);
+      s = await state(game);
+    }
+    assert.equal(s.play.game_over, false, `no wrong tap yet: ${JSON.stringify(s.play)}`);
+    s = await waitFor(game, "a box of another colour", (st) => st.play.others.length > 0, 10000);
+    await tapScreen(game, s.play.others[0]);
+    s = await waitFor(game, "the results", (st) => st.play.results, 15000);
+    assert.ok(s.play.score > scoreBefore - 1 && s.play.score > 0);
+    saved = { coins: s.coins, best: s.best, score: s.play.score, coins_got: s.play.coins_got };
+    assert.equal(saved.best, saved.score, "a first game's score is the best score");
+    assert.equal(saved.coins, saved.coins_got, "the coins of the game are added");
+    if (saved.coins_got === 0) console.log("# no coin came up in this game; only the best score shows the reload");
+    const stored = await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs"));
+    assert.match(stored, /^loadingbay-prefs 1\n/);
+    assert.match(stored, new RegExp(`\\nHighScore int ${saved.best}\\n`));
+
+    await game.page.reload();
+    game.lines.length = 0;
+    await waitForLine(game, /^web: first frame at/, 30000);
+    s = await state(game);
+    assert.equal(s.scene, "Title");
+    assert.equal(s.coins, saved.coins);
+    assert.equal(s.best, saved.best);
+    assert.ok(!game.lines.some((l) => l.startsWith("prefs:")), `the store loads quietly: ${game.lines.join(" | ")}`);
+  });
+
+  test("sideways, the page asks to turn the phone and the game waits", async () => {
+    await game.page.setViewportSize({ width: 640, height: 360 });
+    await waitForLine(game, /^app paused$/);
+    assert.equal(await game.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "flex");
+    const frozen = (await state(game)).frame;
+    await game.page.waitForTimeout(300);
+    assert.equal((await state(game)).frame, frozen);
+    await game.page.screenshot({ path: path.join(shots, "sideways-640x360x3.png") });
+    await game.page.setViewportSize(phone.viewport);
+    await waitFor(game, "frames again", (st) => st.frame > frozen + 2, 5000);
+    assert.deepEqual((await state(game)).screen, [720, 1280]);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+describe("storage", () => {
+  test("a damaged entry is kept aside and the game starts fresh", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      if (!sessionStorage.getItem("seeded")) {
+        sessionStorage.setItem("seeded", "1");
+        localStorage.setItem("loadingbay.prefs", "loadingbay-prefs 1\nCoin int 99999\ncrc32 00000000\n");
+      }
+    });
+    const game = await openGame(context);
+    await waitForLine(game, /^prefs: localStorage entry loadingbay\.prefs is damaged \(.*\), kept as loadingbay\.prefs\.damaged-1; starting empty$/);
+    assert.equal((await state(game)).coins, 0);
+    assert.match(await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs.damaged-1")), /Coin int 99999/);
+    await context.close();
+  });
+
+  test("a browser that refuses every write keeps the game playing in memory", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      };
+    });
+    const game = await openGame(context);
+    await waitFor(game, "the title", (st) => st.scene === "Title" && st.frame > 10);
+    await waitForLine(game, /^prefs: cannot save to the browser storage \(QuotaExceededError: .*\); progress is kept in memory only$/);
+    assert.equal(game.lines.filter((l) => l.startsWith("prefs: cannot save")).length, 1, "said once, not at every write");
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+});
+
+describe("offline", () => {
+  test("after one visit the game starts without a network", async () => {
+    const context = await browser.newContext(phone);
+    const first = await openGame(context);
+    await first.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      // Installed means every file of this build is in its cache.
+      const names = await caches.keys();
+      if (!names.some((n) => n.startsWith("loadingbay-"))) throw new Error("no cache: " + names);
+    });
+    await first.page.close();
+    await context.setOffline(true);
+    const again = await openGame(context);
+    const s = await waitFor(again, "the title", (st) => st.scene === "Title" && st.frame > 10);
+    assert.deepEqual(s.screen, [720, 1280]);
+    assert.deepEqual(again.errors, []);
+    await context.close();
+  });
+});
+
+describe("language", () => {
+  test("a Korean browser gets the Korean game", async () => {
+    const context = await browser.newContext({ ...phone, locale: "ko-KR" });
+    const game = await openGame(context);
+    assert.ok(game.lines.some((l) => /^web: canvas .*, language Korean$/.test(l)), game.lines.join(" | "));
+    await context.close();
+  });
+});
