@@ -1,6 +1,7 @@
 #include "shop/box_manager.h"
 
 #include "data/pref_writes.h"
+#include "engine/audio.h"
 #include "gameplay/box.h"
 
 namespace lb {
@@ -46,6 +47,17 @@ void BoxManager::SetCostume(Sprite* sr, SceneObject* cover, Box& b) {
         if (cover) cover->set_active(false);
         b.hasCover = false;
     }
+}
+
+void BoxManager::ShopOff() {
+    engine().log().line("ShopOff func");
+    PlaySound("MenuClick");
+    if (auto* shop = object().first_child()) shop->set_active(false);
+}
+
+void BoxManager::PlaySound(const std::string& name) {
+    if (auto* o = scene().find(name))
+        if (auto* src = o->get<AudioSource>()) src->play();
 }
 
 void BoxManager::SelectButton() { write_pref_int(engine(), "BoxCos", SelectedBox); }

@@ -37,6 +37,9 @@ public:
 
     // Dresses a board box: its picture, and its cover for a costume that has one.
     void SetCostume(Sprite* sr, SceneObject* cover, Box& b);
+    // Closes the shop panel (its first child).
+    void ShopOff();
+    void PlaySound(const std::string& name);
     void SelectButton();
     void LoadCostumeNum();
     void FirstColor();
