@@ -44,9 +44,20 @@ constexpr double kMaxPixelRatio = 2;           // dense phones draw at 2x: crisp
 
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
+// The page's notices (platform/web/page/loader.js).
+EM_JS(void, lb_page_error, (const char* message), {
+    if (Module.onGameError) Module.onGameError(UTF8ToString(message));
+});
+EM_JS(void, lb_page_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, lb_page_quit, (), {
+    if (Module.onGameQuit) Module.onGameQuit();
+});
+
 void tell_page_error(const std::string& message) {
     print_line("web: " + message);
-    EM_ASM({ if (Module.onGameError) Module.onGameError(UTF8ToString($0)); }, message.c_str());
+    lb_page_error(message.c_str());
 }
 
 class WebApp {
@@ -84,6 +95,7 @@ public:
         early_lines_.clear();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         install_game(e);
+        e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title
         e.audio().set_recording(false);
 
         input_ = std::make_unique<WebInput>(*canvas_, tracker_);
@@ -119,13 +131,13 @@ public:
         if (!drew_) {
             drew_ = true;
             e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
-            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+            lb_page_first_frame();
         }
         if (e.quit_requested()) {
             // A page cannot close itself: stop here and let the page offer a fresh start.
             e.log().line("web: the game quit");
             emscripten_cancel_main_loop();
-            EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+            lb_page_quit();
         }
     }
 

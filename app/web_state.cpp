@@ -92,7 +92,8 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
 std::string web_state_json(Engine& engine) {
     std::string out = "{\"scene\":" + quoted(engine.current_scene()) +
                       ",\"frame\":" + std::to_string(engine.time().frame) +
-                      ",\"clock\":" + number(engine.time().unscaled_clock) + ",\"screen\":[" +
+                      ",\"clock\":" + number(engine.time().unscaled_clock) +
+                      ",\"time_scale\":" + number(engine.time().time_scale) + ",\"screen\":[" +
                       std::to_string(engine.screen_w()) + "," + std::to_string(engine.screen_h()) + "]" +
                       ",\"coins\":" + std::to_string(shared(engine).saved.TotalCoin) +
                       ",\"best\":" + std::to_string(engine.prefs().get_int("HighScore"));

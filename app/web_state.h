@@ -3,7 +3,7 @@
 // (app/web_main.cpp); nothing in the game depends on them.
 //
 // web_state_json:
-//   {"scene":"GameScene","frame":812,"clock":13.52,"screen":[720,1280],
+//   {"scene":"GameScene","frame":812,"clock":13.52,"time_scale":1.00,"screen":[720,1280],
 //    "coins":12,"best":340,                          saved coins and best score
 //    "play":{"started":true,"game_over":false,"results":false,"score":40,"coins_got":1,
 //            "truck":2,                              the truck's colour index (-1 before one comes)

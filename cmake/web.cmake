@@ -1,4 +1,196 @@
-target_compile_options(lb_engine PUBLIC -include ${CMAKE_CURRENT_LIST_DIR}/../platform/web/charconv_compat.h
+# The browser build (the `wasm` preset, Debian's emscripten 3.1.6). Everything lands in
+# ${CMAKE_BINARY_DIR}/web/, the folder a web server serves as it is:
+#   index.html, loader.js      our page and its script (platform/web/page/)
+#   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas (in 256
+#                              colours unless LB_WEB_ATLAS_COLOURS is off) and the fonts, cut down
+#                              to the characters the game's texts use
+#   manifest.webmanifest, icon-192.png, icon-512.png   what installing the page needs
+#   sw.js                      the service worker, stamped with a hash of all of the above, so a
+#                              new build is a new cache and an old one is dropped
+# The content is made with programs of the build machine: the atlas packer is compiled with the
+# host's C++ compiler (em++ would make a .js of it), the art is rasterised at LB_WEB_ART_SCALE
+# (the game's art is drawn for a 1080 x 1920 screen; a phone draws at most about 720 x 1280 at
+# our capped pixel ratio), pngquant and python3-pil reduce the atlas, and python3-fonttools
+# subsets the fonts.
+
+# The toolchain's libc++ lacks floating-point from_chars/to_chars and warns about the
+# experimental coroutines that engine/coro.h has to use; every library sees both fixes.
+target_compile_options(lb_engine PUBLIC
+  -include ${CMAKE_CURRENT_LIST_DIR}/../platform/web/charconv_compat.h
   -Wno-deprecated-experimental-coroutine)
-lb_library(lb_web_platform platform/gl platform/web platform/prefs)
+
+set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
+option(LB_WEB_ATLAS_COLOURS "Reduce the browser's atlas to 256 colours (tools/web_atlas_shrink.py)" ON)
+set(LB_WEB_ATLAS_QUALITY "85-100" CACHE STRING "pngquant's quality range; below its minimum the atlas stays lossless")
+set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
+set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
+set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
+file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
+set(LB_SOURCE ${CMAKE_CURRENT_LIST_DIR}/..)
+set(LB_PAGE ${LB_SOURCE}/platform/web/page)
+
+find_program(LB_HOST_CXX NAMES g++ c++ clang++ PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(LB_RSVG_CONVERT rsvg-convert)
+find_program(LB_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)  # Debian's, with fontTools and PIL
+set(tools LB_HOST_CXX LB_RSVG_CONVERT LB_HOST_PYTHON)
+if(LB_WEB_ATLAS_COLOURS)
+  find_program(LB_PNGQUANT pngquant)
+  list(APPEND tools LB_PNGQUANT)
+endif()
+foreach(tool ${tools})
+  if(NOT ${tool})
+    message(FATAL_ERROR "${tool} not found: run scripts/install-web-deps.sh")
+  endif()
+endforeach()
+execute_process(COMMAND ${LB_HOST_PYTHON} -c "import fontTools.subset, PIL.Image" RESULT_VARIABLE no_modules
+                OUTPUT_QUIET ERROR_QUIET)
+if(no_modules)
+  message(FATAL_ERROR "python3-fonttools or python3-pil is missing: run scripts/install-web-deps.sh")
+endif()
+
+# --- The game's code for the browser -------------------------------------------------------
+add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp)
+file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
+  ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
+target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
+target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE} /usr/include/stb)
+target_compile_options(lb_web_platform PRIVATE ${LB_WARNINGS})
 target_link_libraries(lb_web_platform PUBLIC lb_engine)
+
+# The shell and the few app files it shares with the other shells.
+add_executable(loadingbay
+  ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
+  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/input_script.cpp)
+target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
+target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
+set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})
+
+# --- Content: the atlas at the browser's scale, the fonts subset ---------------------------
+set(LB_HOST_PACKER ${LB_WEB_WORK}/atlas_pack)
+add_custom_command(
+  OUTPUT ${LB_HOST_PACKER}
+  COMMAND ${LB_HOST_CXX} -std=c++20 -O2 -I/usr/include/stb ${LB_SOURCE}/tools/atlas_pack.cpp -o ${LB_HOST_PACKER}
+  DEPENDS ${LB_SOURCE}/tools/atlas_pack.cpp
+  COMMENT "Building the atlas packer for the build machine"
+  VERBATIM)
+
+file(GLOB LB_WEB_SVGS CONFIGURE_DEPENDS ${LB_SOURCE}/assets/art/*.svg)
+list(SORT LB_WEB_SVGS)
+set(LB_WEB_PNGS)
+foreach(svg ${LB_WEB_SVGS})
+  get_filename_component(stem ${svg} NAME_WE)
+  set(png ${LB_WEB_WORK}/raster/${stem}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${LB_RSVG_CONVERT} --zoom=${LB_WEB_ART_SCALE} --format=png --output=${png} ${svg}
+    DEPENDS ${svg}
+    VERBATIM)
+  list(APPEND LB_WEB_PNGS ${png})
+endforeach()
+add_custom_command(
+  OUTPUT ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.txt
+  COMMAND ${LB_HOST_PACKER} ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_PNGS}
+  DEPENDS ${LB_HOST_PACKER} ${LB_WEB_PNGS}
+  COMMENT "Packing the browser's texture atlas"
+  VERBATIM)
+if(LB_WEB_ATLAS_COLOURS)
+  add_custom_command(
+    OUTPUT ${LB_WEB_CONTENT}/atlas.png
+    COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_shrink.py ${LB_WEB_WORK}/atlas-packed.png
+            ${LB_WEB_CONTENT}/atlas.png --quality=${LB_WEB_ATLAS_QUALITY}
+    DEPENDS ${LB_WEB_WORK}/atlas-packed.png ${LB_SOURCE}/tools/web_atlas_shrink.py
+    COMMENT "Shrinking the browser's atlas to 256 colours"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${LB_WEB_CONTENT}/atlas.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.png
+    DEPENDS ${LB_WEB_WORK}/atlas-packed.png
+    VERBATIM)
+endif()
+
+# Every text the game shows is written in its C++ sources; the character list is remade on
+# every build (cheap) and changes, and so subsets the fonts again, only when a text does.
+set(LB_GAME_DIRS engine gameplay extreme data shop frontend services scenes assets)
+set(LB_WEB_CHARS ${LB_WEB_WORK}/chars.txt)
+set(game_dirs)
+foreach(dir ${LB_GAME_DIRS})
+  list(APPEND game_dirs ${LB_SOURCE}/${dir})
+endforeach()
+add_custom_target(lb_web_chars
+  COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_text_chars.py ${LB_WEB_CHARS} ${game_dirs}
+  BYPRODUCTS ${LB_WEB_CHARS}
+  COMMENT "Listing the characters of the game's texts"
+  VERBATIM)
+
+set(LB_WEB_FONTS
+  /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf
+  /usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf
+  /usr/share/fonts/truetype/nanum/NanumGothicBold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(LB_WEB_FONT_OUTS)
+foreach(font ${LB_WEB_FONTS})
+  get_filename_component(name ${font} NAME)
+  add_custom_command(
+    OUTPUT ${LB_WEB_CONTENT}/${name}
+    COMMAND ${LB_HOST_PYTHON} -m fontTools.subset ${font} --text-file=${LB_WEB_CHARS} --no-hinting
+            --layout-features=kern --output-file=${LB_WEB_CONTENT}/${name}
+    DEPENDS ${font} ${LB_WEB_CHARS} lb_web_chars
+    COMMENT "Subsetting ${name}"
+    VERBATIM)
+  list(APPEND LB_WEB_FONT_OUTS ${LB_WEB_CONTENT}/${name})
+endforeach()
+
+add_custom_target(lb_web_content DEPENDS ${LB_WEB_CONTENT}/atlas.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+add_dependencies(loadingbay lb_web_content)
+
+set(LB_WEB_EXPORTED_FUNCTIONS "_main,_malloc,_free")
+target_link_options(loadingbay PRIVATE
+  "SHELL:--preload-file ${LB_WEB_CONTENT}@/assets"
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=${LB_WEB_EXPORTED_FUNCTIONS}
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
+set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS
+  ${LB_WEB_CONTENT}/atlas.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+
+# --- The page, the install manifest, the icons and the service worker ----------------------
+set(LB_WEB_PAGE_OUTS)
+foreach(file index.html loader.js manifest.webmanifest)
+  add_custom_command(
+    OUTPUT ${LB_WEB_OUT}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/${file} ${LB_WEB_OUT}/${file}
+    DEPENDS ${LB_PAGE}/${file}
+    VERBATIM)
+  list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/${file})
+endforeach()
+
+# The icon is the board box of the game's art on the title's sky; librsvg reads the box from
+# beside the icon's own file.
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${LB_WEB_OUT}/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_SOURCE}/assets/art/box.svg ${LB_WEB_WORK}/icon/box.svg
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/icon.svg ${LB_WEB_WORK}/icon/icon.svg
+    COMMAND ${LB_RSVG_CONVERT} --width=${size} --height=${size} --format=png
+            --output=${LB_WEB_OUT}/icon-${size}.png ${LB_WEB_WORK}/icon/icon.svg
+    DEPENDS ${LB_PAGE}/icon.svg ${LB_SOURCE}/assets/art/box.svg
+    COMMENT "Drawing the ${size} px icon"
+    VERBATIM)
+  list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/icon-${size}.png)
+endforeach()
+
+# What the service worker caches, in the order the page needs it.
+set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data
+    manifest.webmanifest icon-192.png icon-512.png)
+add_custom_command(
+  OUTPUT ${LB_WEB_OUT}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${LB_PAGE}/sw.js -DOUT=${LB_WEB_OUT}/sw.js -DDIR=${LB_WEB_OUT}
+          "-DFILES=${LB_WEB_CACHED}" -P ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake
+  DEPENDS ${LB_PAGE}/sw.js ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake loadingbay ${LB_WEB_PAGE_OUTS}
+  COMMENT "Stamping the service worker with the build's version"
+  VERBATIM)
+add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)
+

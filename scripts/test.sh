@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers (warnings are errors)
-# and runs the whole test suite. Extra arguments go to ctest (e.g. -R Prefs).
+# and runs the whole test suite, then the browser build's end-to-end tests. Extra arguments go
+# to ctest (e.g. -R Prefs); LB_NATIVE_ONLY=1 leaves the browser out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -30,3 +31,8 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 "${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" "$@"
+
+# The browser build's end-to-end tests in headless chromium (LB_NATIVE_ONLY=1 skips them).
+if [[ "${LB_NATIVE_ONLY:-0}" != 1 ]]; then
+  "$root/scripts/test-web.sh"
+fi

@@ -184,22 +184,47 @@ describe("the game on a phone", () => {
     await game.page.waitForTimeout(300);
     assert.equal(await game.page.evaluate(() => window.mouseEventsOnCanvas), 0, "no mouse events made from the touch");
     assert.notEqual(await game.page.evaluate(() => Module.soundState()), "locked", "the first touch starts the sound");
+    // Count the page's pulls of the mixer and the loudest sample (the export resolves itself on
+    // its first call, so it is called once before it is wrapped).
+    await game.page.evaluate(() => {
+      Module._lb_web_audio_render(1);
+      const render = Module._lb_web_audio_render;
+      window.sound = { pulls: 0, peak: 0 };
+      Module._lb_web_audio_render = (frames) => {
+        const at = render(frames);
+        ++window.sound.pulls;
+        for (let i = 0; at && i < 2 * frames; ++i) window.sound.peak = Math.max(window.sound.peak, Math.abs(Module.HEAPF32[(at >> 2) + i]));
+        return at;
+      };
+    });
   });
+
+  // A player's next tap: a box of the truck's colour, else a coin, else a pack (under which a
+  // box of the truck's colour may wait). Null when there is nothing to tap.
+  const nextTap = (play) => play.targets[0] || play.coins[0] || play.packs[0] || null;
 
   let scoreBefore = 0;
   test("taps on boxes of the truck's colour score, one tap at a time", async () => {
     let s = await waitFor(game, "the countdown to end", (st) => st.play?.started && st.play.targets.length > 0, 20000);
-    for (let i = 0; i < 6; ++i) {
-      s = await waitFor(game, "a box of the truck's colour", (st) => st.play.targets.length > 0 || st.play.game_over, 10000);
-      assert.equal(s.play.game_over, false, `a right tap never ends the game: ${JSON.stringify(s.play)}`);
+    for (let scored = 0; scored < 6;) {
+      s = await waitFor(game, "something to tap", (st) => nextTap(st.play) || st.play.game_over, 10000);
+      assert.equal(s.play.game_over, false, `right taps never end the game: ${JSON.stringify(s.play)}`);
       const before = s.play.score;
+      if (!s.play.targets.length) {
+        await tapScreen(game, nextTap(s.play));
+        await nextFrames(game, 3);
+        continue;
+      }
       await tapScreen(game, s.play.targets[0]);
       s = await waitFor(game, "the score to rise", (st) => st.play.score > before || st.play.game_over, 5000);
       assert.equal(s.play.game_over, false, "a tap counted twice would hit the box again and end the game");
       assert.ok(s.play.score > before);
+      ++scored;
     }
     scoreBefore = s.play.score;
     await game.page.screenshot({ path: path.join(shots, "play-360x640x3.png") });
+    const sound = await game.page.evaluate(() => window.sound);
+    assert.ok(sound.pulls > 5 && sound.peak > 0.01, `the game's sound reaches WebAudio: ${JSON.stringify(sound)}`);
   });
 
   test("Escape and the back gesture open and close the settings panel, and the page stays", async () => {
@@ -220,9 +245,13 @@ describe("the game on a phone", () => {
     const frozen = (await state(game)).frame;
     await game.page.waitForTimeout(300);
     assert.equal((await state(game)).frame, frozen, "no frames while hidden");
-    assert.equal(await game.page.evaluate(() => Module.soundState()), "suspended");
+    await game.page.waitForFunction(() => Module.soundState() === "suspended", null, { timeout: 2000 });
+    const pulls = await game.page.evaluate(() => window.sound.pulls);
+    await game.page.waitForTimeout(300);
+    assert.equal(await game.page.evaluate(() => window.sound.pulls), pulls, "no sound while hidden");
     await setHidden(game, false);
     await waitFor(game, "frames again", (st) => st.frame > frozen + 2, 5000);
+    await game.page.waitForFunction(() => Module.soundState() === "running", null, { timeout: 2000 });
     assert.equal(game.lines.filter((l) => l === "app paused").length, pausedBefore + 1, "once per absence");
     // Whatever the pause hook opened, close it again for the next test.
     if ((await state(game)).time_scale === 0) {
@@ -236,10 +265,9 @@ describe("the game on a phone", () => {
     // Play on (a coin now and then lies on a box) until a coin is picked up, or long enough.
     const deadline = Date.now() + 45000;
     let s = await state(game);
-    while (Date.now() < deadline && s.play.coins_got === 0 && s.play.score < 30000) {
-      if (s.play.game_over) break;
-      if (s.play.coins.length) await tapScreen(game, s.play.coins[0]);
-      else if (s.play.targets.length) await tapScreen(game, s.play.targets[0]);
+    while (Date.now() < deadline && s.play.coins_got === 0 && s.play.score < 30000 && !s.play.game_over) {
+      const tap = s.play.coins[0] || nextTap(s.play);
+      if (tap) await tapScreen(game, tap);
       await nextFrames(game, 3);
       s = await state(game);
     }
@@ -251,6 +279,7 @@ describe("the game on a phone", () => {
     saved = { coins: s.coins, best: s.best, score: s.play.score, coins_got: s.play.coins_got };
     assert.equal(saved.best, saved.score, "a first game's score is the best score");
     assert.equal(saved.coins, saved.coins_got, "the coins of the game are added");
+    console.log(`# game over by a wrong tap: score ${saved.score}, coins ${saved.coins}`);
     if (saved.coins_got === 0) console.log("# no coin came up in this game; only the best score shows the reload");
     const stored = await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs"));
     assert.match(stored, /^loadingbay-prefs 1\n/);

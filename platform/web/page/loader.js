@@ -1,0 +1,196 @@
+// The page's side of the game (index.html loads it before loadingbay.js).
+//
+// It sets up emscripten's Module (canvas, log, loading bar, the shell's notices), and does what
+// only the page can do:
+//   - sound: WebAudio may start only inside a gesture, so the first touch, click or key makes
+//     the AudioContext; a ScriptProcessor pulls the game's mixer through lb_web_audio_render
+//     (platform/web/web_audio.h), resampling when the browser will not run at the mixer's rate.
+//     Hidden page: suspended (muted); back in front: resumed.
+//   - the back gesture: an extra history entry, pushed inside the first gesture, catches "back"
+//     (popstate); it is handed to the game as the back key and pushed again, so the page stays.
+//   - full screen: the first touch asks for it and locks portrait where the browser allows;
+//     sideways on a phone, the page shows "turn your phone" and tells the game it is away.
+//   - offline: registers the service worker (sw.js), which keeps this build's files.
+//   - a lost WebGL context: the page starts again once the browser gives the context back.
+"use strict";
+
+(function () {
+  var canvas = document.getElementById("canvas");
+  var splash = document.getElementById("splash");
+  var fill = document.getElementById("fill");
+  var note = document.getElementById("note");
+  var sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (max-height: 600px)");
+  var coarse = window.matchMedia("(pointer: coarse)");
+  var installed = window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)");
+  var loaded = false;
+
+  function showNote(text, onTap) {
+    note.textContent = text;
+    note.hidden = false;
+    splash.hidden = true;
+    note.onclick = onTap || null;
+  }
+
+  var Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    // emscripten reports "Downloading data... (12/345)" while the content comes in.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m && +m[2] > 0) fill.style.width = Math.min(100, (100 * m[1]) / m[2]) + "%";
+    },
+    onFirstFrame: function () {
+      loaded = true;
+      splash.hidden = true;
+      tellSideways();
+    },
+    onGameError: function (message) {
+      showNote("Loading Bay cannot start here: " + message);
+    },
+    onGameQuit: function () {
+      showNote("Thanks for playing. Tap to play again.", function () { location.reload(); });
+    },
+    onAbort: function (what) {
+      showNote("Loading Bay stopped (" + what + "). Tap to try again.", function () { location.reload(); });
+    },
+  };
+  window.Module = Module;
+
+  // --- Sound ---------------------------------------------------------------------------------
+  var audio = null;
+  var BLOCK = 2048;  // about 46 ms at 44.1 kHz: steady on a busy phone, quick enough for taps
+
+  function startSound() {
+    if (audio) {
+      if (audio.context.state === "suspended" && !document.hidden) audio.context.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    var rate = Module._lb_web_audio_rate ? Module._lb_web_audio_rate() : 0;
+    if (!Context || !rate) return;  // no WebAudio, or the game is not up yet: the next gesture
+    var context;
+    try {
+      context = new Context({ sampleRate: rate, latencyHint: "interactive" });
+    } catch (e) {
+      context = new Context();
+    }
+    var node = context.createScriptProcessor(BLOCK, 0, 2);
+    var step = rate / context.sampleRate;  // mixer frames per output frame
+    var position = 0;                      // of the next output frame, in mixer frames from carry[0]
+    var carryLeft = [], carryRight = [];   // mixer frames the next block still reads
+    node.onaudioprocess = function (event) {
+      var out = event.outputBuffer;
+      var left = out.getChannelData(0), right = out.getChannelData(1);
+      var n = left.length, i;
+      var need = step === 1 ? n : Math.floor(position + (n - 1) * step) + 2;
+      var have = carryLeft.length, fresh = Math.max(1, need - have);
+      var at = Module._lb_web_audio_render ? Module._lb_web_audio_render(fresh) : 0;
+      if (!at) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      var heap = Module.HEAPF32, base = at >> 2;
+      if (step === 1) {
+        for (i = 0; i < n; ++i) {
+          left[i] = heap[base + 2 * i];
+          right[i] = heap[base + 2 * i + 1];
+        }
+        return;
+      }
+      var sample = function (k, channel) {
+        if (k < have) return (channel ? carryRight : carryLeft)[k];
+        return heap[base + 2 * (k - have) + channel];
+      };
+      for (i = 0; i < n; ++i) {
+        var t = position + i * step, k = Math.floor(t), f = t - k;
+        var l0 = sample(k, 0), r0 = sample(k, 1);
+        left[i] = l0 + (sample(k + 1, 0) - l0) * f;
+        right[i] = r0 + (sample(k + 1, 1) - r0) * f;
+      }
+      var used = Math.min(have + fresh, Math.floor(position + n * step));
+      var nextLeft = [], nextRight = [];
+      for (i = used; i < have + fresh; ++i) {
+        nextLeft.push(sample(i, 0));
+        nextRight.push(sample(i, 1));
+      }
+      carryLeft = nextLeft;
+      carryRight = nextRight;
+      position = position + n * step - used;
+    };
+    node.connect(context.destination);
+    audio = { context: context, node: node };
+    if (context.state === "suspended") context.resume();
+  }
+
+  // "locked" until a gesture made the context, then the context's own state (for diagnostics).
+  Module.soundState = function () { return audio ? audio.context.state : "locked"; };
+
+  document.addEventListener("visibilitychange", function () {
+    if (!audio) return;
+    if (document.hidden) audio.context.suspend();
+    else audio.context.resume();
+  });
+
+  // --- Back gesture --------------------------------------------------------------------------
+  function guardBack() {
+    if (!(history.state && history.state.loadingBay)) history.pushState({ loadingBay: true }, "");
+  }
+  window.addEventListener("popstate", function () {
+    if (Module._lb_web_back) Module._lb_web_back();
+    guardBack();
+  });
+
+  // --- Full screen and orientation -----------------------------------------------------------
+  function goFullScreen() {
+    var root = document.documentElement;
+    if (!coarse.matches || installed.matches || document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: "hide" }).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock("portrait");
+    }).catch(function () { /* the browser says no: the page works as it is */ });
+  }
+
+  function tellSideways() {
+    if (loaded && Module._lb_web_set_turned) Module._lb_web_set_turned(sideways.matches ? 1 : 0);
+  }
+  if (sideways.addEventListener) sideways.addEventListener("change", tellSideways);
+  else sideways.addListener(tellSideways);
+
+  // --- The first gestures ----------------------------------------------------------------------
+  // Browsers count a gesture at the end of a touch (touchend), or at a click or a key; each one
+  // retries what is still missing (the game may not be up at the very first touch).
+  var fullScreenAsked = false;
+  function onGesture(event) {
+    if (event.type === "keydown" && event.key === "Escape") return;  // Escape is no activation
+    startSound();
+    guardBack();
+    if (!fullScreenAsked && event.type !== "keydown") {
+      fullScreenAsked = true;
+      goFullScreen();
+    }
+  }
+  ["touchend", "mousedown", "keydown"].forEach(function (type) {
+    window.addEventListener(type, onGesture, { capture: true, passive: true });
+  });
+
+  // A phone may take the GPU away from a page in the background. The renderer keeps no copy of
+  // its textures, so a restored context is answered with a fresh start; progress is already
+  // saved (every value is written when it is set), only the round in play is lost.
+  canvas.addEventListener("webglcontextlost", function (event) { event.preventDefault(); });
+  canvas.addEventListener("webglcontextrestored", function () { location.reload(); });
+
+  // Nothing under a finger may scroll, zoom, select or open a menu.
+  function cancel(event) { event.preventDefault(); }
+  document.addEventListener("contextmenu", cancel);
+  document.addEventListener("gesturestart", cancel);
+  document.addEventListener("dblclick", cancel);
+  document.addEventListener("touchmove", cancel, { passive: false });
+
+  // --- Offline ---------------------------------------------------------------------------------
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("web: no offline copy: " + e); });
+    });
+  }
+})();

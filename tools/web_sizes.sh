@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The bytes a first visit downloads before the first frame: the page, its script, the game's
+# script, module and content (atlas and fonts). Each file as it is, compressed with gzip -9 and,
+# where the brotli program is installed, brotli at its best: what a server that compresses
+# would send.   web_sizes.sh DIR
+set -euo pipefail
+dir=${1:?usage: web_sizes.sh DIR}
+files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data)
+has_brotli=0
+command -v brotli >/dev/null && has_brotli=1
+printf '%-18s %10s %10s %10s\n' file bytes gzip-9 brotli
+total=0 total_gz=0 total_br=0
+for f in "${files[@]}"; do
+  raw=$(stat -c %s "$dir/$f")
+  gz=$(gzip -9 -c "$dir/$f" | wc -c)
+  br=-
+  if (( has_brotli )); then
+    br=$(brotli -q 11 -c "$dir/$f" | wc -c)
+    total_br=$((total_br + br))
+  fi
+  total=$((total + raw)) total_gz=$((total_gz + gz))
+  printf '%-18s %10d %10d %10s\n' "$f" "$raw" "$gz" "$br"
+done
+(( has_brotli )) || total_br=-
+printf '%-18s %10d %10d %10s\n' "first frame" "$total" "$total_gz" "$total_br"
