@@ -1,5 +1,6 @@
 // Loading the atlas; see gl_atlas.h.
 #include "platform/gl/gl_atlas.h"
+#include "platform/gl/gl_texture.h"
 
 #include <fstream>
 #include <sstream>
@@ -75,14 +76,7 @@ bool GlAtlas::load(const std::string& dir, std::string* error) {
     const float du = 0.5f / static_cast<float>(w), dv = 0.5f / static_cast<float>(h);
     white_.u0 += du, white_.u1 -= du, white_.v0 += dv, white_.v1 -= dv;
 
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    texture_ = make_texture(GL_RGBA, w, h, pixels, GL_LINEAR);
     stbi_image_free(pixels);
     return true;
 }

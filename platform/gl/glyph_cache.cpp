@@ -1,5 +1,6 @@
 // The on-demand glyph texture; see glyph_cache.h.
 #include "platform/gl/glyph_cache.h"
+#include "platform/gl/gl_texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,15 +38,8 @@ bool GlyphCache::init(std::string* error) {
         *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
         return false;
     }
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> blank(static_cast<size_t>(side_) * side_, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, side_, side_, 0, GL_ALPHA, GL_UNSIGNED_BYTE, blank.data());
+    texture_ = make_texture(GL_ALPHA, side_, side_, blank.data(), GL_LINEAR);
     const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSide, kWhiteSide, GL_ALPHA, GL_UNSIGNED_BYTE, opaque.data());
     const float texel = 1.f / static_cast<float>(side_);

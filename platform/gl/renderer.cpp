@@ -11,6 +11,7 @@
 // projection flips y, and scissor boxes and read-back are flipped to match. The list is anchored
 // at the framebuffer's top-left corner.
 #include "platform/gl/renderer.h"
+#include "platform/gl/gl_texture.h"
 
 #include <GLES2/gl2.h>
 
@@ -348,13 +349,7 @@ int GlRenderer::create_target(int w, int h) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fbo);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
     Target t{0, 0, w, h};
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    t.texture = make_texture(GL_RGBA, w, h, nullptr, GL_NEAREST);
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);

@@ -1,5 +1,6 @@
 // EGL surfaceless context: see egl_context.h for who owns it and why there is no window.
 #include "platform/headless/egl_context.h"
+#include "platform/gl/gl_texture.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -109,13 +110,7 @@ std::unique_ptr<EglContext> EglContext::create(int w, int h, std::string* error)
 }
 
 bool EglContext::create_screen(std::string* error) {
-    glGenTextures(1, &colour_tex_);
-    glBindTexture(GL_TEXTURE_2D, colour_tex_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    colour_tex_ = make_texture(GL_RGBA, w_, h_, nullptr, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
