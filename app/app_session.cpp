@@ -13,7 +13,9 @@ AppSession::AppSession(SessionDesc desc) {
         else
             early_lines_.push_back(line);
     });
-    if (desc.prefs_path.empty())
+    if (desc.make_store)
+        store_ = desc.make_store(store_log_);
+    else if (desc.prefs_path.empty())
         store_ = std::make_unique<MemoryPreferenceStore>();
     else
         store_ = std::make_unique<FilePreferenceStore>(desc.prefs_path, &store_log_);

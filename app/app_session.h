@@ -7,6 +7,7 @@
 // before the store on the way out.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct SessionDesc {
     Log::Sink log_sink;      // engine log lines, as they are written
     EventLog::Sink events_sink;
     bool keep_lines = true;  // keep log and event lines in memory too (long runs say no)
+    // The store, when the shell brings its own (the browser's localStorage); it logs into the
+    // given log. Unset: the file at prefs_path, or memory.
+    std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
 };
 
 class AppSession {

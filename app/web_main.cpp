@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/app_paused.h"
+#include "app/app_session.h"
 #include "app/web_state.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
@@ -33,7 +34,6 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
-#include "scenes/game_setup.h"
 
 namespace lb {
 namespace {
@@ -75,26 +75,16 @@ public:
             return false;
         }
 
-        // The store logs while it loads, before the engine (and its log) exists.
-        store_log_.keep_lines(false);
-        store_log_.set_sink([this](const std::string& line) {
-            if (engine_) engine_->log().line(line);
-            else early_lines_.push_back(line);
-        });
-        store_ = std::make_unique<WebPreferenceStore>(storage_, &store_log_);
-        engine_ = std::make_unique<Engine>(EngineDesc{.seed = std::random_device{}(),
-                                                      .screen_w = canvas_->width(),
-                                                      .screen_h = canvas_->height(),
-                                                      .prefs = store_.get(),
-                                                      .system_language = browser_language()});
-        Engine& e = *engine_;
-        e.log().keep_lines(false);
-        e.events().keep_lines(false);
-        e.log().set_sink(print_line);
-        for (auto& line : early_lines_) e.log().line(line);
-        early_lines_.clear();
+        session_ = std::make_unique<AppSession>(SessionDesc{
+            .seed = std::random_device{}(),
+            .screen_w = canvas_->width(),
+            .screen_h = canvas_->height(),
+            .language = browser_language(),
+            .log_sink = print_line,
+            .keep_lines = false,
+            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }});
+        Engine& e = session_->engine();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
-        install_game(e);
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title
         e.audio().set_recording(false);
 
@@ -109,8 +99,7 @@ public:
         attach_web_audio(nullptr);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         input_.reset();
-        engine_.reset();  // before the store it points to
-        store_.reset();
+        session_.reset();
         renderer_.reset();  // before the context
         canvas_.reset();
     }
@@ -121,7 +110,7 @@ public:
             last_ms_ = now;
             return;
         }
-        Engine& e = *engine_;
+        Engine& e = session_->engine();
         if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
         e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
@@ -143,8 +132,8 @@ public:
 
     void back() { input_->back(); }
     void set_turned(bool turned) { set_away(hidden_, turned); }
-    std::string state() { return web_state_json(*engine_); }
-    std::string object(const std::string& name) const { return object_state_json(*engine_, name); }
+    std::string state() { return web_state_json(session_->engine()); }
+    std::string object(const std::string& name) const { return object_state_json(session_->engine(), name); }
 
 private:
     bool in_front() const { return !hidden_ && !turned_; }
@@ -155,7 +144,7 @@ private:
         turned_ = turned;
         if (was_in_front && !in_front()) {
             input_->release_all();
-            on_app_paused(*engine_);
+            on_app_paused(session_->engine());
         }
     }
 
@@ -166,12 +155,9 @@ private:
     }
 
     LocalStorage storage_;
-    Log store_log_;
-    std::vector<std::string> early_lines_;  // the store's, before the engine exists
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<WebPreferenceStore> store_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AppSession> session_;
     std::unique_ptr<WebInput> input_;
     TouchTracker tracker_;
     DrawList draw_list_;

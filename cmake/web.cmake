@@ -49,7 +49,8 @@ if(no_modules)
 endif()
 
 # --- The game's code for the browser -------------------------------------------------------
-add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp)
+add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp
+  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp)
 file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
   ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
 target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
@@ -60,7 +61,7 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
-  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/input_script.cpp)
+  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
 target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
 set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})

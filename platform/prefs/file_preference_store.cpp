@@ -124,7 +124,13 @@ std::string keep_aside(const std::string& path) {
 bool same_value(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
-    return std::bit_cast<uint32_t>(std::get<float>(a)) == std::bit_cast<uint32_t>(std::get<float>(b));
+    // Bit patterns, so -0 and 0 differ and a NaN equals itself (memcpy: the browser's
+    // toolchain has no std::bit_cast).
+    float fa = std::get<float>(a), fb = std::get<float>(b);
+    uint32_t ua, ub;
+    std::memcpy(&ua, &fa, sizeof ua);
+    std::memcpy(&ub, &fb, sizeof ub);
+    return ua == ub;
 }
 
 }  // namespace
