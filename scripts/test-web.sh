@@ -29,6 +29,10 @@ for _ in $(seq 100); do
 done
 [[ -n "$url" ]] || { echo "test-web: the server did not say its address" >&2; exit 1; }
 
-LB_WEB_URL="$url" LB_WEB_SHOTS="$root/build/wasm/web-test" node --test --test-concurrency=1 "$@" ./*.test.mjs
+# One file at a time (Node 18, Debian 12's own, runs a single file per process anyway and has no
+# --test-concurrency).
+concurrency=()
+node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
+LB_WEB_URL="$url" LB_WEB_SHOTS="$root/build/wasm/web-test" node --test "${concurrency[@]}" "$@" ./*.test.mjs
 
 "$root/tools/web_sizes.sh" "$root/build/wasm/web"
