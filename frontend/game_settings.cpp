@@ -79,22 +79,8 @@ void GameSettings::RePlay() {
 void GameSettings::SoundControl() {
     bool was_on = On;
     play("MenuClick");
-    auto& saved = shared(*this).saved;
-    if (was_on) {
-        show(SoundOff, false);
-        show(SoundOn, true);
-        engine().audio().set_master_volume(0);
-        On = false;
-        pop(SoundOn);
-        saved.TotalSoundControl = 0;
-    } else {
-        show(SoundOn, false);
-        show(SoundOff, true);
-        engine().audio().set_master_volume(1);
-        On = true;
-        pop(SoundOff);
-        saved.TotalSoundControl = 1;
-    }
+    switch_sound(engine(), !was_on, SoundOn, SoundOff);
+    On = !was_on;
     if (DM) DM->SaveSoundSetting();
 }
 

@@ -2,6 +2,7 @@
 // on), one to turn it on, and the master volume, all following the saved switch.
 #pragma once
 #include "data/shared_values.h"
+#include "engine/animator.h"
 #include "engine/engine.h"
 
 namespace lb {
@@ -14,6 +15,17 @@ inline bool show_sound_switch(Engine& e, const ObjRef& turn_on_button, const Obj
     if (auto* o = turn_off_button.get()) o->set_active(on);
     e.audio().set_master_volume(on ? 1.f : 0.f);
     return on;
+}
+
+// A press of the switch: shows the other button with its "Button" pop, sets the master volume
+// and the saved switch (the caller saves it and plays the click where its screen wants it).
+inline void switch_sound(Engine& e, bool on, const ObjRef& turn_on_button, const ObjRef& turn_off_button) {
+    if (auto* o = turn_on_button.get()) o->set_active(!on);
+    if (auto* o = turn_off_button.get()) o->set_active(on);
+    e.audio().set_master_volume(on ? 1.f : 0.f);
+    if (auto* shown = (on ? turn_off_button : turn_on_button).get())
+        if (auto* a = shown->get<Animator>()) a->play("Button");
+    shared(e).saved.TotalSoundControl = on ? 1 : 0;
 }
 
 }  // namespace lb

@@ -256,26 +256,14 @@ void GamePlayManager::PlaySound(const std::string& name) {
 }
 
 void GamePlayManager::SoundControl() {
-    auto& saved = shared(*this).saved;
-    auto button_pop = [](const ObjRef& r) {
-        if (auto* o = r.get())
-            if (auto* a = o->get<Animator>()) a->play("Button");
-    };
+    // Off: the click before the silence; on: after the sound returns, so it is heard.
     if (On) {
         PlaySound("MenuClick");
-        show(SoundOff, false);
-        show(SoundOn, true);
-        engine().audio().set_master_volume(0);
+        switch_sound(engine(), false, SoundOn, SoundOff);
         On = false;
-        button_pop(SoundOn);
-        saved.TotalSoundControl = 0;
     } else {
-        show(SoundOn, false);
-        show(SoundOff, true);
-        engine().audio().set_master_volume(1);
+        switch_sound(engine(), true, SoundOn, SoundOff);
         On = true;
-        button_pop(SoundOff);
-        saved.TotalSoundControl = 1;
         PlaySound("MenuClick");
     }
     if (DM) DM->SaveSoundSetting();
