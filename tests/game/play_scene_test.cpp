@@ -114,9 +114,12 @@ TEST_F(PlayScene, WrongTapEndsTheGameOnceAndBlinksTheBox) {
     tap(*wrong);
     EXPECT_TRUE(gm().gameover);
     EXPECT_EQ(gm().feverCount, 1) << "a wrong box tap still fills the gauge";
+    Vec3 truck_at = truck().object().position();
     EXPECT_EQ(engine->audio().count_played("WrongClick"), 1);
     step();  // the entry
     EXPECT_TRUE(obj("GameOverBG").active());
+    EXPECT_EQ(truck().alert_alpha(), 0.f) << "TruckOver clears the alert";
+    EXPECT_FALSE(truck().run);
     EXPECT_EQ(engine->events().of_type("game_over").size(), 1u);
     EXPECT_EQ(wrong->get<Sprite>()->order, 15);
     run_seconds(0.15);
@@ -127,6 +130,7 @@ TEST_F(PlayScene, WrongTapEndsTheGameOnceAndBlinksTheBox) {
     EXPECT_FALSE(obj("GameOver").active());
     run_seconds(0.15);
     EXPECT_TRUE(obj("GameOver").active()) << "results 2.0 s after the entry";
+    EXPECT_EQ(truck().object().position(), truck_at) << "the truck stopped where it was";
     EXPECT_EQ(engine->events().of_type("game_over").size(), 1u) << "the entry runs once";
 }
 
@@ -269,6 +273,8 @@ TEST_F(PlayScene, TruckArrivalEndsTheGameByTimeOver) {
     run_seconds(4.1);
     EXPECT_TRUE(gm().gameover);
     EXPECT_TRUE(gm().timeOver);
+    EXPECT_EQ(truck().alert_alpha(), 0.f) << "the arrival clears the alert";
+    EXPECT_EQ(truck().object().position(), obj("TruckStart").position()) << "and puts the truck back at the start";
     EXPECT_EQ(engine->audio().count_played("WrongClick"), 1);
     step();
     auto over = engine->events().of_type("game_over");
