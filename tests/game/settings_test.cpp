@@ -1,4 +1,5 @@
 // The pause panel, the how-to pages, the screen fitting and the decorations.
+#include "app/app_paused.h"
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
@@ -78,6 +79,19 @@ TEST_F(Settings, CountdownAndResultsStandStillWhilePaused) {
     back();
     run_seconds(2.1);
     EXPECT_TRUE(obj("GameOver").active());
+}
+
+TEST_F(Settings, LeavingTheAppOpensThePanelAndItWaits) {
+    play_until_started();
+    on_app_paused(*engine);
+    EXPECT_TRUE(settings().setting);
+    EXPECT_EQ(engine->time().time_scale, 0.f);
+    on_app_paused(*engine);  // a second focus loss changes nothing
+    run_seconds(3);
+    EXPECT_TRUE(settings().setting) << "it does not resume by itself";
+    EXPECT_FALSE(gm().gameover);
+    back();
+    EXPECT_EQ(engine->time().time_scale, 1.f);
 }
 
 TEST_F(Settings, ReplayFromThePanelStartsAtFullSpeed) {
