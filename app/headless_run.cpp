@@ -167,14 +167,18 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         else
             drain.pull_seconds(frame_game_time);
 
-        if (renderer) {
+        const bool last = !(engine.time().unscaled_clock + 1e-9 < opt.seconds) || engine.quit_requested();
+        // Nobody sees the frames in between: paint the first (its time is the start-up figure)
+        // and the last (the screenshot). The game's state never depends on the painting.
+        if (renderer && (rep.frames == 0 || last)) {
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
             if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
         }
         if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
-    } while (engine.time().unscaled_clock + 1e-9 < opt.seconds && !engine.quit_requested());
+        if (last) break;
+    } while (true);
     rep.game_seconds = engine.time().unscaled_clock;
 
     int code = 0;

@@ -4,8 +4,8 @@
 //
 // One frame: the script's and the bot's input into a TouchTracker -> Engine::step(input, 1/fps)
 // -> the mixer pulled for the frame's game time (into the recording, or dropped, so sounds
-// end when they would on a device) -> unless drawing is off, the draw list painted by the
-// renderer into the EGL surfaceless screen. The run ends after `seconds` of unscaled game time
+// end when they would on a device) -> unless drawing is off, the first and the last frame's
+// draw lists painted by the renderer into the EGL surfaceless screen (nobody sees the others). The run ends after `seconds` of unscaled game time
 // (at least one frame) or when the game quits, and exits 0. Setup errors (a script that cannot
 // be read, an output that cannot be opened, no EGL) and a script line that cannot be played
 // print one line to `err` and return non-zero.

@@ -55,11 +55,14 @@ TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
             save_until_killed(path, fds[1]);
         }
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+        int32_t v;
+        // Half the runs die at any moment from the start (during the first run's setup too);
+        // the other half once saving is under way, however slow the machine is.
+        if (run % 2 == 1 && read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 20000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        int32_t v;
         while (read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
         close(fds[0]);
 
@@ -72,7 +75,7 @@ TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
         }
         for (auto& line : log.lines()) ADD_FAILURE() << "run " << run << " logged: " << line;
     }
-    EXPECT_GT(acknowledged, kRuns) << "the child did save while it ran";
+    EXPECT_GE(acknowledged, kRuns / 2) << "the child did save while it ran";
     std::filesystem::remove_all(dir);
 }
 
