@@ -297,6 +297,7 @@ void build_game_scene(Scene& s) {
     // Countdown banners.
     gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
     auto& go = sprite(s, "Go", nullptr, {0, 0, 0}, {.image = "banner_go", .size = {6.4f, 2.9f}, .order = kBanner});
+    go.add<Animator>(appear(0.3f, 0.25f));
     go.set_active(false);
     gm.Go = &go;
 
@@ -375,7 +376,7 @@ void build_game_scene(Scene& s) {
     auto& stamp = ui_image(s, "NewRecord", &panel, {255, 330}, {330, 200}, "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
     stamp.get<UIImage>()->rotation = 12;
-    stamp.add<Animator>(button_pop());
+    stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
     icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
     icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },

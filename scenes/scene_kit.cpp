@@ -92,4 +92,14 @@ std::shared_ptr<const AnimController> banner_mode_on() {
     return controller;
 }
 
+std::shared_ptr<const AnimController> appear(float from_scale, float seconds) {
+    auto c = std::make_shared<AnimController>();
+    c->initial = "Appear";
+    AnimClip clip{.length = seconds};
+    clip.scale.keys = {{0, from_scale}, {seconds * 0.7f, 0.94f}, {seconds, 1}};
+    clip.alpha.keys = {{0, 0}, {seconds * 0.4f, 1}};
+    c->states["Appear"] = clip;
+    return c;
+}
+
 }  // namespace lb::kit

@@ -35,6 +35,9 @@ SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent);
 std::shared_ptr<const AnimController> button_pop();   // "Idle", "Button"
 std::shared_ptr<const AnimController> spin(float seconds_per_turn, float direction = -1);  // "Run"
 std::shared_ptr<const AnimController> banner_mode_on();  // "Idle" (invisible), "ModeOn"
+// "Appear": plays once the first time its object is shown (hidden objects do not tick): a
+// stamp landing from large, or a banner popping in.
+std::shared_ptr<const AnimController> appear(float from_scale, float seconds);
 
 // Colours of the game's look.
 namespace colors {
