@@ -26,6 +26,14 @@ extern char** environ;
 
 namespace {
 
+// One headless run; a failure ends the benchmark with its message.
+bool run_or_skip(benchmark::State& state, const lb::HeadlessOptions& o, lb::HeadlessReport& report) {
+    std::ostringstream err;
+    if (lb::run_headless(o, err, &report) == 0) return true;
+    state.SkipWithError(err.str().c_str());
+    return false;
+}
+
 constexpr double kFrameBudget = 1.0 / 60;  // seconds
 
 // --- headless game seconds per wall second -------------------------------------------------
@@ -37,12 +45,8 @@ void BM_HeadlessNoDrawGameSecondsPerWallSecond(benchmark::State& state) {
     o.autoplay = state.range(1) != 0;  // idle on the title, or the bot playing game after game
     double game = 0;
     for (auto _ : state) {
-        std::ostringstream err;
         lb::HeadlessReport report;
-        if (lb::run_headless(o, err, &report) != 0) {
-            state.SkipWithError(err.str().c_str());
-            return;
-        }
+        if (!run_or_skip(state, o, report)) return;
         game += report.game_seconds;
     }
     state.counters["game_s_per_wall_s"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
@@ -159,12 +163,8 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state) {
     lb::HeadlessOptions o;
     o.seconds = 0;
     for (auto _ : state) {
-        std::ostringstream err;
         lb::HeadlessReport report;
-        if (lb::run_headless(o, err, &report) != 0) {
-            state.SkipWithError(err.str().c_str());
-            return;
-        }
+        if (!run_or_skip(state, o, report)) return;
         state.SetIterationTime(report.first_frame_seconds);
     }
 }

@@ -34,7 +34,6 @@ public:
     }
     const std::vector<Played>& played() const { return played_; }
     int count_played(const std::string& name) const;
-    void clear_record() { played_.clear(); }
     void set_recording(bool on) { record_ = on; }
 
 private:

@@ -40,7 +40,6 @@ bool Engine::load_scene_now(const std::string& name) {
     scene_->destroy_all_but_kept();
     resize_listeners_.clear();
     current_scene_ = name;
-    ++scene_loads_;
     scene_->building = true;
     it->second(*scene_);
     scene_->building = false;

@@ -83,7 +83,6 @@ public:
     void load_scene(const std::string& name) { pending_scene_ = name; }
     bool load_scene_now(const std::string& name);
     const std::string& current_scene() const { return current_scene_; }
-    long long scene_loads() const { return scene_loads_; }
     void on_scene_loaded(std::function<void(const std::string&)> fn) { scene_listeners_.push_back(std::move(fn)); }
 
     void step(const InputFrame& input, double real_seconds);
@@ -114,7 +113,6 @@ private:
     std::string quit_to_scene_;
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
-    long long scene_loads_ = 0;
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<std::function<void(const std::string&)>> scene_listeners_;
 };

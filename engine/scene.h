@@ -148,13 +148,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    T* get_in_children() const {
-        if (auto* t = get<T>()) return t;
-        for (auto* c : children_)
-            if (auto* t = c->get_in_children<T>()) return t;
-        return nullptr;
-    }
     template <class T, class... Args>
     T& add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);

@@ -41,8 +41,7 @@ enum Order : int {
     kCover = 1,
     kPack = 3,
     kCoin = 4,
-    kGameOverShade = 10,
-    kPicked = 15,
+    kGameOverShade = 10,  // boxes picked at game over draw at 15, over the shade
     kTruckBody = 16,
     kTruckCab = 17,
     kTyre = 18,

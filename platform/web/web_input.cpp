@@ -51,31 +51,25 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebInput::WebInput(const WebCanvas& canvas, TouchTracker& tracker) : canvas_(canvas), tracker_(tracker) {
+// Sets every callback to this input, or (with null) takes them all away again.
+void WebInput::bind(WebInput* self) {
     const char* target = canvas_.selector().c_str();
-    emscripten_set_touchstart_callback(target, this, EM_FALSE, on_touch);
-    emscripten_set_touchmove_callback(target, this, EM_FALSE, on_touch);
-    emscripten_set_touchend_callback(target, this, EM_FALSE, on_touch);
-    emscripten_set_touchcancel_callback(target, this, EM_FALSE, on_touch);
-    emscripten_set_mousedown_callback(target, this, EM_FALSE, on_mouse);
-    emscripten_set_mousemove_callback(target, this, EM_FALSE, on_mouse);
-    emscripten_set_mouseup_callback(target, this, EM_FALSE, on_mouse);
-    emscripten_set_mouseleave_callback(target, this, EM_FALSE, on_mouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key);
+    auto touch = self ? on_touch : nullptr;
+    auto mouse = self ? on_mouse : nullptr;
+    emscripten_set_touchstart_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchend_callback(target, self, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(target, self, EM_FALSE, touch);
+    emscripten_set_mousedown_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_mousemove_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_mouseup_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_mouseleave_callback(target, self, EM_FALSE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, self ? on_key : nullptr);
 }
 
-WebInput::~WebInput() {
-    const char* target = canvas_.selector().c_str();
-    emscripten_set_touchstart_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseleave_callback(target, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-}
+WebInput::WebInput(const WebCanvas& canvas, TouchTracker& tracker) : canvas_(canvas), tracker_(tracker) { bind(this); }
+
+WebInput::~WebInput() { bind(nullptr); }
 
 Vec2 WebInput::pixels(Vec2 css) const {
     return {float(css.x * canvas_.scale_x()), float(css.y * canvas_.scale_y())};

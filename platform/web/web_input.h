@@ -36,6 +36,7 @@ public:
     void mouse_up(Vec2 css);
 
 private:
+    void bind(WebInput* self);
     struct Finger {
         long browser_id;
         int id;
