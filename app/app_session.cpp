@@ -1,11 +1,17 @@
 #include "app/app_session.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/prefs/file_preference_store.h"
+#include "frontend/app_paused.h"
 #include "scenes/game_setup.h"
 
 namespace lb {
 
-AppSession::AppSession(SessionDesc desc) {
+AppSession::AppSession(SessionDesc desc)
+    : time_base_(std::max(desc.time_base, 1)),
+      replays_(desc.replays ? std::move(desc.replays) : std::make_unique<MemoryReplayStore>()) {
     store_log_.keep_lines(false);
     store_log_.set_sink([this](const std::string& line) {
         if (live_engine_)
@@ -34,6 +40,39 @@ AppSession::AppSession(SessionDesc desc) {
     for (auto& line : early_lines_) e.log().line(line);
     early_lines_.clear();
     install_game(e);
+    if (desc.record_games)
+        recorder_ = std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
+}
+
+void AppSession::step(InputFrame input, double real_seconds) {
+    // Whole units only; what is left over goes to the next frame, so game time keeps pace.
+    const double seconds = std::clamp(std::isfinite(real_seconds) ? real_seconds : 0.0, 0.0, Time::kMaxFrame);
+    owed_units_ += seconds * time_base_;
+    const double units = std::max(0.0, std::round(owed_units_));
+    owed_units_ -= units;
+    // The engine gets the frame exactly as a replay keeps it, recorded or not.
+    ReplayFrame kept;
+    kept.back = input.back_pressed;
+    kept.touches = recorded_touches(input);
+    if (recorder_) recorder_->before_step(kept, uint32_t(units));
+    engine_->step(input_of(kept), units / time_base_);
+    if (recorder_) recorder_->after_step();
+}
+
+void AppSession::resized(int w, int h) {
+    if (w == engine_->screen_w() && h == engine_->screen_h()) return;
+    if (recorder_) recorder_->resized(w, h);
+    engine_->set_screen_size(w, h);
+}
+
+void AppSession::sent_away() {
+    if (recorder_) recorder_->sent_away();
+    on_app_paused(*engine_);
+}
+
+void AppSession::game_finished(Replay&& replay) {
+    if (!replays_->keep(encode_replay(replay))) engine_->log().line("replay: could not keep the game's replay");
+    last_replay_ = std::move(replay);
 }
 
 AppSession::~AppSession() {

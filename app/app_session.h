@@ -1,7 +1,11 @@
-// One running app as every shell starts it: the preference store, the engine, the game.
+// One running app as every shell starts it: the preference store, the engine, the game, and
+// the recorder of its games.
 //
-// The shell (desktop, headless, a test or a benchmark) makes one AppSession, drives its engine
-// frame by frame and drops it at the end. The store is made first because the engine keeps a
+// The shell (desktop, headless, a test or a benchmark) makes one AppSession, feeds it frame by
+// frame through step() (and resized(), sent_away() between frames) and drops it at the end.
+// That feed is the one place where input enters the game: the session rounds the frame time to
+// its time base and the touches to eighths of a pixel, so that the game played is exactly the
+// game its replay records, then hands the frame to the recorder and to the engine. The store is made first because the engine keeps a
 // pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
 // engine's log like every other line, in order, once the engine exists. The engine goes
 // before the store on the way out.
@@ -9,10 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_store.h"
 
 namespace lb {
 
@@ -27,6 +34,12 @@ struct SessionDesc {
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
     std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
+    // Frame time units a second: a fixed-rate shell gives its rate (each frame exactly one
+    // unit), a shell on real time a millisecond.
+    int time_base = 1000;
+    bool record_games = true;  // false while the session plays a replay back
+    // Where finished games' replays are kept; unset: memory.
+    std::unique_ptr<ReplayStore> replays;
 };
 
 class AppSession {
@@ -38,12 +51,27 @@ public:
 
     Engine& engine() { return *engine_; }
 
+    void step(InputFrame input, double real_seconds);
+    void resized(int w, int h);  // the screen's new size, before the next frame
+    void sent_away();            // the app left the front (focus lost, page hidden)
+
+    ReplayStore& replays() { return *replays_; }
+    // The newest finished game's replay, if a game has finished in this session.
+    const Replay* last_replay() const { return last_replay_ ? &*last_replay_ : nullptr; }
+
 private:
+    void game_finished(Replay&& replay);
+
     Engine* live_engine_ = nullptr;
     std::vector<std::string> early_lines_;  // the store's, before the engine exists
     Log store_log_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
+    int time_base_;
+    double owed_units_ = 0;  // frame time not yet handed out, in units
+    std::unique_ptr<ReplayStore> replays_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::optional<Replay> last_replay_;
 };
 
 }  // namespace lb

@@ -8,7 +8,6 @@
 #include <memory>
 #include <random>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/system_language.h"
@@ -180,19 +179,19 @@ int run_desktop(const DesktopOptions& options) {
                 const bool returns = we == SDL_WINDOWEVENT_FOCUS_GAINED || we == SDL_WINDOWEVENT_RESTORED;
                 if (leaves && in_front) {
                     in_front = false;
-                    on_app_paused(engine);
+                    session->sent_away();
                 } else if (returns) {
                     in_front = true;
                 }
             }
         }
         window->drawable_size(dw, dh);
-        if (dw > 0 && dh > 0) engine.set_screen_size(dw, dh);
+        if (dw > 0 && dh > 0) session->resized(dw, dh);
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = double(now - last) / ticks_per_second;  // the engine clamps a stall
         last = now;
-        engine.step(tracker.take_frame(), dt);
+        session->step(tracker.take_frame(), dt);
 
         const bool minimised = (SDL_GetWindowFlags(window->window()) & SDL_WINDOW_MINIMIZED) != 0;
         if (minimised || dw <= 0 || dh <= 0) {

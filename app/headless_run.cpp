@@ -136,6 +136,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.screen_h = opt.screen_h;
     desc.prefs_path = opt.prefs_path;
     desc.language = opt.language;
+    desc.time_base = opt.fps;
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
@@ -159,7 +160,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
                 return fail(err, error);
         }
         if (bot) bot->feed(engine, tracker);
-        engine.step(tracker.take_frame(), dt);
+        session->step(tracker.take_frame(), dt);
 
         const double frame_game_time = engine.time().unscaled_delta;
         if (recorder)

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/web_state.h"
 #include "engine/draw_list.h"
@@ -111,8 +110,8 @@ public:
             return;
         }
         Engine& e = session_->engine();
-        if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
-        e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
+        if (canvas_->fit()) session_->resized(canvas_->width(), canvas_->height());
+        session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
         e.build_draw_list(draw_list_);
@@ -144,7 +143,7 @@ private:
         turned_ = turned;
         if (was_in_front && !in_front()) {
             input_->release_all();
-            on_app_paused(session_->engine());
+            session_->sent_away();
         }
     }
 

@@ -1,0 +1,155 @@
+// Replays: a recorded game plays back to the same score; the byte form survives a round trip
+// and refuses what is not a whole, sane replay; another rules version is refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app_session.h"
+#include "app/autoplay.h"
+#include "data/shared_values.h"
+#include "gameplay/rules_version.h"
+#include "replay/base64url.h"
+#include "replay/replay_player.h"
+
+namespace lb::test {
+
+namespace {
+
+struct BotGame {
+    Replay replay;
+    int32_t score = 0;  // the score the game ended with
+};
+
+// Plays headless with the bot until a game ends, poking the session as a player's phone would
+// (a resize, a trip to the background, the back key) so those are recorded too.
+BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds, bool disturb) {
+    SessionDesc desc;
+    desc.seed = seed;
+    desc.time_base = time_base;
+    desc.keep_lines = false;
+    AppSession session(std::move(desc));
+    Engine& engine = session.engine();
+    engine.audio().set_recording(false);
+    AutoplayOptions bot_options;
+    bot_options.seed = seed;
+    bot_options.miss_chance = 0.01;
+    auto bot = make_autoplay(engine, bot_options);
+    TouchTracker tracker;
+    for (int frame = 0; frame < 60 * 60 * 10 && !session.last_replay(); ++frame) {
+        const bool in_play = engine.current_scene() == "GameScene";
+        if (disturb && in_play && frame % 900 == 450) session.resized(720 + frame % 7, 1280);
+        if (disturb && in_play && frame % 1300 == 650) {
+            session.sent_away();  // opens the pause panel; the back key closes it again
+            session.step(tracker.take_frame(), frame_seconds);
+            tracker.back();
+        }
+        bot->feed(engine, tracker);
+        session.step(tracker.take_frame(), frame_seconds);
+    }
+    BotGame g;
+    if (session.last_replay()) g.replay = *session.last_replay();
+    g.score = shared(engine).play.score;
+    return g;
+}
+
+}  // namespace
+
+TEST(Replay, RecordedGamePlaysBackToItsScore) {
+    struct Case { uint64_t seed; int time_base; double frame; bool disturb; };
+    for (Case c : {Case{3, 60, 1.0 / 60, false}, Case{8, 1000, 0.0167, true}, Case{21, 1000, 0.031, true}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        BotGame g = play_one_game(c.seed, c.time_base, c.frame, c.disturb);
+        ASSERT_GT(g.replay.frame_count(), 100u) << "a game was recorded";
+        EXPECT_EQ(g.replay.final_score, g.score);
+        EXPECT_GT(g.score, 0);
+
+        std::string error;
+        Replay decoded;
+        ASSERT_TRUE(decode_replay(encode_replay(g.replay), decoded, error)) << error;
+        ReplayVerdict v = verify_replay(decoded);
+        EXPECT_TRUE(v.ok) << v.error;
+        EXPECT_EQ(v.score, g.score);
+        EXPECT_EQ(v.frames, g.replay.frame_count());
+    }
+}
+
+TEST(Replay, EditedInputsDoNotReachTheScore) {
+    BotGame g = play_one_game(3, 60, 1.0 / 60, false);
+    ASSERT_GT(g.score, 1000);
+    Replay edited = g.replay;
+    const int32_t width = edited.start.screen_w * kReplayPositionScale;
+    for (auto& f : edited.frames)
+        for (auto& t : f.touches) t.x = width - t.x;  // every tap on the mirrored box
+    ReplayVerdict v = verify_replay(edited);
+    EXPECT_NE(v.score, g.score);
+
+    Replay cut = g.replay;
+    cut.frames.resize(cut.frames.size() / 2);
+    v = verify_replay(cut);
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(v.error.find("ends before"), std::string::npos) << v.error;
+}
+
+TEST(Replay, AnotherRulesVersionIsRefused) {
+    Replay r;
+    r.start.rules_version = kRulesVersion + 1;
+    ReplayVerdict v = verify_replay(r);
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(v.error.find("rules version " + std::to_string(kRulesVersion + 1)), std::string::npos) << v.error;
+}
+
+TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
+    Replay r;
+    r.start.rules_version = kRulesVersion;
+    r.start.seed = 0xfeedbeefcafe;
+    ReplayFrame run, tap, moved;
+    run.time_units = 1;
+    run.count = 30;
+    tap.time_units = 1;
+    tap.back = true;
+    tap.touches = {{1, TouchPhase::Began, -8, 9000}};
+    moved.time_units = 2;
+    moved.resized = moved.sent_away = true;
+    moved.new_w = 720;
+    moved.new_h = 1280;
+    r.frames = {run, tap, moved};
+    r.final_score = 1234;
+    const std::vector<uint8_t> good = encode_replay(r);
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(decode_replay(good, back, error)) << error;
+    EXPECT_EQ(back.start.seed, r.start.seed);
+    EXPECT_EQ(back.frame_count(), 32u);
+    EXPECT_EQ(back.frames[1].touches[0].y, 9000);
+    EXPECT_TRUE(back.frames[2].resized && back.frames[2].sent_away);
+    EXPECT_EQ(back.final_score, 1234);
+    EXPECT_EQ(from_base64url(to_base64url(good)), good);
+    EXPECT_FALSE(from_base64url("ab$d"));
+
+    auto with = [&](auto edit) {
+        std::vector<uint8_t> b = good;
+        edit(b);
+        return b;
+    };
+    struct Bad { const char* what; std::vector<uint8_t> bytes; ReplayLimits limits; };
+    const Bad bad[] = {
+        {"empty", {}, {}},
+        {"bad magic", with([](auto& b) { b[0] = 'X'; }), {}},
+        {"future format", with([](auto& b) { b[3] = 9; }), {}},
+        {"cut short", with([](auto& b) { b.resize(b.size() - 2); }), {}},
+        {"trailing bytes", with([](auto& b) { b.push_back(0); }), {}},
+        {"unknown record", with([](auto& b) { b[b.size() - 3] = 77; }), {}},
+        {"too large", good, {.max_bytes = 10}},
+        {"too many frames", good, {.max_frames = 31}},
+        {"too long", good, {.max_seconds = 0.1}},
+        {"endless varint", with([](auto& b) { b.insert(b.begin() + 4, 12, 0xff); }), {}},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(decode_replay(c.bytes, back, error, c.limits));
+        EXPECT_EQ(error.rfind("replay: ", 0), 0u) << error;
+        EXPECT_TRUE(back.frames.empty());
+    }
+}
+
+}  // namespace lb::test
