@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_store.h"
 
@@ -38,7 +39,8 @@ struct SessionDesc {
     // unit), a shell on real time a millisecond.
     int time_base = 1000;
     bool record_games = true;  // false while the session plays a replay back
-    // Where finished games' replays are kept; unset: memory.
+    // Where finished games' replays are kept; unset: the folder beside the preference file
+    // (FileReplayStore::beside), or memory when the preferences are in memory.
     std::unique_ptr<ReplayStore> replays;
 };
 
@@ -54,6 +56,13 @@ public:
     void step(InputFrame input, double real_seconds);
     void resized(int w, int h);  // the screen's new size, before the next frame
     void sent_away();            // the app left the front (focus lost, page hidden)
+
+    // Plays a replay instead of the shell's input: the next steps are its recorded frames, then
+    // the shell's own again. Call before the first step, on a session with memory preferences
+    // (a playback sets the recorded balance and best score) and the replay's language; the
+    // shell checks the rules version first (replay_rules_mismatch).
+    void play_back(Replay replay);
+    bool playback_done() const { return feed_ && feed_->done(); }
 
     ReplayStore& replays() { return *replays_; }
     // The newest finished game's replay, if a game has finished in this session.
@@ -72,6 +81,8 @@ private:
     std::unique_ptr<ReplayStore> replays_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::optional<Replay> last_replay_;
+    std::unique_ptr<Replay> playing_;  // stays put while the feed reads it
+    std::unique_ptr<ReplayFeed> feed_;
 };
 
 }  // namespace lb

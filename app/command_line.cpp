@@ -72,6 +72,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     headless_only(app.add_option("--bot-miss", h.bot.miss_chance, "Chance 0..1 that a bot tap misses")->type_name("P")
                       ->check(CLI::Range(0.0, 1.0)));
     no_draw_flag->excludes(shot_opt);
+    std::string replay_path;
+    auto* replay_opt = app.add_option("--replay", replay_path,
+                                      "Play a replay file back (in the window, or with --headless) and "
+                                      "print its final score")->type_name("FILE");
+    headless_only(app.add_option("--save-replay", h.save_replay_path,
+                                 "Write the newest game that finished in the run as a replay file")->type_name("FILE"));
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
@@ -107,8 +113,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h))
         return bad("--screen: expected WxH with each 16..16384, e.g. 1080x1920, got '" + screen + "'");
 
+    if (replay_opt->count() && replay_path.empty()) return bad("--replay needs a file name");
+
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || replay_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -119,9 +127,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.asset_dir = asset_dir;
         h.draw = !no_draw;
         h.bot.seed = h.seed;
+        h.replay_path = replay_path;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir};
+        cl.desktop = {prefs_path, language, asset_dir, replay_path};
     }
     exit_code = 0;
     return cl;

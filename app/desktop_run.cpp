@@ -9,6 +9,8 @@
 #include <random>
 
 #include "app/app_session.h"
+#include "data/shared_values.h"
+#include "platform/prefs/file_replay_store.h"
 #include "app/asset_dir.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
@@ -114,7 +116,24 @@ private:
 
 }  // namespace
 
+static int refuse_replay(const std::string& path, const std::string& why, int code) {
+    std::cerr << "loadingbay: cannot play " << path << ": " << why << '\n';
+    return code;
+}
+
 int run_desktop(const DesktopOptions& options) {
+    // A replay is read and checked before anything else: a refused one opens no window.
+    Replay replay;
+    const bool playing_back = !options.replay_path.empty();
+    if (playing_back) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_replay_file(options.replay_path, bytes, ReplayLimits{}.max_bytes, why) || !decode_replay(bytes, replay, why))
+            return refuse_replay(options.replay_path, why, 2);
+        const std::string mismatch = replay_rules_mismatch(replay.start);
+        if (!mismatch.empty()) return refuse_replay(options.replay_path, mismatch, 3);
+    }
+
     // Touches are touches and clicks are clicks: no synthesised copies of either.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -151,9 +170,18 @@ int run_desktop(const DesktopOptions& options) {
     desc.keep_lines = false;
     desc.log_sink = [](const std::string& line) { std::cerr << line << '\n'; };
     const bool prefs_in_memory = desc.prefs_path.empty();
+    if (playing_back) {  // the recorded screen and language, and the player's store left alone
+        desc.screen_w = replay.start.screen_w;
+        desc.screen_h = replay.start.screen_h;
+        desc.language = replay.start.korean ? "Korean" : "English";
+        desc.prefs_path.clear();
+        desc.record_games = false;
+    }
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
+    if (playing_back) session->play_back(std::move(replay));
+    bool score_told = false;
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
@@ -192,6 +220,10 @@ int run_desktop(const DesktopOptions& options) {
         const double dt = double(now - last) / ticks_per_second;  // the engine clamps a stall
         last = now;
         session->step(tracker.take_frame(), dt);
+        if (session->playback_done() && !score_told) {
+            std::cout << "final score " << shared(engine).play.score << std::endl;
+            score_told = true;
+        }
 
         const bool minimised = (SDL_GetWindowFlags(window->window()) & SDL_WINDOW_MINIMIZED) != 0;
         if (minimised || dw <= 0 || dh <= 0) {
