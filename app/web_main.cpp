@@ -33,6 +33,7 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
+#include "platform/web/web_replay_store.h"
 
 namespace lb {
 namespace {
@@ -81,7 +82,8 @@ public:
             .language = browser_language(),
             .log_sink = print_line,
             .keep_lines = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }});
+            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); },
+            .replays = std::make_unique<WebReplayStore>(storage_)});
         Engine& e = session_->engine();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title

@@ -50,7 +50,7 @@ endif()
 
 # --- The game's code for the browser -------------------------------------------------------
 add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp
-  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp)
+  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp ${LB_SOURCE}/platform/prefs/file_replay_store.cpp)
 file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
   ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
 target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
@@ -61,7 +61,7 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
-  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp)
+  ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
 target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
 set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})
@@ -195,3 +195,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)
 
+
+# The replay checker for node (tools/replay_check.cpp): the browser build's rules, without a page.
+add_executable(replay_check ${LB_SOURCE}/tools/replay_check.cpp)
+target_compile_options(replay_check PRIVATE ${LB_WARNINGS})
+target_link_libraries(replay_check PRIVATE lb_game)
+target_link_options(replay_check PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(replay_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -2,6 +2,9 @@
 // and refuses what is not a whole, sane replay; another rules version is refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "app/app_session.h"
@@ -88,6 +91,26 @@ TEST(Replay, EditedInputsDoNotReachTheScore) {
     v = verify_replay(cut);
     EXPECT_FALSE(v.ok);
     EXPECT_NE(v.error.find("ends before"), std::string::npos) << v.error;
+}
+
+// A bot game kept in the source tree plays to the score it was recorded with, on whichever
+// build runs this (debug, release, the sanitizers; the browser build runs the same file in
+// tests/web). When it fails after a gameplay change, the change made the same touches end
+// differently: raise kRulesVersion and record the file again with
+//   loadingbay --headless --no-draw --autoplay --bot-miss 0.03 --seconds 30 --save-replay FILE
+TEST(Replay, KeptGamePlaysToItsRecordedScoreOnThisBuild) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / "bot_game.lbr";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Replay kept;
+    std::string error;
+    ASSERT_TRUE(decode_replay(bytes, kept, error)) << error;
+    ASSERT_EQ(kept.start.rules_version, kRulesVersion) << "record " << path << " again (see above)";
+    ReplayVerdict v = verify_replay(kept);
+    EXPECT_TRUE(v.ok) << v.error;
+    EXPECT_EQ(v.score, kept.final_score) << "the same touches ended differently: raise kRulesVersion";
+    EXPECT_GT(kept.final_score, 10000);
 }
 
 TEST(Replay, AnotherRulesVersionIsRefused) {
