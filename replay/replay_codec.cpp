@@ -12,7 +12,7 @@
 //     3 RESIZE varint w, h                    before the next frame
 //     4 AWAY                                  before the next frame
 //     0 END    zigzag final score; nothing may follow
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +108,15 @@ private:
     const uint8_t* end_;
 };
 
+// std::bit_cast, which the browser's toolchain lacks.
+template <class To, class From>
+To bits_as(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 double frame_seconds(uint32_t units, int time_base) {
     return std::min(double(units) / double(time_base), Time::kMaxFrame);
 }
@@ -170,9 +179,9 @@ std::vector<uint8_t> encode_replay(const Replay& r) {
     w.zigzag(s.coins);
     w.zigzag(s.best_before);
     w.varint(uint64_t(s.costume));
-    w.u64(std::bit_cast<uint64_t>(s.clock));
-    w.u64(std::bit_cast<uint64_t>(s.unscaled_clock));
-    w.u32(std::bit_cast<uint32_t>(s.time_scale));
+    w.u64(bits_as<uint64_t>(s.clock));
+    w.u64(bits_as<uint64_t>(s.unscaled_clock));
+    w.u32(bits_as<uint32_t>(s.time_scale));
     w.varint(uint64_t(s.frame));
     for (const auto& f : r.frames) {
         if (f.resized) {
@@ -233,9 +242,9 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
     s.truck_slow = flags & 4;
     s.fever_more = flags & 8;
     s.clear_bomb = flags & 16;
-    s.clock = std::bit_cast<double>(clock_bits);
-    s.unscaled_clock = std::bit_cast<double>(unscaled_bits);
-    s.time_scale = std::bit_cast<float>(scale_bits);
+    s.clock = bits_as<double>(clock_bits);
+    s.unscaled_clock = bits_as<double>(unscaled_bits);
+    s.time_scale = bits_as<float>(scale_bits);
     auto sane_clock = [](double c) { return std::isfinite(c) && c >= 0 && c <= 1e9; };
     if (!sane_clock(s.clock) || !sane_clock(s.unscaled_clock) || !std::isfinite(s.time_scale) ||
         s.time_scale < 0 || s.time_scale > 100)
