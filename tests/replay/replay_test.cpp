@@ -2,60 +2,15 @@
 // and refuses what is not a whole, sane replay; another rules version is refused.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
-#include "app/app_session.h"
-#include "app/autoplay.h"
-#include "data/shared_values.h"
 #include "gameplay/rules_version.h"
 #include "replay/base64url.h"
 #include "replay/replay_player.h"
+#include "tests/replay/bot_game.h"
 
 namespace lb::test {
 
-namespace {
-
-struct BotGame {
-    Replay replay;
-    int32_t score = 0;  // the score the game ended with
-};
-
-// Plays headless with the bot until a game ends, poking the session as a player's phone would
-// (a resize, a trip to the background, the back key) so those are recorded too.
-BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds, bool disturb) {
-    SessionDesc desc;
-    desc.seed = seed;
-    desc.time_base = time_base;
-    desc.keep_lines = false;
-    AppSession session(std::move(desc));
-    Engine& engine = session.engine();
-    engine.audio().set_recording(false);
-    AutoplayOptions bot_options;
-    bot_options.seed = seed;
-    bot_options.miss_chance = 0.01;
-    auto bot = make_autoplay(engine, bot_options);
-    TouchTracker tracker;
-    for (int frame = 0; frame < 60 * 60 * 10 && !session.last_replay(); ++frame) {
-        const bool in_play = engine.current_scene() == "GameScene";
-        if (disturb && in_play && frame % 900 == 450) session.resized(720 + frame % 7, 1280);
-        if (disturb && in_play && frame % 1300 == 650) {
-            session.sent_away();  // opens the pause panel; the back key closes it again
-            session.step(tracker.take_frame(), frame_seconds);
-            tracker.back();
-        }
-        bot->feed(engine, tracker);
-        session.step(tracker.take_frame(), frame_seconds);
-    }
-    BotGame g;
-    if (session.last_replay()) g.replay = *session.last_replay();
-    g.score = shared(engine).play.score;
-    return g;
-}
-
-}  // namespace
 
 TEST(Replay, RecordedGamePlaysBackToItsScore) {
     struct Case { uint64_t seed; int time_base; double frame; bool disturb; };
@@ -99,14 +54,13 @@ TEST(Replay, EditedInputsDoNotReachTheScore) {
 // differently: raise kRulesVersion and record the file again with
 //   loadingbay --headless --no-draw --autoplay --bot-miss 0.03 --seconds 30 --save-replay FILE
 TEST(Replay, KeptGamePlaysToItsRecordedScoreOnThisBuild) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / "bot_game.lbr";
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = kept_bot_game_bytes();
+    ASSERT_FALSE(file.empty()) << "tests/replay/data/bot_game.lbr";
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
     Replay kept;
     std::string error;
     ASSERT_TRUE(decode_replay(bytes, kept, error)) << error;
-    ASSERT_EQ(kept.start.rules_version, kRulesVersion) << "record " << path << " again (see above)";
+    ASSERT_EQ(kept.start.rules_version, kRulesVersion) << "record tests/replay/data/bot_game.lbr again (see above)";
     ReplayVerdict v = verify_replay(kept);
     EXPECT_TRUE(v.ok) << v.error;
     EXPECT_EQ(v.score, kept.final_score) << "the same touches ended differently: raise kRulesVersion";
