@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "frontend/howto_manager.h"
+#include "gamekit/kit.h"
 #include "frontend/sound_switch.h"
 
 namespace lb {
@@ -33,7 +34,7 @@ void GameSettings::pop(const ObjRef& button) {
 }
 
 void GameSettings::on_start() {
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(Panel, false);
     setting = false;
     if (auto* b = scene().find("BoxManager")) Shop = b->first_child();

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
+#include "gamekit/kit.h"
 #include "services/game_services.h"
 
 namespace lb {
@@ -20,7 +21,7 @@ void LoadGame::on_start() {
     if (auto* s = logo ? logo->get<Sprite>() : nullptr) LogoC = s->color;
     LogoFade = 1.5f;
     gameON = true;
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(Shop, false);
     show(TSBuy, false);
     show(FMBuy, false);
