@@ -5,17 +5,13 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "frontend/howto_manager.h"
-#include "gamekit/kit.h"
 #include "frontend/sound_switch.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
-namespace {
-void show(const ObjRef& r, bool on) {
-    if (auto* o = r.get()) o->set_active(on);
-}
-bool shown(const ObjRef& r) { return r && r->active(); }
-}  // namespace
+using game::show;
+using game::shown;
 
 GameSettings* find_settings(Scene& scene) {
     for (auto* o : scene.objects())
@@ -23,10 +19,7 @@ GameSettings* find_settings(Scene& scene) {
     return nullptr;
 }
 
-void GameSettings::play(const char* sound) {
-    if (auto* o = scene().find(sound))
-        if (auto* src = o->get<AudioSource>()) src->play();
-}
+void GameSettings::play(const char* sound) { game::play_sound(scene(), sound); }
 
 void GameSettings::pop(const ObjRef& button) {
     if (auto* o = button.get())
