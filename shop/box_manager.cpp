@@ -3,6 +3,7 @@
 #include "data/pref_writes.h"
 #include "engine/audio.h"
 #include "gameplay/box.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -53,6 +54,30 @@ void BoxManager::ShopOff() {
     engine().log().line("ShopOff func");
     PlaySound("MenuClick");
     if (auto* shop = object().first_child()) shop->set_active(false);
+}
+
+void BoxManager::ItemShop() {
+    engine().log().line("ItemShop func");
+    PlaySound("MenuClick");
+    game::show(costume, false);
+    game::show(color, false);
+    game::show(items, true);
+}
+
+void BoxManager::CostumeShop() {
+    engine().log().line("CostumeShop func");
+    PlaySound("MenuClick");
+    game::show(items, false);
+    game::show(color, false);
+    game::show(costume, true);
+}
+
+void BoxManager::ColorShop() {
+    engine().log().line("ColorShop func");
+    PlaySound("MenuClick");
+    game::show(items, false);
+    game::show(costume, false);
+    game::show(color, true);
 }
 
 void BoxManager::PlaySound(const std::string& name) {

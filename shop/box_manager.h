@@ -37,8 +37,16 @@ public:
 
     // Dresses a board box: its picture, and its cover for a costume that has one.
     void SetCostume(Sprite* sr, SceneObject* cover, Box& b);
+    // The shop panel and its tab pages (set by the panel's builder).
+    ObjRef Shop;
+    ObjRef items, costume, color;
+
     // Closes the shop panel (its first child).
     void ShopOff();
+    // Tab buttons: show one page, hide the other two.
+    void ItemShop();
+    void CostumeShop();
+    void ColorShop();
     void PlaySound(const std::string& name);
     void SelectButton();
     void LoadCostumeNum();
