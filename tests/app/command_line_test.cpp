@@ -60,7 +60,7 @@ TEST(CommandLine, HeadlessTakesEveryFlag) {
     auto p = parse({"--headless", "--seed", "42", "--prefs", "p.txt", "--language", "Korean", "--screen", "720x1280",
                     "--fps", "30", "--seconds", "2.5", "--script", "s.txt", "--screenshot", "o.png", "--log", "-",
                     "--events", "e.jsonl", "--wav", "o.wav", "--autoplay", "--bot-rate", "4", "--bot-miss", "0.25",
-                    "--assets", "/a"});
+                    "--assets", "/a", "--strict-save"});
     ASSERT_TRUE(p.cl) << p.err;
     const HeadlessOptions& h = p.cl->headless;
     EXPECT_EQ(h.seed, 42u);
@@ -80,6 +80,7 @@ TEST(CommandLine, HeadlessTakesEveryFlag) {
     EXPECT_TRUE(h.autoplay);
     EXPECT_DOUBLE_EQ(h.bot.taps_per_second, 4);
     EXPECT_DOUBLE_EQ(h.bot.miss_chance, 0.25);
+    EXPECT_TRUE(h.strict_save);
 
     p = parse({"--headless", "--no-draw"});
     ASSERT_TRUE(p.cl) << p.err;
