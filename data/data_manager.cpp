@@ -21,6 +21,9 @@ void DataManager::on_create() {
     if (first != 0) return;
     SetBoxCostume();
     LanguageCheck();
+    // "first" goes last: an app killed part-way through the setup runs all of it again at the
+    // next start instead of keeping a half-set-up store (no language, no costumes) for good.
+    SaveFirst();
 }
 
 void DataManager::SetStrings() {
@@ -60,8 +63,7 @@ void DataManager::SetBoxCostume() {
         bm->FirstColor();
     }
     costumes[0] = 1;
-    first = 1;
-    write_int(firstCheck, 1);
+    first = 1;  // written once the whole setup is (see on_create)
     SaveCostumeAll();
     engine().log().line("Play");
 }
