@@ -1,4 +1,6 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
+#include <iterator>
+
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -7,6 +9,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -70,7 +73,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.combo += 1;
         PlaySound("BoxClick");
         int before = play.score;
-        play.score += 1000;
+        play.score += tuning::kFeverBoxPoints;
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -126,7 +129,7 @@ void GamePlayManager::wrong_tap() {
 void GamePlayManager::common_tail(SceneObject& hit) {
     auto& play = counters();
     if (play.combo > MaxCombo) MaxCombo = play.combo;
-    if (play.combo >= 7) {
+    if (play.combo >= tuning::kComboEffectFrom) {
         Vec3 at = hit.position();
         if (auto* t = comboParticle.get()) scene().spawn(*t, at);
         if (auto* t = comboText.get()) scene().spawn(*t, at);
@@ -134,10 +137,11 @@ void GamePlayManager::common_tail(SceneObject& hit) {
 }
 
 void GamePlayManager::CalculateScore(int c) {
-    static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
+    using namespace tuning;
+    constexpr int tens = int(std::size(kComboBonus));
     int d = c / 10;
-    int points = d >= 0 && d < 8 ? c + kBonus[d] : c + 8 * d;
-    if (d <= 1 && level == 5) points += 5;
+    int points = d >= 0 && d < tens ? c + kComboBonus[d] : c + kComboBonusBeyond * d;
+    if (d <= 1 && level == kTopLevel) points += kTopLevelBonus;
     counters().score += points;
 }
 
