@@ -50,6 +50,9 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
     if (tag == "Box") {
+        // The ray reached a box past the edge of what lies on it (a box popping out under its
+        // pack, or the floor beside a coin where the hidden box stands): not a tap on the box.
+        if (auto* box = obj.get<Box>(); box && box->covered()) return;
         resolve_box(obj, wrong);
     } else if (tag == "Pack") {
         if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());

@@ -122,7 +122,8 @@ Templates build_templates(Scene& s) {
     {
         auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {1.98f, 1.98f}, .order = kPack});
         o.tag = "Pack";
-        o.add<Collider>(Vec2{1.8f, 1.8f}, 0.5f).offset = {0, 0, -0.5f};
+        // As large as the box it lies on: a tap anywhere on the square the player sees takes the pack.
+        o.add<Collider>(Vec2{kBox, kBox}, 0.5f).offset = {0, 0, -0.5f};
         t.pack = &o;
     }
     {

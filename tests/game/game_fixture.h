@@ -63,6 +63,11 @@ protected:
         press_at(screen_of(o));
         step();
     }
+    // One frame with a tap at a world point (x, y; the ray runs along z).
+    void tap_world(Vec3 p) {
+        press_at(main_camera(engine->scene())->world_to_screen(p, engine->screen_w(), engine->screen_h()));
+        step();
+    }
 
     // Through the countdown and the first placement, into play.
     void play_until_started() {
