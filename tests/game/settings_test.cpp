@@ -4,6 +4,7 @@
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
+#include "frontend/load_game.h"
 #include "frontend/score_manager.h"
 #include "game_fixture.h"
 
@@ -104,6 +105,40 @@ TEST_F(Settings, ReplayFromThePanelStartsAtFullSpeed) {
     EXPECT_TRUE(gm().ready);
     run_seconds(1);
     EXPECT_GT(gm().standby, 0.9f);
+}
+
+// However the paused game is left, the next screen runs: quit where the app cannot end
+// itself (the browser returns to the title), or any other scene load.
+TEST_F(Settings, LeavingThePausedGameLeavesNoPauseBehind) {
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+        const char* lands_in;
+    } cases[] = {
+        {"quit to the title", [&] { settings().QuitBtn(); }, "Title"},
+        {"replay", [&] { settings().RePlay(); }, "GameScene"},
+        {"a scene load", [&] { engine->load_scene("GameScene"); }, "GameScene"},
+    };
+    engine->set_quit_to_scene("Title");
+    for (auto& c : cases) {
+        if (engine->current_scene() != "GameScene") engine->load_scene_now("GameScene");
+        play_until_started();
+        back();
+        ASSERT_TRUE(settings().setting);
+        c.leave();
+        step();
+        ASSERT_EQ(engine->current_scene(), c.lands_in) << c.how;
+        run_seconds(1);
+        EXPECT_EQ(engine->time().time_scale, 1.f) << c.how;
+        if (std::string(c.lands_in) == "Title") {
+            auto* title = engine->scene().find("PlayManager")->get<LoadGame>();
+            EXPECT_GT(title->checkTime, 0.9f) << "the intro runs";
+        } else {
+            EXPECT_FALSE(settings().setting) << c.how;
+            EXPECT_FALSE(obj("SettingPanel").active_self()) << c.how;
+            EXPECT_GT(gm().standby, 0.9f) << "the countdown runs after " << c.how;
+        }
+    }
 }
 
 TEST_F(Settings, PanelTakesEveryTouchSoAPausedGameCannotBeLost) {
