@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "gamekit/saturating.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
 
@@ -45,7 +46,7 @@ void ScoreManager::SetScore() {
     if (DM)
         DM->ChangeCoins(vals.play.CoinGet);
     else
-        vals.saved.TotalCoin += vals.play.CoinGet;
+        game::add_to(vals.saved.TotalCoin, vals.play.CoinGet);
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

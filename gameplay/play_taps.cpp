@@ -2,6 +2,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
+#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
@@ -73,7 +74,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.combo += 1;
         PlaySound("BoxClick");
         int before = play.score;
-        play.score += 1000;
+        game::add_to(play.score, 1000);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -141,7 +142,7 @@ void GamePlayManager::CalculateScore(int c) {
     int d = c / 10;
     int points = d >= 0 && d < 8 ? c + kBonus[d] : c + 8 * d;
     if (d <= 1 && level == 5) points += 5;
-    counters().score += points;
+    game::add_to(counters().score, points);
 }
 
 }  // namespace lb
