@@ -28,7 +28,11 @@ TEST_F(Settings, BackKeyTable) {
         // after one press
         bool panel_after, howto_after, shop_after;
     } cases[] = {
-        {true, true, true, false, true, true},     // panel open: closes it, whatever else is open
+        // Back closes what is on top: the how-to pages, then the shop, then the panel.
+        {true, true, true, true, false, true},      // all three: the pages first, still paused
+        {true, true, false, true, false, false},    // pages over the panel: the pages, still paused
+        {true, false, true, true, false, false},    // shop over the panel: the shop, still paused
+        {true, false, false, false, false, false},  // the panel alone: closes it and resumes
         {false, true, false, false, false, false},  // how-to open: closes it, no panel
         {false, false, true, false, false, false},  // shop open: closes it
         {false, true, true, false, false, true},    // both: how-to first
@@ -47,6 +51,26 @@ TEST_F(Settings, BackKeyTable) {
         EXPECT_EQ(howto().is_open(), c.howto_after);
         EXPECT_EQ(shop().active_self(), c.shop_after);
     }
+}
+
+// The pages opened from the panel's how-to button: the game stays paused behind them, the
+// truck does not move, and it takes a second back to resume.
+TEST_F(Settings, BackOverPagesOpenedFromThePanelKeepsTheGamePaused) {
+    play_until_started();
+    back();
+    ASSERT_TRUE(settings().setting);
+    tap(obj("SettingHowto"));
+    ASSERT_TRUE(howto().is_open());
+    Vec3 truck_at = truck().object().position();
+    back();
+    EXPECT_FALSE(howto().is_open());
+    EXPECT_TRUE(settings().setting);
+    run_seconds(2);
+    EXPECT_EQ(truck().object().position(), truck_at) << "the truck stands still behind the panel";
+    EXPECT_FALSE(gm().gameover);
+    back();
+    EXPECT_FALSE(settings().setting);
+    EXPECT_EQ(engine->time().time_scale, 1.f);
 }
 
 TEST_F(Settings, TimeScaleZeroFreezesEverythingAndResumes) {
