@@ -2,6 +2,7 @@
 
 #include "data/pref_writes.h"
 #include "gamekit/kit.h"
+#include "gamekit/saturating.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -90,7 +91,7 @@ void DataManager::SaveCostumeAll() {
 void DataManager::write_int(const std::string& key, int32_t value) { write_pref_int(engine(), key, value); }
 
 void DataManager::ChangeCoins(int32_t delta) {
-    TotalCoin() += delta;
+    game::add_to(TotalCoin(), delta);
     SaveCoin();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/saturating.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
 
@@ -36,7 +37,7 @@ void ScoreManager::SetScore() {
     if (DM)
         DM->ChangeCoins(vals.play.CoinGet);
     else
-        vals.saved.TotalCoin += vals.play.CoinGet;
+        game::add_to(vals.saved.TotalCoin, vals.play.CoinGet);
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

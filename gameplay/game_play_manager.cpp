@@ -9,6 +9,7 @@
 #include "extreme/extreme_manager.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
+#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
@@ -92,7 +93,7 @@ void GamePlayManager::tick() {
     On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
-        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saved.TotalCoin + play.CoinGet));
+        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : game::sat_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();

@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
+#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
@@ -53,6 +54,9 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
     if (tag == "Box") {
+        // The ray reached a box past the edge of what lies on it (a box popping out under its
+        // pack, or the floor beside a coin where the hidden box stands): not a tap on the box.
+        if (auto* box = obj.get<Box>(); box && box->covered()) return;
         resolve_box(obj, wrong);
     } else if (tag == "Pack") {
         if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());
@@ -73,7 +77,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.combo += 1;
         PlaySound("BoxClick");
         int before = play.score;
-        play.score += tuning::kFeverBoxPoints;
+        game::add_to(play.score, tuning::kFeverBoxPoints);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -142,7 +146,7 @@ void GamePlayManager::CalculateScore(int c) {
     int d = c / 10;
     int points = d >= 0 && d < tens ? c + kComboBonus[d] : c + kComboBonusBeyond * d;
     if (d <= 1 && level == kTopLevel) points += kTopLevelBonus;
-    counters().score += points;
+    game::add_to(counters().score, points);
 }
 
 }  // namespace lb
