@@ -1,4 +1,5 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -57,7 +58,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.FieldPackLimit -= 1;
         PlaySound("Wood");
         scene().destroy(obj);
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         int before = play.score;
         CalculateScore(play.combo);
         combotime = 0;
@@ -67,10 +68,10 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     } else if (tag == "Fever") {
         obj.set_active(false);
         if (fm) fm->boxCount -= 1;
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         PlaySound("BoxClick");
         int before = play.score;
-        play.score += 1000;
+        saturating_add_to(play.score, 1000);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -99,7 +100,7 @@ void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     if (int* n = box_count(box->BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
-    play.combo += 1;
+    saturating_add_to(play.combo, 1);
     int before = play.score;
     CalculateScore(play.combo);
     combotime = 0;
@@ -135,10 +136,11 @@ void GamePlayManager::common_tail(SceneObject& hit) {
 
 void GamePlayManager::CalculateScore(int c) {
     static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
-    int d = c / 10;
-    int points = d >= 0 && d < 8 ? c + kBonus[d] : c + 8 * d;
+    const int d = c / 10;
+    const int64_t bonus = d >= 0 && d < 8 ? kBonus[d] : 8 * int64_t(d);
+    int points = saturating_int32(c + bonus);
     if (d <= 1 && level == 5) points += 5;
-    counters().score += points;
+    saturating_add_to(counters().score, points);
 }
 
 }  // namespace lb
