@@ -4,6 +4,7 @@
 
 #include "data/pref_writes.h"
 #include "data/saturating.h"
+#include "gamekit/kit.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -58,9 +59,8 @@ void DataManager::LoadLanguage() {
 void DataManager::SetBoxCostume() {
     auto& costumes = shared(*this).saved.BoxCostume;
     for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
-    BoxManager* bm = BM ? BM->get<BoxManager>() : nullptr;
-    if (!bm)
-        if (auto* o = scene().find("BoxManager")) bm = o->get<BoxManager>();
+    CompRef<BoxManager> bm(BM);
+    if (!bm) bm = game::find<BoxManager>(scene(), "BoxManager");
     if (bm) {
         bm->SelectedBox = 0;
         bm->SelectButton();
