@@ -11,11 +11,11 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
 #include "platform/headless/wav_writer.h"
-#include "platform/prefs/file_preference_store.h"
 
 namespace lb {
 
@@ -92,26 +92,6 @@ int fail(std::ostream& err, const std::string& message, int code = 1) {
     return code;
 }
 
-// Says once on `err` that the preference file could not be saved, the first time it happens.
-class SaveWatch {
-public:
-    explicit SaveWatch(std::ostream& err) : err_(err) {}
-    FilePreferenceStore* store = nullptr;
-
-    void check() {
-        if (!store || told_) return;
-        const std::string& why = !store->problem().empty() ? store->problem() : store->last_failure();
-        if (why.empty()) return;
-        fail(err_, why);
-        told_ = true;
-    }
-    bool failed() const { return told_; }
-
-private:
-    std::ostream& err_;
-    bool told_ = false;
-};
-
 }  // namespace
 
 int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* report) {
@@ -160,7 +140,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
-    SaveWatch save_watch(err);
+    SaveWatch save_watch([&](const std::string& why) { fail(err, why); });
     if (!opt.prefs_path.empty())
         desc.make_store = [&](Log& log) {
             auto store = std::make_unique<FilePreferenceStore>(opt.prefs_path, &log);
@@ -219,7 +199,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     rep.wall_seconds = seconds_since(started);
     bot.reset();
     session.reset();  // its last lines still reach the outputs
-    if (opt.strict_save && save_watch.failed() && code == 0) code = 1;
+    if (opt.strict_save && save_watch.told() && code == 0) code = 1;
     if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
     if (!events_out.close())
         code = fail(err, "the events to " + events_out.path() + " were not written completely");
