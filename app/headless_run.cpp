@@ -171,6 +171,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
+            // The last picture shows all the art, however fast the pages streamed in.
+            if (last && !renderer->finish_loading())
+                return fail(err, "cannot load the art: " + renderer->load_error());
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.

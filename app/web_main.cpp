@@ -69,7 +69,8 @@ public:
             tell_page_error(error);
             return false;
         }
-        renderer_ = Renderer::create(kAssetDir, &error);
+        // No threads here: the pages after the first are read one a frame.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
