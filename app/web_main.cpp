@@ -83,6 +83,7 @@ public:
             .language = browser_language(),
             .log_sink = print_line,
             .keep_lines = false,
+            .worker_threads = false,
             .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }});
         Engine& e = session_->engine();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
