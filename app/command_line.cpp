@@ -40,7 +40,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
     std::string prefs_path, language, screen, asset_dir, seed;
-    bool headless = false, no_draw = false;
+    bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
     app.option_defaults()->always_capture_default();
@@ -72,6 +72,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     headless_only(app.add_option("--bot-miss", h.bot.miss_chance, "Chance 0..1 that a bot tap misses")->type_name("P")
                       ->check(CLI::Range(0.0, 1.0)));
     no_draw_flag->excludes(shot_opt);
+    auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
+                                          "Window: present the first frame, print its time from start and exit")
+                                 ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
@@ -108,7 +111,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         return bad("--screen: expected WxH with each 16..16384, e.g. 1080x1920, got '" + screen + "'");
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -121,7 +124,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.bot.seed = h.seed;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only};
     }
     exit_code = 0;
     return cl;
