@@ -35,6 +35,9 @@ struct EngineDesc {
     int screen_w = 1080, screen_h = 1920;
     PreferenceStore* prefs = nullptr;  // not owned; a memory store is used when null
     std::string system_language = "English";
+    // Slow preparations (making the sounds) may run on a thread of their own; false where the
+    // platform has none (the browser).
+    bool worker_threads = true;
 };
 
 class Engine {
