@@ -5,7 +5,7 @@
 
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
-#include "platform/prefs/file_replay_store.h"
+#include "app/file_replay_store.h"
 #include "replay/game_start.h"
 #include "scenes/game_setup.h"
 
@@ -34,7 +34,8 @@ AppSession::AppSession(SessionDesc desc)
                                                   .screen_w = desc.screen_w,
                                                   .screen_h = desc.screen_h,
                                                   .prefs = store_.get(),
-                                                  .system_language = desc.language});
+                                                  .system_language = desc.language,
+                                                  .worker_threads = desc.worker_threads});
     Engine& e = *engine_;
     e.log().keep_lines(desc.keep_lines);
     e.events().keep_lines(desc.keep_lines);

@@ -33,7 +33,7 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
-#include "platform/web/web_replay_store.h"
+#include "app/web_replay_store.h"
 
 namespace lb {
 namespace {
@@ -69,7 +69,8 @@ public:
             tell_page_error(error);
             return false;
         }
-        renderer_ = Renderer::create(kAssetDir, &error);
+        // No threads here: the pages after the first are read one a frame.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -82,6 +83,7 @@ public:
             .language = browser_language(),
             .log_sink = print_line,
             .keep_lines = false,
+            .worker_threads = false,
             .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); },
             .replays = std::make_unique<WebReplayStore>(storage_)});
         Engine& e = session_->engine();

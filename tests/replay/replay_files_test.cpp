@@ -9,7 +9,7 @@
 
 #include "app/headless_run.h"
 #include "gameplay/rules_version.h"
-#include "platform/prefs/file_replay_store.h"
+#include "app/file_replay_store.h"
 #include "replay/replay.h"
 
 namespace lb::test {

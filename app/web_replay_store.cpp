@@ -1,4 +1,4 @@
-#include "platform/web/web_replay_store.h"
+#include "app/web_replay_store.h"
 
 #include <sstream>
 

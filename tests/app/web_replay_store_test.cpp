@@ -1,9 +1,6 @@
 // The browser's replay keeping over a storage like localStorage: the newest 20, newest first,
 // old entries removed, and a full storage refusing a replay without losing the kept ones.
-//
-// The store is plain C++ and the native build compiles no platform/web library, so it is
-// compiled into this test.
-#include "platform/web/web_replay_store.cpp"  // NOLINT: see above
+#include "app/web_replay_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/prefs/file_replay_store.h"
+#include "app/file_replay_store.h"
 
 #include <algorithm>
 #include <cstdio>
