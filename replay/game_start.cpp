@@ -48,7 +48,8 @@ EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs) 
                       .screen_w = start.screen_w,
                       .screen_h = start.screen_h,
                       .prefs = prefs,
-                      .system_language = start.korean ? "Korean" : "English"};
+                      .system_language = start.korean ? "Korean" : "English",
+                      .worker_threads = false};  // a verifier runs many at once and makes no sound
 }
 
 void begin_replayed_game(Engine& engine, const ReplayStart& s) {
