@@ -175,6 +175,8 @@ void HttpApi::routes() {
         auto score = body->find("score");
         if (score == body->end() || !score->is_number_integer()) return send_error(res, 400, "\"score\" must be a whole number");
         const size_t max_text = (service_.limits().replay.max_bytes * 4 + 2) / 3;
+        if (auto it = body->find("replay"); it != body->end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text)
+            return send_error(res, 413, "the replay is larger than " + std::to_string(service_.limits().replay.max_bytes) + " bytes");
         auto text = text_field(*body, "replay", max_text, res);
         if (!text) return;
         auto bytes = from_base64url(*text);

@@ -9,7 +9,7 @@
 //   GET  /v1/players/{id}/replay               -> 200 {"replay"} behind the player's best
 //   GET  /v1/submissions/{id}                  -> 200 {"state","reason","score"}
 //   GET  /v1/health                            -> 200 {"ok":true,"rules":N}
-// Errors are {"error": "..."} with 400, 401, 404, 413, 422 or 429. Every request is bounded
+// Errors are {"error": "..."} with 400, 401, 404, 413, 414, 422 or 429. Every request is bounded
 // before work is done on it: its size, its rate per address, its time to arrive.
 #pragma once
 #include <memory>
