@@ -258,17 +258,21 @@ void RedisBoardStore::clear_for_tests() {
 
 void RedisBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t)) {
     std::lock_guard lock(mutex_);
-    const int64_t batch = 1000;
+    const int64_t batch = 2000;
+    // One script a batch: ARGV is id, score, id, score, ...
+    const char* script =
+        "for i = 1, #ARGV, 2 do "
+        "redis.call('HSET', KEYS[1] .. ':player:' .. ARGV[i], 'token_hash', 'x') "
+        "redis.call('ZADD', KEYS[1] .. ':board', -tonumber(ARGV[i + 1]), ARGV[i]) end return 1";
     for (int64_t at = first; at < first + count; at += batch) {
-        std::vector<std::string> zadd{"ZADD", prefix_ + ":board"};
+        std::vector<std::string> args{"EVAL", script, "1", prefix_};
         for (int64_t i = at; i < std::min(first + count, at + batch); ++i) {
             char id[40];
             std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(i));
-            conn_->run({"HSET", prefix_ + ":player:" + id, "token_hash", "x"});
-            zadd.push_back(std::to_string(-score_of(i)));
-            zadd.push_back(id);
+            args.push_back(id);
+            args.push_back(std::to_string(score_of(i)));
         }
-        conn_->run(zadd);
+        conn_->run(args);
     }
 }
 

@@ -2,8 +2,6 @@
 // pid) when the fixture goes. Tests that need Redis skip, saying why, when redis-server is not
 // installed (scripts/install-deps.sh installs it).
 #pragma once
-#include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
