@@ -47,6 +47,9 @@ public:
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
     }
+    void flush() {
+        if (file_) std::fflush(file_);
+    }
     // False when anything written was lost.
     bool close() {
         if (!file_) return true;
@@ -182,7 +185,11 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
-            if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
+            if (rep.frames == 0) {
+                renderer->read_pixels(0, 0, 1, 1);
+                engine.log().line("headless: first frame painted");  // what the start-up benchmark waits for
+                log_out.flush();
+            }
         }
         if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
         if (last) break;
