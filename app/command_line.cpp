@@ -87,7 +87,9 @@ bool parse_seed(const std::string& text, uint64_t& seed) {
 }
 
 // One line: CLI11's own messages are clear, but we want a single line and the program's name.
-int report(std::ostream& err, const std::string& message) {
+int report(std::ostream& err, std::string message) {
+    for (char& ch : message)  // an argument's line break or escape byte stays out of the terminal
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     err << "loadingbay: " << message << " (see loadingbay --help)\n";
     return 2;
 }
