@@ -3,7 +3,8 @@
 // Every frame, before the step, it looks at the scene as the last step left it and maybe adds
 // one tap: a menu button it needs (play, replay), or in play a box of the truck's colour at a
 // human pace (`taps_per_second`), the pack covering such a box, a coin now and then, or a
-// golden box during fever. With `miss_chance` a tap goes to a box of another colour instead.
+// golden box during fever, or on the extreme board the next number of the truck's colour. With
+// `miss_chance` a tap goes to a box of another colour (or another number) instead.
 // It draws from its own generator, so the game's draws are the same as a player's would be.
 #include "app/autoplay.h"
 
@@ -12,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
+#include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
@@ -62,6 +64,9 @@ private:
         if (!gm || !truck || gm->ready || gm->once || gm->gameover) return nullptr;
         if (gm->counters().isModeChanging || !truck->run) return nullptr;  // a truck is switching
 
+        if (gm->playEx) return extreme_target(engine, *gm, truck->TruckIndex);
+        // The extreme board on its way out still covers the normal one.
+        if (gm->ExtremeBoard && gm->ExtremeBoard->active()) return nullptr;
         if (truck->TruckIndex == 5) {
             std::vector<SceneObject*> golden;
             for (auto* f : engine.scene().find_all_with_tag("Fever")) golden.push_back(f);
@@ -90,6 +95,22 @@ private:
             if (d.x * d.x + d.y * d.y < 0.01f) return p;
         }
         return box;
+    }
+
+    // The next number of the truck's colour; with `miss_chance` another number of that colour.
+    SceneObject* extreme_target(Engine& engine, const GamePlayManager& gm, int colour) {
+        auto* em_obj = engine.scene().find("ExtremeM");
+        auto* em = em_obj ? em_obj->get<ExtremeManager>() : nullptr;
+        if (!em) return nullptr;
+        int next = em->current_num(colour);
+        bool miss = rng_.value() < options_.miss_chance;
+        std::vector<SceneObject*> right, wrong;
+        em->each_box([&](ExtremeBox& b) {
+            if (b.BoxIndex != colour) return;
+            (b.BoxOrderNum == next ? right : wrong).push_back(&b.object());
+        });
+        if (miss && !wrong.empty()) return pick(wrong);
+        return pick(right);
     }
 
     SceneObject* pick(const std::vector<SceneObject*>& from) {

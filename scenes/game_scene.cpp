@@ -16,6 +16,7 @@
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
+#include "scenes/extreme_board.h"
 #include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
@@ -269,6 +270,8 @@ void build_game_scene(Scene& s) {
             gm.BoxObj.push_back(&b);
         }
 
+    build_extreme_board(s, gm, *tm, palette);
+
     // The fever board: 16 golden boxes on the same grid.
     auto& fever_board = s.create("FeverBoard");
     auto& fmm = fever_board.add<FeverModeManager>();
@@ -284,14 +287,6 @@ void build_game_scene(Scene& s) {
         }
     fever_board.set_active(false);
     gm.feverBoard = &fever_board;
-
-    // The extreme board and its component; its numbered boxes come with extreme mode.
-    auto& extreme_board = s.create("ExtremeBoard");
-    extreme_board.set_active(false);
-    gm.ExtremeBoard = &extreme_board;
-    auto& em = s.create("ExtremeM");
-    tm->EM = &em;
-    em.add<ExtremeManager>();
 
     // Countdown banners.
     gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
