@@ -17,7 +17,9 @@
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "scenes/extreme_board.h"
+#include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
+#include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
 
@@ -209,6 +211,12 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
     settings.HowtoView = howto.checkObj;
+    // Items for the next game, under the card.
+    auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
+    auto& caption = ui_text(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, "Items for your next game", 38,
+                            {0.42f, 0.4f, 0.45f, 1});
+    caption.add<game::LocalText>("다음 게임에 쓸 아이템", "Items for your next game");
+    build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {445, 860}, 120, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -372,9 +380,11 @@ void build_game_scene(Scene& s) {
     stamp.get<UIImage>()->rotation = 12;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
-    icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -460}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
+    // Items for the next game, for a player who has just lost.
+    build_item_chips(s, panel, {0, -245}, "Result", gm);
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
