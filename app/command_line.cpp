@@ -71,6 +71,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                       ->check(CLI::Range(0.0, 1000.0)));
     headless_only(app.add_option("--bot-miss", h.bot.miss_chance, "Chance 0..1 that a bot tap misses")->type_name("P")
                       ->check(CLI::Range(0.0, 1.0)));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");

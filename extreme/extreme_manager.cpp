@@ -63,8 +63,12 @@ void ExtremeBox::DecideColor() {
         if (auto* t = label->get<WorldText>()) t->text = std::to_string(BoxOrderNum);
 }
 
+// A box tapped again while it still bounces bounces anew, so the bounce after the tap that ends
+// an episode always reaches ModeCheck and unClick after the episode's end.
 void ExtremeBox::Clicked() {
-    if (ani_) ani_->set_bool("Click", true);
+    if (!ani_) return;
+    if (ani_->get_bool("Click")) ani_->reset();
+    ani_->set_bool("Click", true);
 }
 
 void ExtremeBox::ModeCheck() {
