@@ -90,7 +90,7 @@ private:
             next_errand_ = now + 0.4;
             return true;
         }
-        auto* bomb = scene.find("BombBtn");
+        auto* bomb = scene.find("BombButton");
         auto* truck_obj = scene.find("Truck");
         auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
         if (bomb && bomb->active() && truck && truck->run && truck->TruckIndex != 5 && truck->progress() > 0.55f) {

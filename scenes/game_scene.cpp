@@ -353,7 +353,7 @@ void build_game_scene(Scene& s) {
     gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
     gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
     gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombBtn", &canvas, {-430, -860}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
