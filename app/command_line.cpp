@@ -145,6 +145,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
     auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
                                           "Window: present the first frame, print its time from start and exit")
