@@ -87,7 +87,9 @@ bool parse_seed(const std::string& text, uint64_t& seed) {
 }
 
 // One line: CLI11's own messages are clear, but we want a single line and the program's name.
-int report(std::ostream& err, const std::string& message) {
+int report(std::ostream& err, std::string message) {
+    for (char& ch : message)  // an argument's line break or escape byte stays out of the terminal
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     err << "loadingbay: " << message << " (see loadingbay --help)\n";
     return 2;
 }
@@ -143,6 +145,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
     std::string replay_path;
     auto* replay_opt = app.add_option("--replay", replay_path,

@@ -49,6 +49,9 @@ public:
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
     }
+    void flush() {
+        if (file_) std::fflush(file_);
+    }
     // False when anything written was lost.
     bool close() {
         if (!file_) return true;
@@ -219,7 +222,11 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
-            if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
+            if (rep.frames == 0) {
+                renderer->read_pixels(0, 0, 1, 1);
+                engine.log().line("headless: first frame painted");  // what the start-up benchmark waits for
+                log_out.flush();
+            }
         }
         if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
         if (last) break;

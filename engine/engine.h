@@ -120,6 +120,17 @@ private:
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
+
+    // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's
+    // commands as collected, and the small keys that are sorted instead of the commands.
+    struct DrawSortKey {
+        int order;
+        uint64_t serial;
+        int sub;
+        uint32_t index;
+    };
+    mutable std::vector<DrawCommand> draw_items_;
+    mutable std::vector<DrawSortKey> draw_keys_;
 };
 
 }  // namespace lb
