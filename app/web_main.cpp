@@ -10,6 +10,7 @@
 // game is away: the pause hook runs once as it leaves, fingers are lifted and no frame is
 // stepped until it is back (the engine clamps the first frame after a stall anyway).
 //
+// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory.
 // The page is a single app, so the exported functions reach it through one pointer.
 #ifdef __EMSCRIPTEN__
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
 #include "app/web_replay_store.h"
+#include "replay/base64url.h"
+#include "replay/replay_player.h"
 
 namespace lb {
 namespace {
@@ -54,6 +58,40 @@ EM_JS(void, lb_page_first_frame, (), {
 EM_JS(void, lb_page_quit, (), {
     if (Module.onGameQuit) Module.onGameQuit();
 });
+
+// The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
+// bytes, written into `out` when it fits; 0 when the link has none.
+EM_JS(int, lb_page_replay_link, (char* out, int room), {
+    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
+    if (!m) return 0;
+    var n = lengthBytesUTF8(m[1]);
+    if (n < room) stringToUTF8(m[1], out, room);
+    return n;
+});
+
+// The linked replay, or nothing (with the reason logged) when the link has none that this
+// build can play: the page then starts as usual.
+std::optional<Replay> linked_replay() {
+    const int size = lb_page_replay_link(nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    const size_t most = (ReplayLimits{}.max_bytes * 4 + 2) / 3;
+    if (size_t(size) > most) {
+        print_line("web: the link's replay is too long to be one");
+        return std::nullopt;
+    }
+    std::string text(size_t(size) + 1, '\0');
+    lb_page_replay_link(text.data(), int(text.size()));
+    text.resize(size_t(size));
+    auto bytes = from_base64url(text);
+    Replay replay;
+    std::string error = bytes ? "" : "replay: not base64url";
+    if (bytes && decode_replay(*bytes, replay, error)) error = replay_rules_mismatch(replay.start);
+    if (!error.empty()) {
+        print_line("web: the link's replay cannot be played: " + error);
+        return std::nullopt;
+    }
+    return replay;
+}
 
 void tell_page_error(const std::string& message) {
     print_line("web: " + message);
@@ -76,16 +114,33 @@ public:
             return false;
         }
 
-        session_ = std::make_unique<AppSession>(SessionDesc{
-            .seed = std::random_device{}(),
-            .screen_w = canvas_->width(),
-            .screen_h = canvas_->height(),
-            .language = browser_language(),
-            .log_sink = print_line,
-            .keep_lines = false,
-            .worker_threads = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); },
-            .replays = std::make_unique<WebReplayStore>(storage_)});
+        std::optional<Replay> shown = linked_replay();
+        if (shown) {
+            // A shared game is watched, not played: its own screen and language, and the
+            // player's store and kept replays left alone.
+            session_ = std::make_unique<AppSession>(SessionDesc{
+                .seed = shown->start.seed,
+                .screen_w = shown->start.screen_w,
+                .screen_h = shown->start.screen_h,
+                .language = shown->start.korean ? "Korean" : "English",
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .record_games = false});
+            session_->play_back(std::move(*shown));
+            session_->engine().log().line("web: playing the link's replay");
+        } else {
+            session_ = std::make_unique<AppSession>(SessionDesc{
+                .seed = std::random_device{}(),
+                .screen_w = canvas_->width(),
+                .screen_h = canvas_->height(),
+                .language = browser_language(),
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); },
+                .replays = std::make_unique<WebReplayStore>(storage_)});
+        }
         Engine& e = session_->engine();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title
