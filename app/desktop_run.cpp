@@ -11,6 +11,7 @@
 #include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/service_choice.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
@@ -152,6 +153,7 @@ int run_desktop(const DesktopOptions& options) {
     desc.keep_lines = false;
     desc.log_sink = [](const std::string& line) { std::cerr << line << '\n'; };
     const bool prefs_in_memory = desc.prefs_path.empty();
+    choose_services(desc, options.services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);

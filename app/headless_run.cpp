@@ -11,6 +11,7 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/service_choice.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
@@ -139,6 +140,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
+    ServiceOptions services = opt.services;
+    if (services.player_seed == 0) services.player_seed = opt.seed ^ 0x5eed5eedULL;
+    choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/service_choice.h"
 
 namespace lb {
 
@@ -34,6 +35,8 @@ struct HeadlessOptions {
     bool draw = true;         // false: no EGL, no renderer
     bool autoplay = false;
     AutoplayOptions bot;
+    // The service clients; the profile's draws follow the seed, so a run is the same every time.
+    ServiceOptions services;
 };
 
 // What a run measured, for tests and benchmarks.

@@ -5,7 +5,6 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
-#include "services/game_services.h"
 
 namespace lb {
 
@@ -127,11 +126,6 @@ void LoadGame::SoundOff() {
     shared(*this).saved.TotalSoundControl = 0;
     if (DM) DM->SaveSoundSetting();
     engine().log().line("SoundOff func");
-}
-
-void LoadGame::ShowRanking() {
-    PlaySound("MenuClick");
-    game_services(engine()).show_leaderboard();
 }
 
 void LoadGame::PlaySound(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
+#include "services/leaderboard_ids.h"
 
 namespace lb {
 
@@ -87,11 +88,13 @@ Task ScoreManager::updateHighScore() {
     play("Stamp");
 }
 
-void ScoreManager::AddLeaderboard() { game_services(engine()).report_score(int64_t(shared(*this).play.score)); }
+void ScoreManager::AddLeaderboard() {
+    game_services(engine()).report_score(int64_t(shared(*this).play.score),
+                                         LeaderboardIds::of(engine()).leaderboard_rankingboard, [](bool) {});
+}
 
 void ScoreManager::ShowLeaderboardUI() {
-    play("MenuClick");
-    game_services(engine()).show_leaderboard();
+    game_services(engine()).show_leaderboard(LeaderboardIds::of(engine()).leaderboard_rankingboard);
 }
 
 }  // namespace lb

@@ -7,8 +7,10 @@
 
 namespace lb {
 
-void install_game(Engine& engine) {
-    engine.set_app_state(std::make_unique<SharedValues>());
+void install_game(Engine& engine, const ServiceClients& services) {
+    auto values = std::make_unique<SharedValues>();
+    values->services = services;
+    engine.set_app_state(std::move(values));
     engine.audio().set_clip_factory(make_game_sound);
     engine.register_scene("Title", build_title_scene);
     engine.register_scene("GameScene", build_game_scene);

@@ -16,9 +16,10 @@ namespace {
 // A fresh app on `store`, left on the title scene.
 struct TitleApp {
     std::unique_ptr<Engine> engine;
+    TestServices services;  // goes before the engine
     explicit TitleApp(PreferenceStore& store, const std::string& language = "English", uint64_t seed = 3) {
         engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &store, .system_language = language});
-        install_game(*engine);
+        services.install(*engine);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine->step({}, 1.0 / 60);
@@ -49,7 +50,11 @@ TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
     for (auto c : cases) {
         MemoryPreferenceStore store;
         TitleApp app(store, c.language);
-        EXPECT_EQ(store.entries(), first_run_store(c.stored)) << c.language;
+        // Besides the saved data, the sign-in keeps the player's profile.
+        auto stored = store.entries();
+        EXPECT_TRUE(stored.count("Player.id.n") && stored.count("Player.name.n")) << c.language;
+        std::erase_if(stored, [](auto& kv) { return kv.first.rfind("Player.", 0) == 0; });
+        EXPECT_EQ(stored, first_run_store(c.stored)) << c.language;
         EXPECT_EQ(app.saved().TotalSoundControl, 1);
         EXPECT_EQ(app.saved().TotalCoin, 0);
         EXPECT_EQ(app.saved().isKorean, c.stored);
