@@ -39,6 +39,9 @@ bool Engine::load_scene_now(const std::string& name) {
     }
     scene_->destroy_all_but_kept();
     resize_listeners_.clear();
+    // A pause belongs to the screen that set it: however that screen is left (quit, replay,
+    // any load), the next one starts at normal speed.
+    time_.time_scale = 1;
     current_scene_ = name;
     scene_->building = true;
     it->second(*scene_);

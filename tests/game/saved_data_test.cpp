@@ -40,6 +40,13 @@ std::map<std::string, PrefValue> first_run_store(int32_t language) {
     return want;
 }
 
+// The store without the game-services profile, which the sign-in keeps beside the saved data.
+std::map<std::string, PrefValue> saved_data_of(const PreferenceStore& store) {
+    auto entries = store.entries();
+    std::erase_if(entries, [](auto& kv) { return kv.first.rfind("Player.", 0) == 0; });
+    return entries;
+}
+
 }  // namespace
 
 TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
@@ -51,14 +58,42 @@ TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
         MemoryPreferenceStore store;
         TitleApp app(store, c.language);
         // Besides the saved data, the sign-in keeps the player's profile.
-        auto stored = store.entries();
-        EXPECT_TRUE(stored.count("Player.id.n") && stored.count("Player.name.n")) << c.language;
-        std::erase_if(stored, [](auto& kv) { return kv.first.rfind("Player.", 0) == 0; });
-        EXPECT_EQ(stored, first_run_store(c.stored)) << c.language;
+        EXPECT_TRUE(store.has("Player.id.n") && store.has("Player.name.n")) << c.language;
+        EXPECT_EQ(saved_data_of(store), first_run_store(c.stored)) << c.language;
         EXPECT_EQ(app.saved().TotalSoundControl, 1);
         EXPECT_EQ(app.saved().TotalCoin, 0);
         EXPECT_EQ(app.saved().isKorean, c.stored);
         EXPECT_TRUE(app.engine->log().contains("Play"));
+    }
+}
+
+// Memory that keeps only the first `survive` writes, as a disk does when the app is killed
+// after them.
+class KilledAfter final : public PreferenceStore {
+public:
+    explicit KilledAfter(int survive) : left_(survive) {}
+    bool has(const std::string& key) const override { return kept.has(key); }
+    int32_t get_int(const std::string& key, int32_t fallback) const override { return kept.get_int(key, fallback); }
+    float get_float(const std::string& key, float fallback) const override { return kept.get_float(key, fallback); }
+    bool set_int(const std::string& key, int32_t value) override { return left_-- > 0 && kept.set_int(key, value); }
+    bool set_float(const std::string& key, float value) override { return left_-- > 0 && kept.set_float(key, value); }
+    bool remove_all() override { return kept.remove_all(); }
+    std::map<std::string, PrefValue> entries() const override { return kept.entries(); }
+    int writes_left() const { return left_; }
+    MemoryPreferenceStore kept;
+
+private:
+    int left_;
+};
+
+TEST(SavedData, AFirstStartKilledPartWayIsSetUpWholeAtTheNextStart) {
+    for (int survive = 0;; ++survive) {
+        KilledAfter store(survive);
+        { TitleApp killed(store, "English"); }
+        if (store.writes_left() >= 0) break;  // the whole setup got through: every cut was tried
+        TitleApp again(store.kept, "English");
+        EXPECT_EQ(saved_data_of(store.kept), first_run_store(1)) << "killed after " << survive << " writes";
+        EXPECT_EQ(again.saved().isKorean, 1) << "killed after " << survive << " writes";
     }
 }
 
@@ -220,6 +255,30 @@ TEST_F(Results, CountUpLengthsStampAndCoins) {
         EXPECT_FALSE(sm.NewRecord->active());
         run_seconds(0.52);
         EXPECT_EQ(sm.NewRecord->active(), record) << c.score;
+    }
+}
+
+TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
+    prefs.set_int("Coin", INT32_MAX - 2);
+    start_app();
+    play_until_started();
+    counters().CoinGet = 5;
+    step();
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, std::to_string(INT32_MAX)) << "the balance shown in play";
+    gm().gameover = true;
+    step();
+    run_seconds(2.1);
+    EXPECT_EQ(shared(*engine).saved.TotalCoin, INT32_MAX);
+    EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
+}
+
+TEST(SavedData, ANegativeStoredBalanceLoadsAsNone) {
+    for (int32_t stored : {-1, INT32_MIN}) {
+        MemoryPreferenceStore store;
+        { TitleApp first(store); }
+        store.set_int("Coin", stored);
+        TitleApp again(store);
+        EXPECT_EQ(again.saved().TotalCoin, 0) << stored;
     }
 }
 
