@@ -37,8 +37,12 @@ float pop(float t) {
 void place(const ObjRef& r, Vec2 p) {
     if (auto* o = r.get()) o->set_local_position({p.x, p.y, 0});
 }
+// The object and what it carries (a box's badge and number) grow and shrink together.
 void scale(const ObjRef& r, float s) {
-    if (auto* o = r.get()) o->anim_scale = s;
+    auto* o = r.get();
+    if (!o) return;
+    o->anim_scale = s;
+    for (auto* c : o->children()) scale(c, s);
 }
 void alpha(const ObjRef& r, float a) {
     if (auto* o = r.get()) o->anim_alpha = clamp01(a);
@@ -48,7 +52,7 @@ void alpha(const ObjRef& r, float a) {
 SceneObject& open_house_video(Engine& engine, std::weak_ptr<void> owner, double length, double close_after,
                               std::function<void()> on_end, std::function<void()> on_close) {
     Scene& s = engine.scene();
-    auto& root = overlay::make_root(s, "HouseVideo", {0.02f, 0.02f, 0.05f, 0.94f}, [&engine] {
+    auto& root = overlay::make_root(s, "HouseVideo", {0.02f, 0.02f, 0.05f, 0.97f}, [&engine] {
         if (auto* o = engine.scene().find("HouseVideo"))
             if (auto* v = o->get<HouseVideo>(); v && v->can_close()) v->Close();
     });
@@ -86,10 +90,11 @@ void HouseVideo::build() {
     overlay::image(s, "VideoFeverBanner", fever, {0, 560}, {760, 250}, "banner_fever");
     auto& truck = overlay::node(s, "VideoGoldTruck", fever, {-700, 220}, {10, 10});
     gold_truck_ = &truck;
-    overlay::image(s, "VideoTruckBody", truck, {-60, 20}, {420, 230}, "truck_body_1", kGold);
-    overlay::image(s, "VideoTruckCab", truck, {210, 0}, {170, 190}, "truck_cab_1", {1, 0.55f, 0.2f, 1});
-    overlay::image(s, "VideoTyre1", truck, {-170, -110}, {90, 90}, "tyre");
-    overlay::image(s, "VideoTyre2", truck, {180, -110}, {90, 90}, "tyre");
+    // The truck as the game draws it: the cab over the whole body picture, two tyres.
+    overlay::image(s, "VideoTruckBody", truck, {0, 0}, {624, 374}, "truck_body_1", kGold);
+    overlay::image(s, "VideoTruckCab", truck, {0, 0}, {624, 374}, "truck_cab_1");
+    tyres_.push_back(&overlay::image(s, "VideoTyre1", truck, {-179, -125}, {126, 126}, "tyre"));
+    tyres_.push_back(&overlay::image(s, "VideoTyre2", truck, {196, -125}, {126, 126}, "tyre"));
     for (int i = 0; i < 6; ++i) {
         Vec2 p{-270.f + float(i % 3) * 270.f, -170.f - float(i / 3) * 250.f};
         gold_boxes_.push_back(&overlay::image(s, "VideoGoldBox" + std::to_string(i), fever, p, {200, 200}, "fever_box"));
@@ -200,7 +205,9 @@ void HouseVideo::animate() {
 }
 
 void HouseVideo::scene_fever(float t) {
-    place(gold_truck_, {-760 + 1520 * clamp01(t / kPart), 220 + 8 * std::sin(t * 20)});
+    place(gold_truck_, {-820 + 1640 * clamp01(t / kPart), 220 + 6 * std::sin(t * 20)});
+    for (auto& tyre : tyres_)
+        if (auto* o = tyre.get()) o->anim_rotation = -t * 800;
     for (size_t i = 0; i < gold_boxes_.size(); ++i) {
         float at = 0.9f + 0.6f * float(i);  // when the finger taps it
         float since = t - at;
@@ -237,9 +244,13 @@ void HouseVideo::scene_costumes(float t) {
         Color c = colours[size_t(turn % 5)];
         if (c.a <= 0) c = {0.4f + 0.12f * float(turn % 5), 0.7f, 1.0f - 0.15f * float(turn % 5), 1};
         if (auto* img = o->get<UIImage>()) img->color = c;
-        o->anim_offset = {0, 30 * std::sin(t * 4 + float(i)), 0};
-        o->anim_rotation = 8 * std::sin(t * 3 + float(i) * 0.7f);
-        o->anim_scale = pop(t * 2 - 0.15f * float(i));
+        // A wrap on the box moves with it.
+        for (SceneObject* part : {o, o->first_child()}) {
+            if (!part) continue;
+            part->anim_offset = {0, 30 * std::sin(t * 4 + float(i)), 0};
+            part->anim_rotation = 8 * std::sin(t * 3 + float(i) * 0.7f);
+            part->anim_scale = pop(t * 2 - 0.15f * float(i));
+        }
     }
 }
 

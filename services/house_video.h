@@ -49,7 +49,7 @@ private:
     ObjRef fever_, extreme_, costumes_, end_card_, close_btn_;
     UIText* countdown_ = nullptr;
     ObjRef gold_truck_;
-    std::vector<ObjRef> gold_boxes_, plus_texts_, numbered_, costume_boxes_;
+    std::vector<ObjRef> tyres_, gold_boxes_, plus_texts_, numbered_, costume_boxes_;
     ObjRef ring_;
 };
 

@@ -32,7 +32,7 @@ constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
 std::string date_text(int32_t d) {
     if (d <= 0) return "-";
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", int(d / 10000), int(d / 100 % 100), int(d % 100));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", int(d / 10000), int(d / 100 % 100), int(d % 100));
     return buf;
 }
 }  // namespace
@@ -67,7 +67,7 @@ void LeaderboardScreen::build() {
 
     // The player's name, and a new one at a tap.
     overlay::image(s, "LBNameBar", panel, {0, 560}, {900, 110}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
-    overlay::text(s, "LBYou", panel, {-380, 560}, {120, 80}, game::tr(e, kYou), 44, kAccent);
+    overlay::text(s, "LBYou", panel, {-360, 560}, {110, 80}, game::tr(e, kYou), 44, kAccent);
     name_ = &overlay::text(s, "LBName", panel, {-60, 560}, {480, 80}, "", 46, kInk, TextAlign::Left);
     name_->object().set_local_position({-60, 560, 0});
     auto& rename = overlay::button(s, "LBRename", panel, {300, 560}, {260, 92}, "btn_wide", {0.35f, 0.75f, 0.45f, 1},
@@ -77,8 +77,8 @@ void LeaderboardScreen::build() {
     float head_y = 440;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
     overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey, TextAlign::Left);
-    overlay::text(s, "LBHeadScore", panel, {170, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey, TextAlign::Right);
-    overlay::text(s, "LBHeadDate", panel, {370, head_y}, {190, 60}, game::tr(e, kDateHead), 36, kGrey);
+    overlay::text(s, "LBHeadScore", panel, {110, head_y}, {260, 60}, game::tr(e, kScoreHead), 36, kGrey, TextAlign::Right);
+    overlay::text(s, "LBHeadDate", panel, {335, head_y}, {180, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
         RowWidgets r;
@@ -89,10 +89,9 @@ void LeaderboardScreen::build() {
         auto& mark = overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide", kMine);
         r.mark = &mark;
         r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
-        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {400, 64}, "", 40, kInk, TextAlign::Left);
-        r.name->object().set_local_position({-130, 0, 0});
-        r.score = &overlay::text(s, "LBScore" + std::to_string(i), row, {170, 0}, {250, 64}, "", 44, kInk, TextAlign::Right);
-        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {370, 0}, {190, 64}, "", 30, kGrey);
+        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk, TextAlign::Left);
+        r.score = &overlay::text(s, "LBScore" + std::to_string(i), row, {110, 0}, {260, 64}, "", 44, kInk, TextAlign::Right);
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {335, 0}, {180, 64}, "", 28, kGrey);
         rows_.push_back(r);
     };
     for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
@@ -159,7 +158,7 @@ void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
     overlay::set_fitted(*r.rank, std::to_string(e->rank), 44);
     overlay::set_fitted(*r.name, name, 40);
     overlay::set_fitted(*r.score, std::to_string(e->value), 44);
-    overlay::set_fitted(*r.date, date_text(e->date), 30);
+    overlay::set_fitted(*r.date, date_text(e->date), 28);
     r.name->bold = r.mine;
     game::show(r.mark, r.mine);
 }

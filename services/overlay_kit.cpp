@@ -1,5 +1,7 @@
 #include "services/overlay_kit.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/ui_layout.h"
 
@@ -47,15 +49,16 @@ SceneObject& button(Scene& s, const std::string& name, SceneObject& parent, Vec2
 }
 
 float fit_px(std::string_view content, float width, float px) {
-    float ems = 0;
+    float widest = 0, line = 0;  // in ems
     for (size_t i = 0; i < content.size();) {
         auto lead = static_cast<unsigned char>(content[i]);
         size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        ems += n == 1 ? 0.62f : 1.0f;
+        line = lead == '\n' ? 0 : line + (n == 1 ? 0.62f : 1.0f);
+        widest = std::max(widest, line);
         i += n;
     }
-    if (ems <= 0 || ems * px <= width) return px;
-    return width / ems;
+    if (widest <= 0 || widest * px <= width) return px;
+    return width / widest;
 }
 
 void set_fitted(UIText& t, std::string_view content, float px) {
