@@ -87,6 +87,16 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
     }
 }
 
+void sort_items(std::vector<WorldItem>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.sub < b.sub;
+    });
+}
+
+void draw_canvases(const Scene& scene, int sw, int sh, DrawList& out);
+
 }  // namespace
 
 void Engine::build_draw_list(DrawList& out) const {
@@ -98,7 +108,7 @@ void Engine::build_draw_list(DrawList& out) const {
     std::vector<Camera*> cams;
     for (auto* o : scene_->objects())
         if (!o->destroyed() && o->active())
-            if (auto* c = o->get<Camera>()) cams.push_back(c);
+            if (auto* c = o->get<Camera>(); c && c->target == 0) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     std::vector<WorldItem> items;
@@ -109,15 +119,33 @@ void Engine::build_draw_list(DrawList& out) const {
         out.commands.push_back(std::move(bg));
         items.clear();
         collect_world(*scene_, *cam, sw, sh, items);
-        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-            if (a.order != b.order) return a.order < b.order;
-            if (a.serial != b.serial) return a.serial < b.serial;
-            return a.sub < b.sub;
-        });
+        sort_items(items);
         for (auto& it : items) out.commands.push_back(std::move(it.cmd));
     }
 
-    for_each_widget(*scene_, sw, sh, [&](SceneObject& o, const UILayout& l) {
+    draw_canvases(*scene_, sw, sh, out);
+}
+
+void Engine::build_camera_list(const Camera& cam, DrawList& out) const {
+    const int sw = screen_w_, sh = screen_h_;
+    out.clear();
+    out.screen_w = sw;
+    out.screen_h = sh;
+    out.background = cam.background;
+    DrawCommand bg;
+    bg.dst = bg.clip = cam.pixel_rect(sw, sh);
+    bg.tint = cam.background;
+    out.commands.push_back(std::move(bg));
+    std::vector<WorldItem> items;
+    collect_world(*scene_, cam, sw, sh, items);
+    sort_items(items);
+    for (auto& it : items) out.commands.push_back(std::move(it.cmd));
+}
+
+namespace {
+
+void draw_canvases(const Scene& scene, int sw, int sh, DrawList& out) {
+    for_each_widget(scene, sw, sh, [&](SceneObject& o, const UILayout& l) {
         auto* r = o.get<UIRect>();
         if (!r) return;
         Rect box = widget_rect(l, o, *r);
@@ -173,5 +201,7 @@ void Engine::build_draw_list(DrawList& out) const {
         }
     });
 }
+
+}  // namespace
 
 }  // namespace lb

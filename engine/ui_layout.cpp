@@ -8,7 +8,7 @@ Camera* main_camera(const Scene& scene) {
     Camera* best = nullptr;
     for (auto* o : scene.objects()) {
         if (o->destroyed() || !o->active()) continue;
-        if (auto* c = o->get<Camera>())
+        if (auto* c = o->get<Camera>(); c && c->target == 0)
             if (!best || c->depth < best->depth) best = c;
     }
     return best;
@@ -30,6 +30,13 @@ Rect widget_rect(const UILayout& l, const SceneObject& obj, const UIRect& rect) 
     float cx = l.viewport.x + l.viewport.w * 0.5f + p.x * l.scale;
     float cy = l.viewport.y + l.viewport.h * 0.5f - p.y * l.scale;
     return {cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+Rect screen_rect(const Scene& scene, const SceneObject& obj, int sw, int sh) {
+    const UIRect* r = obj.get<UIRect>();
+    for (const SceneObject* p = &obj; p && r; p = p->parent())
+        if (auto* c = p->get<Canvas>()) return widget_rect(layout_canvas(scene, *c, sw, sh), obj, *r);
+    return {};
 }
 
 namespace {

@@ -14,6 +14,10 @@ class ExtremeBox : public ComponentOf<ExtremeBox> {
 public:
     int BoxIndex = -1;
     int BoxOrderNum = 0;
+    ObjRef Cover;  // the costume's cover, shown with the box
+    bool hasCover = true;
+    // Wears the shop's selected costume (extreme/extreme_box_costume.cpp).
+    void on_start() override;
     void gameoverPick() {
         if (auto* s = object().get<Sprite>()) s->order = 15;
     }

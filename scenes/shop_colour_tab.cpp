@@ -1,13 +1,88 @@
-// The colours page of the shop panel.
+// The colours page of the shop panel: the five preview boxes in the chosen costume (tap one to
+// paint it), the picker surface with its camera, the brightness slider, a warning line about
+// colours that look alike, and the button that pays for the five colours.
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
 #include "gamekit/local_text.h"
+#include "gamekit/slider_drag.h"
 #include "scenes/scene_kit.h"
 #include "scenes/shop_tabs.h"
+#include "shop/box_manager.h"
+#include "shop/click_get_color.h"
+#include "shop/colour_warning.h"
 
 namespace lb {
 
-void build_colour_tab(Scene& s, SceneObject& page, BoxManager&) {
-    kit::ui_text(s, "ColorSoon", &page, {0, 0}, {800, 200}, "", 46, {0.4f, 0.4f, 0.45f, 1})
-        .add<game::LocalText>("색깔 준비 중", "Colours are on their way.");
+namespace {
+
+constexpr float kPreviewY = 430, kPreviewStep = 180, kPreviewSize = 150;
+
+SceneObject& still_image(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                         const std::string& image, Color color = {}) {
+    auto& o = kit::ui_image(s, name, parent, pos, size, image, color);
+    o.get<UIImage>()->takes_touches = false;
+    return o;
+}
+
+}  // namespace
+
+void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
+    auto& picker = page.add<ClickGetColor>();
+    for (int k = 0; k < 5; ++k) {
+        const std::string n = std::to_string(k + 1);
+        const Vec2 at{(float(k) - 2) * kPreviewStep, kPreviewY};
+        auto& check = still_image(s, "BoxCheck" + n, &page, at, {kPreviewSize + 34, kPreviewSize + 34}, "panel",
+                                  kit::colors::accent);
+        auto& box = kit::ui_button(s, "PreviewBox" + n, &page, at, {kPreviewSize, kPreviewSize}, "box",
+                                   [&picker, k] { picker.SetBox(k); }, BoxManager::kDefaultColors[size_t(k)]);
+        auto& cover = still_image(s, "PreviewCover" + n, &box, {0, 0}, {kPreviewSize, kPreviewSize}, "white");
+        cover.set_active(false);
+        kit::ui_text(s, "PreviewNumber" + n, &page, {at.x, at.y - 112}, {80, 50}, n, 38, {0.4f, 0.4f, 0.45f, 1});
+        shop.Boxes[size_t(k)] = &box;
+        shop.Covers[size_t(k)] = &cover;
+        picker.Boxes[size_t(k)] = &box;
+        picker.BoxCheck[size_t(k)] = &check;
+    }
+
+    // What the player sees of the picker, and under it the surface the picker camera reads.
+    still_image(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
+    auto& view = kit::ui_image(s, "PickerView", &page, {0, 60}, {880, 440}, "color_picker");
+    view.get<UIImage>()->takes_touches = true;  // the board behind never sees a pick
+    picker.view = &view;
+    auto& cam = s.create("PickerCam", &page);
+    auto& camera = cam.add<Camera>();
+    camera.target = -1;  // draws nowhere until the picker makes its target
+    camera.background = {0, 0, 0, 1};
+    picker.cam = &cam;
+    auto& surface = s.create("PickerSurface", &page);
+    surface.tag = "ColorPick";
+    surface.add<Sprite>(SpriteDesc{.image = "color_picker", .size = {1, 1}});
+    surface.add<Collider>(Vec2{1, 1}, 1.f);
+    picker.surface = &surface;
+
+    // Brightness: black at the left end, the picked colour in the middle, white at the right.
+    still_image(s, "BrightDark", &page, {-440, -250}, {56, 56}, "white", {0.08f, 0.08f, 0.1f, 1});
+    still_image(s, "BrightLight", &page, {440, -250}, {56, 56}, "white", {1, 1, 1, 1});
+    auto& bright = kit::ui_node(s, "BrightSlider", &page, {0, -250}, {760, 80});
+    auto& slider = bright.add<UISlider>();
+    slider.value = 0.5f;
+    slider.interactable = true;
+    slider.fill_color = {1.0f, 0.78f, 0.3f, 1};
+    bright.add<game::SliderDrag>().handle =
+        &still_image(s, "BrightHandle", &bright, {0, 0}, {36, 104}, "white", kit::colors::ink);
+    picker.bright = &bright;
+
+    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -350}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
+    warning.add<ColourWarning>();
+
+    auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 130}, "btn_wide",
+                               [&shop] { shop.ConfirmColor(); }, {0.35f, 0.8f, 0.45f, 1});
+    still_image(s, "ConfirmColorCoin", &pay, {-140, 6}, {64, 64}, "icon_coin");
+    kit::ui_text(s, "ConfirmColorPrice", &pay, {-60, 6}, {120, 90}, std::to_string(BoxManager::kColorPrice), 50,
+                 kit::colors::white, TextAlign::Left);
+    kit::ui_text(s, "ConfirmColorLabel", &pay, {110, 6}, {200, 100}, "PAY", 52, kit::colors::white)
+        .add<game::LocalText>("결제", "PAY");
 }
 
 }  // namespace lb
