@@ -45,6 +45,9 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
         picker.BoxCheck[size_t(k)] = &check;
     }
 
+    kit::ui_text(s, "ColorHint", &page, {0, 560}, {920, 60}, "", 36, {0.4f, 0.4f, 0.45f, 1})
+        .add<game::LocalText>("상자를 고르고 색을 꾹 눌러 보세요", "Pick a box, then hold a finger on a colour");
+
     // What the player sees of the picker, and under it the surface the picker camera reads.
     still_image(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
     auto& view = kit::ui_image(s, "PickerView", &page, {0, 60}, {880, 440}, "color_picker");
@@ -62,15 +65,15 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     picker.surface = &surface;
 
     // Brightness: black at the left end, the picked colour in the middle, white at the right.
-    still_image(s, "BrightDark", &page, {-440, -250}, {56, 56}, "white", {0.08f, 0.08f, 0.1f, 1});
-    still_image(s, "BrightLight", &page, {440, -250}, {56, 56}, "white", {1, 1, 1, 1});
-    auto& bright = kit::ui_node(s, "BrightSlider", &page, {0, -250}, {760, 80});
+    auto& bright = kit::ui_node(s, "BrightSlider", &page, {0, -250}, {800, 84});
     auto& slider = bright.add<UISlider>();
     slider.value = 0.5f;
     slider.interactable = true;
-    slider.fill_color = {1.0f, 0.78f, 0.3f, 1};
+    slider.background = "slider_brightness";
+    slider.fill_color = {0, 0, 0, 0};
+    slider.fill_inset = 30;
     bright.add<game::SliderDrag>().handle =
-        &still_image(s, "BrightHandle", &bright, {0, 0}, {36, 104}, "white", kit::colors::ink);
+        &still_image(s, "BrightHandle", &bright, {0, 0}, {40, 112}, "btn_wide", kit::colors::accent);
     picker.bright = &bright;
 
     auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -350}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
@@ -78,10 +81,10 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
 
     auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 130}, "btn_wide",
                                [&shop] { shop.ConfirmColor(); }, {0.35f, 0.8f, 0.45f, 1});
-    still_image(s, "ConfirmColorCoin", &pay, {-140, 6}, {64, 64}, "icon_coin");
-    kit::ui_text(s, "ConfirmColorPrice", &pay, {-60, 6}, {120, 90}, std::to_string(BoxManager::kColorPrice), 50,
-                 kit::colors::white, TextAlign::Left);
-    kit::ui_text(s, "ConfirmColorLabel", &pay, {110, 6}, {200, 100}, "PAY", 52, kit::colors::white)
+    still_image(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
+    kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
+                 kit::colors::white);
+    kit::ui_text(s, "ConfirmColorLabel", &pay, {105, 6}, {180, 100}, "PAY", 52, kit::colors::white)
         .add<game::LocalText>("결제", "PAY");
 }
 
