@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <random>
 
@@ -17,6 +16,7 @@
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
+#include "platform/sdl2/sdl_input.h"
 #include "platform/sdl2/sdl_window.h"
 
 namespace lb {
@@ -43,76 +43,6 @@ WindowDesc portrait_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return desc;
 }
-
-// Turns SDL's mouse, finger and key events into the engine's touches. The mouse is touch 0;
-// each finger gets the lowest free id from 1 while it is down. Positions are drawable pixels.
-class DesktopInput {
-public:
-    DesktopInput(SDL_Window* window, TouchTracker& tracker) : window_(window), tracker_(tracker) {}
-
-    void handle(const SDL_Event& e, int drawable_w, int drawable_h) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouse_down_ = true;
-                    tracker_.press(0, mouse_pixels(e.button.x, e.button.y, drawable_w, drawable_h));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && mouse_down_)
-                    tracker_.move(0, mouse_pixels(e.motion.x, e.motion.y, drawable_w, drawable_h));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
-                    mouse_down_ = false;
-                    tracker_.release(0, mouse_pixels(e.button.x, e.button.y, drawable_w, drawable_h));
-                }
-                break;
-            case SDL_FINGERDOWN: {
-                int id = free_finger_id();
-                fingers_[e.tfinger.fingerId] = id;
-                tracker_.press(id, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-                    tracker_.move(it->second, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                break;
-            case SDL_FINGERUP:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                    tracker_.release(it->second, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                    fingers_.erase(it);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    tracker_.back();
-                break;
-            default: break;
-        }
-    }
-
-private:
-    // Mouse positions come in window points; a high-density drawable has more pixels.
-    Vec2 mouse_pixels(int x, int y, int dw, int dh) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        return {float(x) * float(dw) / float(std::max(ww, 1)), float(y) * float(dh) / float(std::max(wh, 1))};
-    }
-    static Vec2 finger_pixels(const SDL_TouchFingerEvent& f, int dw, int dh) {
-        return {f.x * float(dw), f.y * float(dh)};
-    }
-    int free_finger_id() const {
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
-        return id;
-    }
-
-    SDL_Window* window_;
-    TouchTracker& tracker_;
-    bool mouse_down_ = false;
-    std::map<SDL_FingerID, int> fingers_;
-};
 
 }  // namespace
 
@@ -165,18 +95,18 @@ int run_desktop(const DesktopOptions& options) {
     if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
 
     TouchTracker tracker;
-    DesktopInput input(window->window(), tracker);
+    SdlInput input(tracker);
     DrawList frame;
     bool in_front = true;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks_per_second = double(SDL_GetPerformanceFrequency());
     bool running = true;
     while (running && !engine.quit_requested()) {
-        window->drawable_size(dw, dh);
+        const WindowSizes sizes = SdlInput::sizes_of(*window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
-            input.handle(e, dw, dh);
+            input.handle(e, sizes);
             if (e.type == SDL_WINDOWEVENT) {
                 const auto we = e.window.event;
                 const bool leaves = we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED;

@@ -16,6 +16,7 @@
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/prefs/file_preference_store.h"
 
 namespace lb {
 
@@ -92,6 +93,26 @@ int fail(std::ostream& err, const std::string& message, int code = 1) {
     return code;
 }
 
+// Says once on `err` that the preference file could not be saved, the first time it happens.
+class SaveWatch {
+public:
+    explicit SaveWatch(std::ostream& err) : err_(err) {}
+    FilePreferenceStore* store = nullptr;
+
+    void check() {
+        if (!store || told_) return;
+        const std::string& why = !store->problem().empty() ? store->problem() : store->last_failure();
+        if (why.empty()) return;
+        fail(err_, why);
+        told_ = true;
+    }
+    bool failed() const { return told_; }
+
+private:
+    std::ostream& err_;
+    bool told_ = false;
+};
+
 }  // namespace
 
 int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* report) {
@@ -142,6 +163,13 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
+    SaveWatch save_watch(err);
+    if (!opt.prefs_path.empty())
+        desc.make_store = [&](Log& log) {
+            auto store = std::make_unique<FilePreferenceStore>(opt.prefs_path, &log);
+            save_watch.store = store.get();
+            return store;
+        };
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
@@ -164,6 +192,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         }
         if (bot) bot->feed(engine, tracker);
         engine.step(tracker.take_frame(), dt);
+        save_watch.check();
 
         const double frame_game_time = engine.time().unscaled_delta;
         if (recorder)
@@ -194,6 +223,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     rep.wall_seconds = seconds_since(started);
     bot.reset();
     session.reset();  // its last lines still reach the outputs
+    if (opt.strict_save && save_watch.failed() && code == 0) code = 1;
     if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
     if (!events_out.close())
         code = fail(err, "the events to " + events_out.path() + " were not written completely");

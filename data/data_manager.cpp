@@ -1,6 +1,7 @@
 #include "data/data_manager.h"
 
 #include "data/pref_writes.h"
+#include "gamekit/kit.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -20,6 +21,9 @@ void DataManager::on_create() {
     if (first != 0) return;
     SetBoxCostume();
     LanguageCheck();
+    // "first" goes last: an app killed part-way through the setup runs all of it again at the
+    // next start instead of keeping a half-set-up store (no language, no costumes) for good.
+    SaveFirst();
 }
 
 void DataManager::SetStrings() {
@@ -51,17 +55,15 @@ void DataManager::LoadLanguage() {
 void DataManager::SetBoxCostume() {
     auto& costumes = shared(*this).saved.BoxCostume;
     for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
-    BoxManager* bm = BM ? BM->get<BoxManager>() : nullptr;
-    if (!bm)
-        if (auto* o = scene().find("BoxManager")) bm = o->get<BoxManager>();
+    CompRef<BoxManager> bm(BM);
+    if (!bm) bm = game::find<BoxManager>(scene(), "BoxManager");
     if (bm) {
         bm->SelectedBox = 0;
         bm->SelectButton();
         bm->FirstColor();
     }
     costumes[0] = 1;
-    first = 1;
-    write_int(firstCheck, 1);
+    first = 1;  // written once the whole setup is (see on_create)
     SaveCostumeAll();
     engine().log().line("Play");
 }

@@ -3,6 +3,7 @@
 // sound and quit, and keeps its sound buttons and the master volume in line with the saved
 // switch in every tick.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 
 namespace lb {
@@ -14,7 +15,7 @@ public:
     ObjRef Regame, Panel, Quit, SoundOn, SoundOff, HowtoView, Shop;
     bool On = true;
     bool setting = false;
-    DataManager* DM = nullptr;
+    CompRef<DataManager> DM;
 
     void on_start() override;
     void tick() override;

@@ -2,6 +2,7 @@
 // a new colour, and at that moment may place a pack or a coin over itself.
 #pragma once
 #include "engine/animator.h"
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -37,9 +38,9 @@ public:
 
 private:
     void paint(int n);
-    Sprite* sr_ = nullptr;
-    Animator* ani_ = nullptr;
-    BoxManager* BM_ = nullptr;
+    Sprite* sr_ = nullptr;     // on this object
+    Animator* ani_ = nullptr;  // on this object
+    CompRef<BoxManager> BM_;
 };
 
 }  // namespace lb

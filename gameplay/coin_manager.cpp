@@ -3,13 +3,14 @@
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "gamekit/kit.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 
 namespace lb {
 
 void CoinManager::on_start() {
-    if (auto* g = scene().find("GameManager")) GM = g->get<GamePlayManager>();
+    GM = game::find<GamePlayManager>(scene(), "GameManager");
     auto hit = raycast(scene(), object().position(), {0, 0, 1}, 5.f);
     if (hit && hit->tag == "Box") BoxOn = hit->object;
     if (BoxOn) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -20,8 +21,7 @@ public:
         }
     }
     void ShowOn() {
-        for (auto& b : boxes)
-            if (auto* o = b.get()) o->set_active(true);
+        for (auto& b : boxes) game::show(b, true);
     }
 };
 

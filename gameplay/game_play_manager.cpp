@@ -14,16 +14,9 @@
 
 namespace lb {
 
-void GamePlayManager::show(const ObjRef& obj, bool on) {
-    if (auto* o = obj.get()) o->set_active(on);
-}
-
-bool GamePlayManager::shown(const ObjRef& obj) { return obj && obj->active(); }
-
-void GamePlayManager::set_text(const ObjRef& widget, const std::string& text) {
-    if (auto* o = widget.get())
-        if (auto* t = o->get<UIText>()) t->text = text;
-}
+using game::show;
+using game::shown;
+using game::set_text;
 
 int* GamePlayManager::box_count(int index) {
     switch (index) {
@@ -68,20 +61,20 @@ void GamePlayManager::on_start() {
     set_text(HighScore, std::to_string(savedScore));
     CheckBoxes();
     soundOnce = true;
-    if (auto* t = scene().find("Truck")) TM = t->get<TruckManager>();
-    fm = feverBoard ? feverBoard->get<FeverModeManager>() : nullptr;
+    TM = game::find<TruckManager>(scene(), "Truck");
+    fm = CompRef<FeverModeManager>(feverBoard);
     if (auto* s = fever ? fever->get<UISlider>() : nullptr) {
         s->max_value = float(maxCount);
         s->value = 0;
     }
-    if (auto* e = scene().find("ExtremeM")) EM = e->get<ExtremeManager>();
-    if (auto* b = scene().find("BoxManager")) BM = b->get<BoxManager>();
+    EM = game::find<ExtremeManager>(scene(), "ExtremeM");
+    BM = game::find<BoxManager>(scene(), "BoxManager");
     ItemCheck();
     engine().log().line("SelectBox : " + std::to_string(BM ? BM->SelectedBox : 0));
     if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(coinSpr, true);
-    if (auto* cv = coinValue.get()) cv->set_active(true);
+    show(coinValue, true);
     show(TSBuy, false);
     show(FMBuy, false);
     show(CBBuy, false);
@@ -240,19 +233,13 @@ bool GamePlayManager::CheckClearEX(int i) const {
 }
 
 Task GamePlayManager::ChangeTruck() {
-    auto* truck = scene().find("Truck");
-    if (truck && truck->active()) {
+    if (shown(scene().find("Truck"))) {
         co_await wait_seconds(0.045);
         Trucks += 1;
         if (TM) TM->Order();
     } else {
         co_await next_frame();
     }
-}
-
-void GamePlayManager::PlaySound(const std::string& name) {
-    if (auto* o = scene().find(name))
-        if (auto* src = o->get<AudioSource>()) src->play();
 }
 
 void GamePlayManager::SoundControl() {

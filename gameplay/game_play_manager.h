@@ -15,10 +15,12 @@
 
 #include "data/shared_values.h"
 #include "engine/camera.h"
+#include "engine/comp_ref.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 #include "engine/ui.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -41,7 +43,7 @@ public:
     ObjRef Clicked;
     bool once = true;
     int level = 1;
-    TruckManager* TM = nullptr;
+    CompRef<TruckManager> TM;
     ObjRef hm;
     ObjRef Score, HighScore;  // text widgets
     float combotime = 0, comboDelay = 1.5f, combo1 = 2.5f, combo2 = 1.5f;
@@ -61,16 +63,16 @@ public:
     ObjRef fever;  // slider
     float maxfevertime = 3;
     ObjRef feverBoard;
-    FeverModeManager* fm = nullptr;
+    CompRef<FeverModeManager> fm;
     ObjRef fever1, fever2, fever3, fever4, fever5;
     bool ExtremeOn = false;
     ObjRef NormalBoard, ExtremeBoard;
-    ExtremeManager* EM = nullptr;
+    CompRef<ExtremeManager> EM;
     int ExtremeLevel = 1;
     bool BoxCheck = false;
     int scoreStep = 1;
     bool playEx = false;
-    BoxManager* BM = nullptr;
+    CompRef<BoxManager> BM;
     bool ItemTS = false, ItemFM = false, ItemCB = false;
     ObjRef BombBtn;
     bool canBomb = false;
@@ -79,7 +81,7 @@ public:
     ObjRef Shop;
     bool On = true;
     ObjRef SoundOff, SoundOn;
-    DataManager* DM = nullptr;
+    CompRef<DataManager> DM;
     ObjRef coinSpr;
     ObjRef coinValue;  // text widget
     std::string LastClickbox, LastClickEx;
@@ -101,7 +103,7 @@ public:
     void firstBox();
     Task ChangeTruck();
     Task ReadyEnd();
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& name) { game::play_sound(scene(), name); }
     void SoundControl();
     void ShowHowtoPlayinGame();
 
@@ -141,9 +143,6 @@ private:
     void game_over_entry();
     void show_results();
     void report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome, int points);
-    void set_text(const ObjRef& widget, const std::string& text);
-    static void show(const ObjRef& obj, bool shown);
-    static bool shown(const ObjRef& obj);
 };
 
 }  // namespace lb

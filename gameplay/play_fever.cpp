@@ -6,6 +6,8 @@
 
 namespace lb {
 
+using game::show;
+
 void GamePlayManager::FeverOn() {
     BoxCheck = true;
     show(feverBoard, true);

@@ -11,10 +11,12 @@
 
 namespace lb {
 
+using game::show;
+using game::set_text;
+
 void GamePlayManager::game_over_entry() {
     auto& play = counters();
-    if (auto* o = scene().find("GameBGM"))
-        if (auto* src = o->get<AudioSource>()) src->stop();
+    game::stop_sound(scene(), "GameBGM");
     if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
     if (TM) TM->TruckOver();
     show(GameOverBG, true);

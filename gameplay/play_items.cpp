@@ -9,6 +9,8 @@
 
 namespace lb {
 
+using game::show;
+
 void GamePlayManager::ItemCheck() {
     auto& items = shared(*this).shop;
     ItemTS = items.TruckSlow;

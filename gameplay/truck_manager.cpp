@@ -6,6 +6,7 @@
 #include "data/shared_values.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
 
@@ -18,9 +19,6 @@ bool same_place(Vec3 a, Vec3 b) {
     return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
 }
 Vec3 position_of(const ObjRef& r) { return r ? r->position() : Vec3{}; }
-void show(const ObjRef& r, bool shown) {
-    if (auto* o = r.get()) o->set_active(shown);
-}
 void play_state(const ObjRef& r, const std::string& state) {
     if (auto* o = r.get()) {
         o->set_active(true);
@@ -29,7 +27,10 @@ void play_state(const ObjRef& r, const std::string& state) {
 }
 }  // namespace
 
+using game::show;
+
 void TruckManager::on_start() {
+    GM = game::find<GamePlayManager>(scene(), "GameManager");
     ExOnce = true;
     levelChange = ExtremeTime = feverDrive = false;
     busCount = 0;
@@ -37,7 +38,7 @@ void TruckManager::on_start() {
     durationvalue = 7;
     if (auto* t = truck.get()) t->set_position(position_of(start));
     tSR = object().get<Sprite>();
-    alert = RedAlert ? RedAlert->get<Sprite>() : nullptr;
+    alert = CompRef<Sprite>(RedAlert);
     if (alert) {
         c = alert->color;
         c.a = 0;
@@ -49,7 +50,6 @@ void TruckManager::on_start() {
     SelectTruck();
     DecideTruck();
     fevertime = false;
-    if (auto* g = scene().find("GameManager")) GM = g->get<GamePlayManager>();
     report_truck();
 }
 
@@ -71,14 +71,7 @@ void TruckManager::tint_body(Color col) {
     if (tSR) tSR->color = col;
 }
 
-bool TruckManager::CheckClear(int i) const {
-    if (!GM) {
-        auto* g = scene().find("GameManager");
-        auto* gm = g ? g->get<GamePlayManager>() : nullptr;
-        return gm ? gm->CheckClear(i) : false;
-    }
-    return GM->CheckClear(i);
-}
+bool TruckManager::CheckClear(int i) const { return GM && GM->CheckClear(i); }
 
 void TruckManager::DecideTruck() {
     auto* cm = CM ? CM->get<ColorManager>() : nullptr;
@@ -147,8 +140,7 @@ void TruckManager::Drive() {
             GM->timeOver = true;
         }
         run = false;
-        if (auto* snd = scene().find("WrongClick"))
-            if (auto* src = snd->get<AudioSource>()) src->play();
+        game::play_sound(scene(), "WrongClick");
         truck->set_position(a);
         ftime = 0;
         set_alert_alpha(0);

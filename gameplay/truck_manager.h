@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/task.h"
@@ -62,9 +63,9 @@ private:
     void tint_body(Color c);
     void show_look(int k);
     void report_truck();
-    GamePlayManager* GM = nullptr;
-    Sprite* tSR = nullptr;
-    Sprite* alert = nullptr;
+    CompRef<GamePlayManager> GM;
+    Sprite* tSR = nullptr;  // the truck body, on this object
+    CompRef<Sprite> alert;  // on RedAlert
     Color c;
     double runtime = 0;
     float progress_ = 0;

@@ -57,6 +57,36 @@ TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
     }
 }
 
+// Memory that keeps only the first `survive` writes, as a disk does when the app is killed
+// after them.
+class KilledAfter final : public PreferenceStore {
+public:
+    explicit KilledAfter(int survive) : left_(survive) {}
+    bool has(const std::string& key) const override { return kept.has(key); }
+    int32_t get_int(const std::string& key, int32_t fallback) const override { return kept.get_int(key, fallback); }
+    float get_float(const std::string& key, float fallback) const override { return kept.get_float(key, fallback); }
+    bool set_int(const std::string& key, int32_t value) override { return left_-- > 0 && kept.set_int(key, value); }
+    bool set_float(const std::string& key, float value) override { return left_-- > 0 && kept.set_float(key, value); }
+    bool remove_all() override { return kept.remove_all(); }
+    std::map<std::string, PrefValue> entries() const override { return kept.entries(); }
+    int writes_left() const { return left_; }
+    MemoryPreferenceStore kept;
+
+private:
+    int left_;
+};
+
+TEST(SavedData, AFirstStartKilledPartWayIsSetUpWholeAtTheNextStart) {
+    for (int survive = 0;; ++survive) {
+        KilledAfter store(survive);
+        { TitleApp killed(store, "English"); }
+        if (store.writes_left() >= 0) break;  // the whole setup got through: every cut was tried
+        TitleApp again(store.kept, "English");
+        EXPECT_EQ(store.kept.entries(), first_run_store(1)) << "killed after " << survive << " writes";
+        EXPECT_EQ(again.saved().isKorean, 1) << "killed after " << survive << " writes";
+    }
+}
+
 TEST(SavedData, LaterStartsLoadWhatIsStored) {
     MemoryPreferenceStore store;
     { TitleApp first(store, "Korean"); }
