@@ -5,6 +5,7 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -22,7 +23,7 @@ void GamePlayManager::ItemCheck() {
     }
     show(TSOn, ItemTS);
     if (ItemFM) {
-        maxfevertime += 0.5f;
+        maxfevertime += tuning::kFeverMoreBonus;
         items.FeverMore = false;
     }
     show(FMOn, ItemFM);

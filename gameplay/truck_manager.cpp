@@ -9,6 +9,7 @@
 #include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -35,7 +36,7 @@ void TruckManager::on_start() {
     levelChange = ExtremeTime = feverDrive = false;
     busCount = 0;
     durationbefore = 0;
-    durationvalue = 7;
+    durationvalue = tuning::kExtremeDriveSeconds;
     if (auto* t = truck.get()) t->set_position(position_of(start));
     tSR = object().get<Sprite>();
     alert = CompRef<Sprite>(RedAlert);
@@ -44,7 +45,7 @@ void TruckManager::on_start() {
         c.a = 0;
         alert->color = c;
     }
-    duration = 4;
+    duration = tuning::kDriveSeconds;
     run = false;
     runtime = engine().time().clock;
     SelectTruck();
@@ -93,7 +94,7 @@ void TruckManager::DecideTruck() {
 }
 
 void TruckManager::report_truck() {
-    float drive = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    float drive = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
     engine().events().emit(engine().time().frame, "truck", {{"colour", int64_t(TruckIndex)}, {"drive", double(drive)}});
 }
 
@@ -111,7 +112,7 @@ void TruckManager::tick() {
     }
     if (GM && GM->gameover) return;
     Drive();
-    if (object().position().x > -0.6f) {
+    if (object().position().x > tuning::kAlertFromX) {
         ftime += engine().time().delta / fadeTime;
         set_alert_alpha(lerp(s, e, clamp01(ftime)));
     }
@@ -119,7 +120,7 @@ void TruckManager::tick() {
 
 void TruckManager::Drive() {
     invoke_after(0.1, [this] { checkMoving(); });
-    float T = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    float T = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
     progress_ = T > 0 ? std::clamp(float((engine().time().clock - runtime) / T), 0.f, 1.f) : 1.f;
     Vec3 a = position_of(start), b = position_of(arrive);
     if (auto* t = truck.get()) t->set_position(a + (b - a) * progress_);
@@ -163,10 +164,10 @@ void TruckManager::Order() {
 }
 
 Task TruckManager::TruckSwitch() {
-    co_await wait_seconds(0.02);
+    co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
     if (levelChange) {
-        duration = duration > 2.5f ? duration - 0.5f : 2.5f;
+        SpeedUp();
         levelChange = false;
     }
     if (ExtremeTime) busCount += 1;
@@ -190,8 +191,10 @@ void TruckManager::TruckOver() {
     }
 }
 
-void TruckManager::SlowTruck() { duration += 0.5f; }
+void TruckManager::SlowTruck() { duration += tuning::kSlowTruckBonus; }
 
-void TruckManager::SpeedUp() { duration = duration > 2.5f ? duration - 0.5f : 2.5f; }
+void TruckManager::SpeedUp() {
+    duration = duration > tuning::kDriveShortest ? duration - tuning::kDriveStep : tuning::kDriveShortest;
+}
 
 }  // namespace lb
