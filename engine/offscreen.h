@@ -30,6 +30,8 @@ public:
     virtual void draw_into(int target, const DrawList& list) = 0;
     // The target's pixels in the rectangle; the caller keeps the rectangle inside the target.
     virtual ColorImage read_rect(int target, int x, int y, int w, int h) = 0;
+    // Whether every picture can be drawn yet (art may still be loading after start-up).
+    virtual bool art_ready() const { return true; }
 };
 
 // An off-screen target owned by a component: made on request, released with its owner. A copy

@@ -1,9 +1,8 @@
 // BoxManager's costume operations: the costume tab's pages, choosing, buying and selecting an
-// entry, and dressing boxes (board, extreme and the colour tab's previews) in the selection.
+// entry, and dressing boxes in the selection (extreme boxes: extreme/extreme_box_costume.cpp).
 #include "data/data_manager.h"
 #include "data/pref_writes.h"
 #include "engine/ui.h"
-#include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gamekit/kit.h"
 #include "shop/box_costume.h"
@@ -70,13 +69,6 @@ void BoxManager::SetCostume(Sprite* sr, SceneObject* obj, Box& b) {
     const bool covered = dress(sr, obj);
     engine().log().line("This Costume Num" + std::to_string(SelectedBox));
     if (!covered) {
-        if (auto* cover = b.Cover.get()) cover->set_active(false);
-        b.hasCover = false;
-    }
-}
-
-void BoxManager::SetCostume2(Sprite* sr, SceneObject* obj, ExtremeBox& b) {
-    if (!dress(sr, obj)) {
         if (auto* cover = b.Cover.get()) cover->set_active(false);
         b.hasCover = false;
     }

@@ -96,10 +96,11 @@ public:
     // The colour a preview box shows now (black for a missing one).
     Color preview_color(int k) const;
 
-private:
-    bool reported_bad_costume_ = false;
     // Picture and cover of one box; false when the costume has no cover.
     bool dress(Sprite* sr, SceneObject* cover);
+
+private:
+    bool reported_bad_costume_ = false;
     void show_page_buttons();
     void write_float(const std::string& key, float v);
 };

@@ -120,7 +120,9 @@ void ClickGetColor::TestGetPixel(Vec2 p) {
 bool ClickGetColor::draw_target() {
     Engine& e = engine();
     Camera* c = camera();
-    if (!c || !newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
+    // Until the surface's picture has loaded the target would show only the background.
+    if (!c || !e.offscreen() || !e.offscreen()->art_ready()) return false;
+    if (!newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
     c->target = newRT.id();
     DrawList list;
     e.build_camera_list(*c, list);

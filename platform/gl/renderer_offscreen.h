@@ -14,6 +14,7 @@ public:
     void destroy_target(int target) override { renderer_.destroy_target(target); }
     void draw_into(int target, const DrawList& list) override;
     ColorImage read_rect(int target, int x, int y, int w, int h) override;
+    bool art_ready() const override { return renderer_.art_complete(); }
 
 private:
     Renderer& renderer_;

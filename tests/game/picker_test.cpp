@@ -14,6 +14,7 @@ protected:
         static std::string error;
         static Renderer* renderer = Renderer::create(render_test::built_assets().string(), &error).release();
         ASSERT_TRUE(renderer) << error;
+        ASSERT_TRUE(renderer->finish_loading()) << renderer->load_error();
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer);
         ShopFixture::SetUp();
         engine->set_offscreen(offscreen_.get());
