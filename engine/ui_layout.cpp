@@ -32,13 +32,6 @@ Rect widget_rect(const UILayout& l, const SceneObject& obj, const UIRect& rect) 
     return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 
-Rect screen_rect(const Scene& scene, const SceneObject& obj, int sw, int sh) {
-    const UIRect* r = obj.get<UIRect>();
-    for (const SceneObject* p = &obj; p && r; p = p->parent())
-        if (auto* c = p->get<Canvas>()) return widget_rect(layout_canvas(scene, *c, sw, sh), obj, *r);
-    return {};
-}
-
 namespace {
 void walk(SceneObject& o, const UILayout& l, const std::function<void(SceneObject&, const UILayout&)>& fn) {
     if (!o.active_self() || o.destroyed()) return;

@@ -18,8 +18,6 @@ struct UILayout {
 UILayout layout_canvas(const Scene& scene, const Canvas& canvas, int screen_w, int screen_h);
 // Screen rectangle (pixels, top-left origin) of a widget with a UIRect.
 Rect widget_rect(const UILayout& layout, const SceneObject& obj, const UIRect& rect);
-// Screen rectangle of a widget found through the canvas above it; empty without one.
-Rect screen_rect(const Scene& scene, const SceneObject& obj, int screen_w, int screen_h);
 // Every shown object under the shown canvases, in drawing order (back to front).
 void for_each_widget(const Scene& scene, int screen_w, int screen_h,
                      const std::function<void(SceneObject&, const UILayout&)>& fn);

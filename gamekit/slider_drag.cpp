@@ -12,7 +12,7 @@ void SliderDrag::tick() {
     auto* slider = object().get<UISlider>();
     if (!slider || !slider->interactable) return;
     const Engine& e = engine();
-    const Rect r = screen_rect(scene(), object(), e.screen_w(), e.screen_h());
+    const Rect r = screen_rect_of(scene(), object(), e.screen_w(), e.screen_h());
     if (r.w <= 0) return;
     for (const Touch& t : e.input().touches) {
         const bool inside = t.position.x >= r.x && t.position.x < r.x + r.w && t.position.y >= r.y &&

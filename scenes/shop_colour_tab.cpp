@@ -4,6 +4,7 @@
 #include "engine/camera.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
 #include "gamekit/slider_drag.h"
 #include "scenes/scene_kit.h"
@@ -81,6 +82,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
 
     auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 130}, "btn_wide",
                                [&shop] { shop.ConfirmColor(); }, {0.35f, 0.8f, 0.45f, 1});
+    game::act_on_lift(pay);  // paying happens when the finger lifts on the button
     still_image(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
                  kit::colors::white);

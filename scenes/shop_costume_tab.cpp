@@ -2,6 +2,7 @@
 // arrows, and one button under them that buys the chosen card or, once it is owned, makes the
 // boxes wear it.
 #include "engine/ui.h"
+#include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
 #include "scenes/shop_tabs.h"
@@ -103,8 +104,10 @@ void build_costume_tab(Scene& s, SceneObject& page, BoxManager& shop) {
                                    {0.3f, 0.75f, 1.0f, 1});
     shop.DownBtn = &kit::icon_button(s, "DownBtn", &page, {360, -500}, 150, "icon_arrow_right",
                                      [&shop] { shop.DownBtnClick(); }, {0.3f, 0.75f, 1.0f, 1});
-    shop.BuyBtn = &wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1}, "구매하기", "BUY",
-                               [&shop] { shop.BuyCostume(); });
+    // Buying spends coins: it happens when the finger lifts on the button, never on a swipe.
+    shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1}, "구매하기",
+                                                 "BUY", [&shop] { shop.BuyCostume(); }))
+                       .object();
     shop.SelectBtn = &wide_button(s, "SelectBtn", page, {0, -500}, {1.0f, 0.62f, 0.25f, 1}, "입히기", "WEAR",
                                   [&shop] { shop.SelectButton(); });
     // Until a card is chosen there is nothing to buy or wear.

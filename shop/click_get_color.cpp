@@ -55,7 +55,7 @@ void ClickGetColor::BoxChecking(int i) {
 
 Rect ClickGetColor::view_rect() const {
     const SceneObject* v = view.get();
-    return v ? screen_rect(scene(), *v, engine().screen_w(), engine().screen_h()) : Rect{};
+    return v ? screen_rect_of(scene(), *v, engine().screen_w(), engine().screen_h()) : Rect{};
 }
 
 void ClickGetColor::align_surface() {

@@ -21,7 +21,7 @@ protected:
     int32_t& coins() { return shared(*engine).saved.TotalCoin; }
 
     Vec2 centre_of(const std::string& name) {
-        Rect r = screen_rect(engine->scene(), obj(name), engine->screen_w(), engine->screen_h());
+        Rect r = screen_rect_of(engine->scene(), obj(name), engine->screen_w(), engine->screen_h());
         return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     }
     // A finger down and up on the widget in one frame, as a quick tap.
