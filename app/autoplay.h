@@ -14,6 +14,7 @@ struct AutoplayOptions {
     double taps_per_second = 8;  // --bot-rate
     double miss_chance = 0;      // --bot-miss: chance 0..1 that a tap goes to a wrong place
     uint64_t seed = 1;           // its own draws, apart from the game's generators
+    bool shop = false;           // --bot-shop: buy and wear a costume, pay for a colour (app/bot_shop.h)
 };
 
 class Autoplay {

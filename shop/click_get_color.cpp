@@ -120,14 +120,13 @@ void ClickGetColor::TestGetPixel(Vec2 p) {
 bool ClickGetColor::draw_target() {
     Engine& e = engine();
     Camera* c = camera();
-    // Until the surface's picture has loaded the target would show only the background.
-    if (!c || !e.offscreen() || !e.offscreen()->art_ready()) return false;
-    if (!newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
+    if (!c || !newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
     c->target = newRT.id();
     DrawList list;
     e.build_camera_list(*c, list);
     newRT.drawing()->draw_into(newRT.id(), list);
-    return true;
+    // Until the surface's picture has loaded the target shows only the background: no pick.
+    return newRT.drawing()->art_ready();
 }
 
 ColorImage ClickGetColor::RTImage(Vec2 p) {
