@@ -22,6 +22,12 @@ Vec2 centre(Engine& e, const SceneObject& o) {
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
 
+int tap_at(TouchTracker& t, Vec2 p, int id) {
+    t.press(id, p);
+    t.release(id, p);
+    return id;
+}
+
 BoxManager* shop_of(Engine& e) {
     SceneObject* o = e.scene().find("BoxManager");
     return o ? o->get<BoxManager>() : nullptr;
@@ -52,12 +58,8 @@ void ShopErrand::plan(Engine& e) {
     auto tap = [this](std::string name) -> Step {
         return [this, name](Engine& en, TouchTracker& t, Random&) {
             SceneObject* w = shown_widget(en, name);
-            if (!w) return false;
-            const Vec2 p = centre(en, *w);
-            const int id = next_id_++;
-            t.press(id, p);
-            t.release(id, p);
-            return true;
+            if (w) tap_at(t, centre(en, *w), next_id_++);
+            return w != nullptr;
         };
     };
     steps_.push_back(tap("ShopBtn"));
@@ -104,12 +106,8 @@ void ShopErrand::plan(Engine& e) {
 
 bool ShopErrand::tap_preview(Engine& e, TouchTracker& t, Random& rng) {
     SceneObject* box = shown_widget(e, "PreviewBox" + std::to_string(rng.range(1, 6)));
-    if (!box) return false;
-    const Vec2 p = centre(e, *box);
-    const int id = next_id_++;
-    t.press(id, p);
-    t.release(id, p);
-    return true;
+    if (box) tap_at(t, centre(e, *box), next_id_++);
+    return box != nullptr;
 }
 
 bool ShopErrand::feed(Engine& e, TouchTracker& tracker, Random& rng) {

@@ -19,13 +19,6 @@ namespace {
 
 constexpr float kPreviewY = 430, kPreviewStep = 180, kPreviewSize = 150;
 
-SceneObject& still_image(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
-                         const std::string& image, Color color = {}) {
-    auto& o = kit::ui_image(s, name, parent, pos, size, image, color);
-    o.get<UIImage>()->takes_touches = false;
-    return o;
-}
-
 }  // namespace
 
 void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
@@ -33,11 +26,11 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     for (int k = 0; k < 5; ++k) {
         const std::string n = std::to_string(k + 1);
         const Vec2 at{(float(k) - 2) * kPreviewStep, kPreviewY};
-        auto& check = still_image(s, "BoxCheck" + n, &page, at, {kPreviewSize + 34, kPreviewSize + 34}, "panel",
+        auto& check = shop_picture(s, "BoxCheck" + n, &page, at, {kPreviewSize + 34, kPreviewSize + 34}, "panel",
                                   kit::colors::accent);
         auto& box = kit::ui_button(s, "PreviewBox" + n, &page, at, {kPreviewSize, kPreviewSize}, "box",
                                    [&picker, k] { picker.SetBox(k); }, BoxManager::kDefaultColors[size_t(k)]);
-        auto& cover = still_image(s, "PreviewCover" + n, &box, {0, 0}, {kPreviewSize, kPreviewSize}, "white");
+        auto& cover = shop_picture(s, "PreviewCover" + n, &box, {0, 0}, {kPreviewSize, kPreviewSize}, "white");
         cover.set_active(false);
         kit::ui_text(s, "PreviewNumber" + n, &page, {at.x, at.y - 112}, {80, 50}, n, 38, {0.4f, 0.4f, 0.45f, 1});
         shop.Boxes[size_t(k)] = &box;
@@ -50,7 +43,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
         .add<game::LocalText>("상자를 고르고 색을 꾹 눌러 보세요", "Pick a box, then hold a finger on a colour");
 
     // What the player sees of the picker, and under it the surface the picker camera reads.
-    still_image(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
+    shop_picture(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
     auto& view = kit::ui_image(s, "PickerView", &page, {0, 60}, {880, 440}, "color_picker");
     view.get<UIImage>()->takes_touches = true;  // the board behind never sees a pick
     picker.view = &view;
@@ -74,7 +67,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     slider.fill_color = {0, 0, 0, 0};
     slider.fill_inset = 30;
     bright.add<game::SliderDrag>().handle =
-        &still_image(s, "BrightHandle", &bright, {0, 0}, {40, 112}, "btn_wide", kit::colors::accent);
+        &shop_picture(s, "BrightHandle", &bright, {0, 0}, {40, 112}, "btn_wide", kit::colors::accent);
     picker.bright = &bright;
 
     auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -350}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
@@ -83,7 +76,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 130}, "btn_wide",
                                [&shop] { shop.ConfirmColor(); }, {0.35f, 0.8f, 0.45f, 1});
     game::act_on_lift(pay);  // paying happens when the finger lifts on the button
-    still_image(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
+    shop_picture(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
                  kit::colors::white);
     kit::ui_text(s, "ConfirmColorLabel", &pay, {105, 6}, {180, 100}, "PAY", 52, kit::colors::white)

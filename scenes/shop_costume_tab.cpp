@@ -17,19 +17,12 @@ namespace {
 constexpr Vec2 kCard{284, 300};
 constexpr float kColumn = 310, kRow = 320, kTopRow = 420;
 
-SceneObject& still_image(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
-                         const std::string& image, Color color = {}) {
-    auto& o = kit::ui_image(s, name, parent, pos, size, image, color);
-    o.get<UIImage>()->takes_touches = false;
-    return o;
-}
-
 // One card: the chosen frame behind it, the costume in the player's colour, its cover, the
 // price, and the owned and worn marks.
 void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Vec2 pos) {
     const std::string name = "Costume" + std::to_string(costume);
     auto& slot = kit::ui_node(s, name + "Slot", &page, pos, kCard);
-    auto& checking = still_image(s, name + "Checking", &slot, {0, 0}, {kCard.x + 28, kCard.y + 28}, "panel",
+    auto& checking = shop_picture(s, name + "Checking", &slot, {0, 0}, {kCard.x + 28, kCard.y + 28}, "panel",
                                  kit::colors::accent);
     auto& card = kit::ui_image(s, name, &slot, {0, 0}, kCard, "panel", {1.0f, 0.97f, 0.9f, 1});
     auto& entry = card.add<BoxCostume>();
@@ -38,18 +31,18 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
     entry.CostumeNum = costume;
     entry.price = kCostumePrices[size_t(costume)];
     entry.checking = &checking;
-    entry.picture = &still_image(s, name + "Picture", &card, {0, 30}, {190, 190}, shop.BoxSprites[size_t(costume)]);
+    entry.picture = &shop_picture(s, name + "Picture", &card, {0, 30}, {190, 190}, shop.BoxSprites[size_t(costume)]);
     if (int c = BoxManager::cover_index(costume); c >= 0)
-        still_image(s, name + "Cover", entry.picture.get(), {0, 0}, {190, 190}, shop.BoxCovers[size_t(c)]);
-    still_image(s, name + "Coin", &card, {-62, -105}, {52, 52}, "icon_coin");
+        shop_picture(s, name + "Cover", entry.picture.get(), {0, 0}, {190, 190}, shop.BoxCovers[size_t(c)]);
+    shop_picture(s, name + "Coin", &card, {-62, -105}, {52, 52}, "icon_coin");
     entry.priceText = &kit::ui_text(s, name + "Price", &card, {30, -105}, {140, 60}, "0", 44, kit::colors::ink,
                                     TextAlign::Left);
-    auto& sold = still_image(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", {0.3f, 0.72f, 0.42f, 1});
+    auto& sold = shop_picture(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", {0.3f, 0.72f, 0.42f, 1});
     kit::ui_text(s, name + "SoldLabel", &sold, {0, 0}, {240, 60}, "OWNED", 38, kit::colors::white)
         .add<game::LocalText>("보유 중", "OWNED");
     entry.sold = &sold;
-    entry.checker = &still_image(s, name + "Checker", &card, {108, 118}, {84, 84}, "icon_check");
-    auto& worn = still_image(s, name + "Worn", &card, {-78, 122}, {130, 46}, "white", kit::colors::ink);
+    entry.checker = &shop_picture(s, name + "Checker", &card, {108, 118}, {84, 84}, "icon_check");
+    auto& worn = shop_picture(s, name + "Worn", &card, {-78, 122}, {130, 46}, "white", kit::colors::ink);
     kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {126, 44}, "ON", 30, kit::colors::gold)
         .add<game::LocalText>("착용", "ON");
     entry.worn = &worn;
