@@ -152,6 +152,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_rate_opt = headless_only(app.add_option("--bot-rate", bot_rate,
                                                       "Bot taps per second (0: it only presses menu buttons; default 8)")->type_name("N"));
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
+    headless_only(app.add_flag("--bot-shop", h.bot.shop,
+                               "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
@@ -227,6 +229,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.draw = !no_draw;
         h.bot.seed = h.seed;
         h.services = services;
+        if (h.bot.shop) h.autoplay = true;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
         cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services};
