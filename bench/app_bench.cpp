@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
@@ -64,7 +65,11 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{lb::SessionDesc{.keep_lines = false}};
+    lb::AppSession session{[] {
+        lb::SessionDesc desc{.keep_lines = false};
+        lb::choose_services(desc, lb::ServiceOptions{});
+        return desc;
+    }()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
