@@ -32,6 +32,13 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
 fi
 "${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" "$@"
 
+# The tools around the code: tidy's chosen checks always; formatting once the tree has been
+# formatted and the marker .format-enforced committed.
+"$root/scripts/tidy.sh" build/asan
+if [[ -f "$root/.format-enforced" ]]; then
+  "$root/scripts/format.sh" --check
+fi
+
 # The browser build's end-to-end tests in headless chromium (LB_NATIVE_ONLY=1 skips them).
 if [[ "${LB_NATIVE_ONLY:-0}" != 1 ]]; then
   "$root/scripts/test-web.sh"
