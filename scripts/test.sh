@@ -39,6 +39,9 @@ if [[ -f "$root/.format-enforced" ]]; then
   "$root/scripts/format.sh" --check
 fi
 
+# The desktop package: built, unpacked into a scratch root, started headless from there.
+"$root/scripts/package-check.sh"
+
 # The browser build's end-to-end tests in headless chromium (LB_NATIVE_ONLY=1 skips them).
 if [[ "${LB_NATIVE_ONLY:-0}" != 1 ]]; then
   "$root/scripts/test-web.sh"
