@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -36,7 +37,7 @@ void ScoreManager::SetScore() {
     if (DM)
         DM->ChangeCoins(vals.play.CoinGet);
     else
-        vals.saved.TotalCoin += vals.play.CoinGet;
+        saturating_add_to(vals.saved.TotalCoin, vals.play.CoinGet);
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

@@ -102,6 +102,17 @@ void Box::unClick() {
     }
 }
 
+bool Box::covered() const {
+    if (CoinAppear) return true;
+    // Packs are free-standing objects spawned at the box's own point.
+    const Vec3 at = object().position();
+    for (auto* pack : scene().find_all_with_tag("Pack")) {
+        Vec3 d = pack->position() - at;
+        if (d.x * d.x + d.y * d.y < 1e-4f) return true;
+    }
+    return false;
+}
+
 void Box::gameoverPick() {
     if (sr_) sr_->order = 15;
 }

@@ -34,6 +34,10 @@ public:
     void unClick();
     void gameoverPick();
 
+    // A pack or a coin lies on the box: the player sees that, not the box, so no tap may reach
+    // the box until it is gone.
+    bool covered() const;
+
     Sprite* sprite() const { return sr_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "gameplay/coin_manager.h"
 
+#include "data/saturating.h"
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
@@ -34,7 +35,7 @@ void CoinManager::GetCoin() {
     auto& play = shared(*this).play;
     if (auto* t = coinParticle.get()) scene().spawn(*t, object().position());
     show_box_picture(true);
-    play.CoinGet += 1;
+    saturating_add_to(play.CoinGet, 1);
     play.FieldCoinLimit -= 1;
     if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) {
         b->DecideColorDifferentTruck();

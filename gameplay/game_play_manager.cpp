@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -92,7 +93,7 @@ void GamePlayManager::tick() {
     On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
-        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saved.TotalCoin + play.CoinGet));
+        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();

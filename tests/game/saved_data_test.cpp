@@ -253,6 +253,30 @@ TEST_F(Results, CountUpLengthsStampAndCoins) {
     }
 }
 
+TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
+    prefs.set_int("Coin", INT32_MAX - 2);
+    start_app();
+    play_until_started();
+    counters().CoinGet = 5;
+    step();
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, std::to_string(INT32_MAX)) << "the balance shown in play";
+    gm().gameover = true;
+    step();
+    run_seconds(2.1);
+    EXPECT_EQ(shared(*engine).saved.TotalCoin, INT32_MAX);
+    EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
+}
+
+TEST(SavedData, ANegativeStoredBalanceLoadsAsNone) {
+    for (int32_t stored : {-1, INT32_MIN}) {
+        MemoryPreferenceStore store;
+        { TitleApp first(store); }
+        store.set_int("Coin", stored);
+        TitleApp again(store);
+        EXPECT_EQ(again.saved().TotalCoin, 0) << stored;
+    }
+}
+
 TEST_F(Results, ReplayStartsAFreshGame) {
     play_until_started();
     counters().score = 77;
