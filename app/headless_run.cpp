@@ -11,6 +11,7 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
@@ -146,6 +147,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
             save_watch.store = store.get();
             return store;
         };
+    ServiceOptions services = opt.services;
+    if (services.player_seed == 0) services.player_seed = opt.seed ^ 0x5eed5eedULL;
+    choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);

@@ -17,9 +17,13 @@
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/local_image.h"
+#include "scenes/extreme_board.h"
+#include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
+#include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
+#include "services/reward_ad_manager.h"
 
 namespace lb {
 
@@ -210,6 +214,12 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
     settings.HowtoView = howto.checkObj;
+    // Items for the next game, under the card.
+    auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
+    auto& caption = ui_text(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, "Items for your next game", 38,
+                            {0.42f, 0.4f, 0.45f, 1});
+    caption.add<game::LocalText>("다음 게임에 쓸 아이템", "Items for your next game");
+    build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -271,6 +281,8 @@ void build_game_scene(Scene& s) {
             gm.BoxObj.push_back(&b);
         }
 
+    build_extreme_board(s, gm, *tm, palette);
+
     // The fever board: 16 golden boxes on the same grid.
     auto& fever_board = s.create("FeverBoard");
     auto& fmm = fever_board.add<FeverModeManager>();
@@ -286,14 +298,6 @@ void build_game_scene(Scene& s) {
         }
     fever_board.set_active(false);
     gm.feverBoard = &fever_board;
-
-    // The extreme board and its component; its numbered boxes come with extreme mode.
-    auto& extreme_board = s.create("ExtremeBoard");
-    extreme_board.set_active(false);
-    gm.ExtremeBoard = &extreme_board;
-    auto& em = s.create("ExtremeM");
-    tm->EM = &em;
-    em.add<ExtremeManager>();
 
     // Countdown banners.
     gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
@@ -357,7 +361,7 @@ void build_game_scene(Scene& s) {
     gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
     gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
     gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombBtn", &canvas, {-430, -860}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
@@ -385,16 +389,29 @@ void build_game_scene(Scene& s) {
     stamp.get<UIImage>()->rotation = 12;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
-    icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -460}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
+    // Items for the next game, for a player who has just lost.
+    build_item_chips(s, panel, {0, -245}, "Result", gm);
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
     gm.RewardsAdsPanel = &reward;
-    ui_image(s, "RewardCoin", &reward, {-330, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
-    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {150, 0}, {520, 90}, {"이번 게임 코인", "COINS THIS GAME"}, 42, {0.45f, 0.4f, 0.3f, 1});
+    ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
+    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
+    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    // The rewarded video: watch it to the end for twice the coins again.
+    auto& ads = s.create("RewardAdManager");
+    auto& ad_manager = ads.add<RewardAdManager>();
+    ad_manager.gm = &gm;
+    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 120}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
+                            {0.35f, 0.75f, 0.45f, 1});
+    watch.add<Animator>(button_pop());
+    ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
+    icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
+                {0.6f, 0.62f, 0.66f, 1});
 
     auto& howto = build_howto_pages(s, &cam_obj);
     gm.hm = &howto.object();
