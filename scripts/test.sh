@@ -18,7 +18,9 @@ if g++ -fsanitize=address "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/nu
    ASAN_OPTIONS=detect_leaks=1 "$probe_dir/probe" >/dev/null 2>&1; then
   leak_check=1
 fi
-export ASAN_OPTIONS="detect_leaks=$leak_check"
+# intercept_tls_get_addr=0: the leak checker misreads the dynamic TLS of the GL driver's threads
+# on Debian 12's glibc and then crashes at exit ("Tracer caught signal 11") depending on layout.
+export ASAN_OPTIONS="detect_leaks=$leak_check:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
