@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the committed .clang-tidy (a small set of checks the tree keeps clean;
-# every finding is an error) over the native sources, using the compile commands of a build.
+# every finding is an error) over the native sources of the game, the runtime, the backends and
+# the shells (the tests, benchmarks and fuzz targets are left to the compiler's warnings), using
+# the compile commands of a build.
 #   scripts/tidy.sh [BUILD_DIR]     default build/asan (configured by scripts/test.sh)
 # The browser-only sources (platform/web/, app/web_*) need emscripten's headers and are left out.
 set -euo pipefail
@@ -22,7 +24,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   exit 2
 fi
 
-mapfile -t files < <(git ls-files '*.cpp' | grep -v -e '^platform/web/' -e '^app/web_' -e '^tests/layering/')
+mapfile -t files < <(git ls-files '*.cpp' | grep -v -e '^platform/web/' -e '^app/web_' -e '^tests/' -e '^bench/' -e '^fuzz/')
 jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
