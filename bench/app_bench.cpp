@@ -64,12 +64,15 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 // The game as the shells run it, with the bot playing: after the title and the first seconds of
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
+lb::SessionDesc quiet_session() {
+    lb::SessionDesc desc;
+    desc.keep_lines = false;
+    lb::choose_services(desc, lb::ServiceOptions{});
+    return desc;
+}
+
 struct PlayingApp {
-    lb::AppSession session{[] {
-        lb::SessionDesc desc{.keep_lines = false};
-        lb::choose_services(desc, lb::ServiceOptions{});
-        return desc;
-    }()};
+    lb::AppSession session{quiet_session()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
