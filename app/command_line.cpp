@@ -115,7 +115,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
     std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss;
-    bool headless = false, no_draw = false;
+    bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
     app.option_defaults()->always_capture_default();
@@ -145,7 +145,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
+    auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
+                                          "Window: present the first frame, print its time from start and exit")
+                                 ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
@@ -191,7 +196,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -204,7 +209,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.bot.seed = h.seed;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only};
     }
     exit_code = 0;
     return cl;

@@ -174,9 +174,13 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
 }
 
 bool screen_position_of(const Engine& engine, const std::string& name, Vec2& out) {
+    SceneObject* obj = engine.scene().find(name);
+    return obj && screen_position_of(engine, *obj, out);
+}
+
+bool screen_position_of(const Engine& engine, const SceneObject& object, Vec2& out) {
     const Scene& scene = engine.scene();
-    SceneObject* obj = scene.find(name);
-    if (!obj) return false;
+    const SceneObject* obj = &object;
     const int sw = engine.screen_w(), sh = engine.screen_h();
     if (auto* rect = obj->get<UIRect>()) {
         for (SceneObject* up = obj->parent(); up; up = up->parent())

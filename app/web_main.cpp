@@ -85,7 +85,8 @@ public:
             tell_page_error(error);
             return false;
         }
-        renderer_ = Renderer::create(kAssetDir, &error);
+        // No threads here: the pages after the first are read one a frame.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -98,6 +99,7 @@ public:
             .language = browser_language(),
             .log_sink = print_line,
             .keep_lines = false,
+            .worker_threads = false,
             .make_store = [this](Log& log) {
                 tab_.claim();  // before the load, so that it reads what the last tab wrote
                 return std::make_unique<WebPreferenceStore>(tab_, &log);

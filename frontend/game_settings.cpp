@@ -34,14 +34,17 @@ void GameSettings::on_start() {
 }
 
 void GameSettings::tick() {
-    // The back key: Escape on desktop, the back gesture in the browser, a script headless.
+    // The back key (Escape on desktop, the back gesture in the browser, a script headless)
+    // closes what is on top: the how-to pages, then the shop, then this panel; with none of
+    // them open it opens the panel. Pages opened over the panel close first and the game stays
+    // paused behind it.
     if (engine().input().back_pressed) {
-        if (setting) {
-            SettingEnd();
-        } else if (shown(HowtoView)) {
+        if (shown(HowtoView)) {
             if (auto* h = find_howto(scene())) h->AllactiveFalse();
         } else if (shown(Shop)) {
             show(Shop, false);
+        } else if (setting) {
+            SettingEnd();
         } else {
             SettingStart();
         }

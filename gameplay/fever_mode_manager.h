@@ -5,19 +5,20 @@
 
 #include "engine/scene.h"
 #include "gamekit/kit.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
 class FeverModeManager : public ComponentOf<FeverModeManager> {
 public:
-    int boxCount = 16;
+    int boxCount = tuning::kFeverBoxes;  // golden boxes still shown
     std::vector<ObjRef> boxes;
 
-    void on_start() override { boxCount = 16; }
+    void on_start() override { boxCount = tuning::kFeverBoxes; }
     void tick() override {
         if (boxCount == 0) {
             ShowOn();
-            boxCount = 16;
+            boxCount = tuning::kFeverBoxes;
         }
     }
     void ShowOn() {

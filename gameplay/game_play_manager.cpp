@@ -1,5 +1,7 @@
 #include "gameplay/game_play_manager.h"
 
+#include <iterator>
+
 #include "data/data_manager.h"
 #include "data/saturating.h"
 #include "engine/animator.h"
@@ -11,6 +13,7 @@
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -34,10 +37,10 @@ void GamePlayManager::on_start() {
     auto& play = counters();
     play.isModeChanging = false;
     feverCount = 0;
-    maxCount = 70;
+    maxCount = tuning::kFeverTaps;
     scoreStep = 1;
     canBomb = false;
-    maxfevertime = 3;
+    maxfevertime = tuning::kFeverDriveSeconds;
     BoxCheck = false;
     show(NormalBoard, true);
     show(ExtremeBoard, false);
@@ -51,12 +54,13 @@ void GamePlayManager::on_start() {
     play.score = play.FieldCoinLimit = play.FieldPackLimit = play.CoinGet = play.combo = 0;
     MaxCombo = 0;
     Trucks = 0;
-    readySpeed = 20;
+    readySpeed = tuning::kReadySpeed;
     ExtremeLevel = 1;
+    extreme_episodes = 0;
     combotime = 0;
-    comboDelay = 1.5f;
-    combo1 = 2.5f;
-    combo2 = 1.5f;
+    comboDelay = tuning::kComboTimeout;
+    combo1 = tuning::kCombo1;
+    combo2 = tuning::kCombo2;
     gameover = false;
     savedScore = engine().prefs().get_int(KeyString, 0);
     set_text(HighScore, std::to_string(savedScore));
@@ -110,13 +114,12 @@ void GamePlayManager::tick() {
         combotime += engine().time().delta;
         if (combotime > comboDelay) play.combo = 0;
     }
-    // 7. Extreme trigger. Until a scene carries the extreme board, the trigger is logged and
-    //    counted but hands nothing over, so play goes on normally (levels, fever ends).
-    if (play.score > scoreStep * 50000 && ExtremeLevel == scoreStep) {
-        bool board = EM && EM->has_board();
-        if (board) ExtremeOn = true;
+    // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
+    //    is due or running is used up.
+    if (play.score > scoreStep * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
+        ExtremeOn = true;
         engine().log().line(std::to_string(scoreStep) + "extremeOn");
-        if (TM && board) TM->ExtremeTime = true;
+        if (TM) TM->ExtremeTime = true;
         scoreStep += 1;
         ExtremeLevel += 1;
         engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});
@@ -143,25 +146,16 @@ void GamePlayManager::tick() {
 
 void GamePlayManager::level_step() {
     int score = counters().score;
-    bool gained = true;
-    if (score > 30000 && level == 1) {
-        if (TM) TM->LevelUp();
-        combo1 = 2.1f;
-    } else if (score > 80000 && level == 2) {
-        if (TM) TM->LevelUp();
-        combo2 = 1.25f;
-    } else if (score > 200000 && level == 3) {
-        if (TM) TM->LevelUp();
-        combo1 = 1.7f;
-    } else if (score > 500000 && level == 4) {
-        combo2 = 1.0f;
-    } else {
-        gained = false;
-    }
-    if (!gained) return;
+    constexpr int steps = int(std::size(tuning::kLevelSteps));
+    if (level < 1 || level > steps) return;
+    const auto& step = tuning::kLevelSteps[level - 1];
+    if (score <= step.score_above) return;
+    if (step.faster_truck && TM) TM->LevelUp();
+    if (step.combo1 > 0) combo1 = step.combo1;
+    if (step.combo2 > 0) combo2 = step.combo2;
     level += 1;
     if (auto* bgm = scene().find("GameBGM"))
-        if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + 0.05f);
+        if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + tuning::kLevelMusicPitchStep);
     engine().events().emit(engine().time().frame, "level", {{"level", int64_t(level)}, {"score", int64_t(score)}});
 }
 
@@ -170,7 +164,7 @@ void GamePlayManager::countdown_step() {
     standby += dt;
     SceneObject* banner = Ready.get();
     if (!banner) return;
-    if (banner->position().x < 0 || standby > 1.f) {
+    if (banner->position().x < 0 || standby > tuning::kReadyHoldUntil) {
         banner->translate_own_x(readySpeed * dt);
     } else {
         if (soundOnce) {
@@ -179,7 +173,7 @@ void GamePlayManager::countdown_step() {
         }
         banner->set_position({0, 0, 0});
     }
-    if (standby > 1.5f && !soundOnce) {
+    if (standby > tuning::kGoAt && !soundOnce) {
         PlaySound("GoSound");
         banner->set_position({-500, 0, 0});
         readySpeed = 0;
@@ -190,7 +184,7 @@ void GamePlayManager::countdown_step() {
 }
 
 Task GamePlayManager::ReadyEnd() {
-    co_await wait_seconds(0.8);
+    co_await wait_seconds(tuning::kGoToDrive);
     show(Go, false);
     PlaySound("GameBGM");
     ready = false;
@@ -235,7 +229,7 @@ bool GamePlayManager::CheckClearEX(int i) const {
 
 Task GamePlayManager::ChangeTruck() {
     if (shown(scene().find("Truck"))) {
-        co_await wait_seconds(0.045);
+        co_await wait_seconds(tuning::kTruckChangeDelay);
         Trucks += 1;
         if (TM) TM->Order();
     } else {

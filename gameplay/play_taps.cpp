@@ -1,4 +1,6 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
+#include <iterator>
+
 #include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -8,6 +10,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -51,6 +54,9 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
     if (tag == "Box") {
+        // The ray reached a box past the edge of what lies on it (a box popping out under its
+        // pack, or the floor beside a coin where the hidden box stands): not a tap on the box.
+        if (auto* box = obj.get<Box>(); box && box->covered()) return;
         resolve_box(obj, wrong);
     } else if (tag == "Pack") {
         if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());
@@ -71,12 +77,14 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         saturating_add_to(play.combo, 1);
         PlaySound("BoxClick");
         int before = play.score;
-        saturating_add_to(play.score, 1000);
+        saturating_add_to(play.score, tuning::kFeverBoxPoints);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
         report_tap(obj, tag, 5, "fever", play.score - before);
         common_tail(obj);
+    } else if (tag == "Extreme") {
+        resolve_extreme(obj, wrong);
     } else if (tag == "Coin") {
         PlaySound("BuyAfter");
         report_tap(obj, tag, -1, "coin", 0);
@@ -127,7 +135,7 @@ void GamePlayManager::wrong_tap() {
 void GamePlayManager::common_tail(SceneObject& hit) {
     auto& play = counters();
     if (play.combo > MaxCombo) MaxCombo = play.combo;
-    if (play.combo >= 7) {
+    if (play.combo >= tuning::kComboEffectFrom) {
         Vec3 at = hit.position();
         if (auto* t = comboParticle.get()) scene().spawn(*t, at);
         if (auto* t = comboText.get()) scene().spawn(*t, at);
