@@ -31,5 +31,7 @@ while ((SECONDS < end)); do
   runs=$((runs + 1))
   seed=$((seed + 1))
 done
-"$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+# What the runs saved loads cleanly at the end (a bot that never misses may never reach a result).
+shown=$("$program" prefs show --prefs "$dir/prefs.txt" 2>&1) || { echo "soak: the saved file does not load: $shown" >&2; exit 1; }
+grep -q '^first int 1$' <<<"$shown" || { echo "soak: the saved file lacks the first run's setup: $shown" >&2; exit 1; }
 echo "soak: $runs runs of 600 s game time, $language, miss $miss, last seed $((seed - 1))"
