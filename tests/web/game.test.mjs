@@ -424,7 +424,7 @@ describe("one tab at a time", () => {
 
     // Back in the first tab: play here. It reloads, claims the game and reads what the second saved.
     first.lines.length = 0;
-    await first.page.click("#note");
+    await first.page.click("#note button");
     await waitForLine(first, /^web: first frame at \d+ ms$/, 30000);
     assert.equal((await state(first)).sound, 0, "the tab that took over reads the latest progress");
     await waitForLine(second, /^web: the game is open in another tab; this one waits$/);
@@ -440,6 +440,8 @@ describe("one tab at a time", () => {
     await openGame(context);
     await waitForLine(first, /^web: the game is open in another tab; this one waits$/);
     assert.match(await noteText(first), /다른 탭에서 게임을 하고 있습니다/);
+    assert.equal(await first.page.textContent("#note button"), "여기서 하기");
+    await first.page.screenshot({ path: path.join(shots, "elsewhere-ko-360x640x3.png") });
     await context.close();
   });
 });
@@ -515,6 +517,7 @@ describe("keeping progress", () => {
     assert.match(notice.text, /게임을 설치하면 안전하게 보관됩니다/);
     assert.equal(notice.install, true);
     assert.equal(await game.page.textContent("#keep-install"), "설치");
+    await game.page.screenshot({ path: path.join(shots, "keep-notice-ko-360x640x3.png") });
     await game.page.click("#keep-install");
     assert.equal(await game.page.evaluate(() => window.installPrompted), 1);
     assert.equal(await keepNotice(game), null);

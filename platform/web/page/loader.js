@@ -29,8 +29,15 @@
   var installed = window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)");
   var loaded = false;
 
-  function showNote(text, onTap) {
+  // A full cover with a message; a tap anywhere on it does `onTap`, shown as a button when it has a label.
+  function showNote(text, onTap, button) {
     note.textContent = text;
+    if (button) {
+      var b = document.createElement("button");
+      b.type = "button";
+      b.textContent = button;
+      note.appendChild(b);
+    }
     note.hidden = false;
     splash.hidden = true;
     note.onclick = onTap || null;
@@ -61,9 +68,8 @@
     },
     onElsewhere: function (korean) {
       hideKeepNotice();
-      showNote(korean ? "다른 탭에서 게임을 하고 있습니다.\n여기서 하려면 누르세요."
-                      : "The game is open in another tab.\nTap here to play here instead.",
-               function () { location.reload(); });
+      showNote(korean ? "다른 탭에서 게임을 하고 있습니다." : "The game is open in another tab.",
+               function () { location.reload(); }, korean ? "여기서 하기" : "Play here");
     },
   };
   window.Module = Module;
