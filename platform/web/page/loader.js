@@ -205,8 +205,18 @@
   document.addEventListener("touchmove", cancel, { passive: false });
 
   // --- One tab at a time ----------------------------------------------------------------------
+  function checkTab() {
+    if (Module._lb_web_check_tab) Module._lb_web_check_tab();
+  }
   window.addEventListener("storage", function (event) {
-    if ((event.key === "loadingbay.tab" || event.key === null) && Module._lb_web_check_tab) Module._lb_web_check_tab();
+    if (event.key === "loadingbay.tab" || event.key === null) checkTab();
+  });
+  // A page brought back from the back-forward cache, or to the front, missed the events meanwhile.
+  window.addEventListener("pageshow", function (event) {
+    if (event.persisted) checkTab();
+  });
+  document.addEventListener("visibilitychange", function () {
+    if (!document.hidden) checkTab();
   });
 
   // --- Keeping progress ------------------------------------------------------------------------
