@@ -8,14 +8,22 @@
 #include <filesystem>
 #include <string>
 
+#include "app/app_session.h"
+#include "app/service_choice.h"
 #include "data/data_manager.h"
 #include "engine/engine.h"
 #include "platform/prefs/file_preference_store.h"
-#include "scenes/game_setup.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+lb::SessionDesc on(const std::string& prefs_path) {
+    lb::SessionDesc desc;
+    desc.prefs_path = prefs_path;
+    lb::choose_services(desc, lb::ServiceOptions{.ads = lb::ServiceOptions::Ads::Off, .player_seed = 1});
+    return desc;
+}
 
 struct TempFile {
     fs::path dir = fs::temp_directory_path() / ("lb-prefs-bench-" + std::to_string(getpid()));
@@ -27,43 +35,33 @@ struct TempFile {
     }
 };
 
-void BM_FirstStartOnAFreshFile(benchmark::State& state) {
+// The whole app's start on a fresh preference file, against the same start in memory: the
+// difference is what the first run's saves cost.
+void BM_FirstStart(benchmark::State& state) {
     TempFile file;
+    const bool on_file = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         file.clear();
         state.ResumeTiming();
-        lb::Log log;
-        lb::FilePreferenceStore store(file.path(), &log);
-        lb::Engine engine(lb::EngineDesc{.seed = 1, .prefs = &store});
-        lb::install_game(engine);
-        if (store.failed_saves() != 0) state.SkipWithError(store.last_failure().c_str());
+        lb::AppSession session(on(on_file ? file.path() : std::string()));
+        benchmark::DoNotOptimize(session.engine().prefs().get_int("first"));
     }
 }
-BENCHMARK(BM_FirstStartOnAFreshFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstStart)->ArgName("on_file")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveTheCoinBalance(benchmark::State& state) {
     TempFile file;
-    lb::Log log;
-    lb::FilePreferenceStore store(file.path(), &log);
-    lb::Engine engine(lb::EngineDesc{.seed = 1, .prefs = &store});
-    lb::install_game(engine);
-    auto* dm = engine.scene().find("DataManager")->get<lb::DataManager>();
-    for (auto _ : state) {
-        dm->ChangeCoins(1);
-        if (store.failed_saves() != 0) state.SkipWithError(store.last_failure().c_str());
-    }
+    lb::AppSession session(on(file.path()));
+    auto* dm = session.engine().scene().find("DataManager")->get<lb::DataManager>();
+    for (auto _ : state) dm->ChangeCoins(1);
+    if (session.engine().prefs().get_int("Coin") <= 0) state.SkipWithError("the balance was not saved");
 }
 BENCHMARK(BM_SaveTheCoinBalance)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LoadASetUpFile(benchmark::State& state) {
     TempFile file;
-    {
-        lb::Log log;
-        lb::FilePreferenceStore store(file.path(), &log);
-        lb::Engine engine(lb::EngineDesc{.seed = 1, .prefs = &store});
-        lb::install_game(engine);
-    }
+    { lb::AppSession set_up(on(file.path())); }
     for (auto _ : state) {
         lb::FilePreferenceStore store(file.path(), nullptr);
         benchmark::DoNotOptimize(store.get_int("Coin"));
