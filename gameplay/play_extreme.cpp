@@ -1,5 +1,6 @@
 // Extreme mode on the play controller's side: the start and the end of an episode, and the tap
 // on a numbered box, which must be the next number of the truck's colour.
+#include "data/saturating.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -79,7 +80,7 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     box->Clicked();
     game::show(box->boxNum, false);
     box->DecideColor();
-    play.combo += 1;
+    saturating_add_to(play.combo, 1);
     int before = play.score;
     CalculateScore(play.combo);
     combotime = 0;
