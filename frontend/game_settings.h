@@ -13,6 +13,7 @@ class DataManager;
 class GameSettings : public ComponentOf<GameSettings> {
 public:
     ObjRef Regame, Panel, Quit, SoundOn, SoundOff, HowtoView, Shop;
+    ObjRef Symbols, SymbolsLabel;  // the symbols switch and the label that says its state
     bool On = true;
     bool setting = false;
     CompRef<DataManager> DM;
@@ -25,11 +26,14 @@ public:
     void RePlay();
     void SoundControl();
     void QuitBtn();
+    // Shapes on the boxes and the truck on or off, saved at once.
+    void SymbolControl();
 
     // The app left the player's sight (focus lost, page hidden): open the panel and wait.
     void pause_for_absence();
 
 private:
+    void show_symbol_switch();
     void play(const char* sound);
     static void pop(const ObjRef& button);
 };

@@ -8,6 +8,7 @@
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
+#include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
@@ -163,6 +164,10 @@ void build_truck(Scene& s, TruckManager*& out) {
     tm.blueTire2 = tyre("blueTire2", 1.63f, "tyre");
     tm.tire1 = tyre("tire1", -1.49f, "tyre");
     tm.tire2 = tyre("tire2", 1.63f, "tyre");
+    // The colour's symbol on the side of the load, where the body shows the truck's colour.
+    sprite(s, "TruckSymbol", &truck, {-0.75f, 0.2f, 0}, {.image = "symbol_heart", .size = {1.1f, 1.1f}, .order = kTruckCab + 1})
+        .add<ColourSymbol>()
+        .above = kTruckCab + 1 - kTruckBody;
     tm.RedAlert = &sprite(s, "RedAlert", &truck, {0, 0, 0},
                           {.image = "truck_alert", .size = {6.09f, 4.01f}, .order = kAlert});
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
@@ -197,18 +202,31 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     auto& panel = ui_image(s, "SettingPanel", &root, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     settings.Panel = &panel;
     ui_image(s, "SettingCard", &panel, {0, 0}, {860, 1180}, "panel");
-    ui_label(s, "SettingTitle", &panel, {0, 450}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::accent);
-    icon_button(s, "ResumeBtn", &panel, {0, 170}, 300, "icon_play", [&settings] { settings.SettingEnd(); },
+    ui_label(s, "SettingTitle", &panel, {0, 470}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::heading);
+    // Every button says what it does under it, in the player's language.
+    auto caption = [&](const std::string& name, Vec2 at, game::Text text) -> SceneObject& {
+        return ui_label(s, name, &panel, at, {200, 56}, text, 34, C::ink);
+    };
+    icon_button(s, "ResumeBtn", &panel, {0, 260}, 260, "icon_play", [&settings] { settings.SettingEnd(); },
                 {0.35f, 0.78f, 0.4f, 1});
-    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-250, -170}, 200, "icon_replay", [&settings] { settings.RePlay(); });
-    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {0, -170}, 200, "icon_sound_on",
+    caption("ResumeLabel", {0, 95}, {"계속하기", "Resume"});
+    constexpr float kRowY = -90, kCaptionY = -205;
+    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-300, kRowY}, 170, "icon_replay", [&settings] { settings.RePlay(); });
+    caption("RegameLabel", {-300, kCaptionY}, {"다시 하기", "Replay"});
+    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {-100, kRowY}, 170, "icon_sound_on",
                                      [&settings] { settings.SoundControl(); });
-    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {0, -170}, 200, "icon_sound_off",
+    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {-100, kRowY}, 170, "icon_sound_off",
                                     [&settings] { settings.SoundControl(); }, {0.6f, 0.62f, 0.66f, 1});
-    icon_button(s, "SettingHowto", &panel, {250, -170}, 200, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
+    caption("SoundLabel", {-100, kCaptionY}, {"소리", "Sound"});
+    settings.Symbols = &icon_button(s, "SymbolsBtn", &panel, {100, kRowY}, 170, "icon_symbols",
+                                    [&settings] { settings.SymbolControl(); }, {0.35f, 0.6f, 1.0f, 1});
+    settings.SymbolsLabel = &caption("SymbolsLabel", {100, kCaptionY}, {"기호 켜짐", "Symbols on"});
+    icon_button(s, "SettingHowto", &panel, {300, kRowY}, 170, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
                 {0.35f, 0.75f, 0.45f, 1});
-    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
+    caption("HowtoLabel", {300, kCaptionY}, {"게임 방법", "How to play"});
+    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -375}, 160, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
+    caption("QuitLabel", {0, -495}, {"나가기", "Quit"});
     settings.HowtoView = howto.checkObj;
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
@@ -266,6 +284,8 @@ void build_game_scene(Scene& s) {
             box.Packing = templ.pack;
             box.Coin = templ.coin;
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
+            sprite(s, "Symbol", &b, {0, 0.05f, 0}, {.image = "symbol_heart", .size = {0.86f, 0.86f}, .order = kCover + 1})
+                .add<ColourSymbol>();
             sprite(s, "Shadow", &b, {0.05f, -0.88f, 0},
                    {.image = "box_shadow", .size = {2.0f, 0.45f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             gm.BoxObj.push_back(&b);
@@ -369,7 +389,7 @@ void build_game_scene(Scene& s) {
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
     panel.set_active(false);
     gm.GameOver = &panel;
-    ui_label(s, "ResultTitle", &panel, {0, 440}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::accent);
+    ui_label(s, "ResultTitle", &panel, {0, 440}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
     ui_label(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, {"점수", "SCORE"}, 44, {0.5f, 0.5f, 0.55f, 1});
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
     auto row = [&](const std::string& name, float y, game::Text label) -> SceneObject* {
