@@ -87,7 +87,9 @@ bool parse_seed(const std::string& text, uint64_t& seed) {
 }
 
 // One line: CLI11's own messages are clear, but we want a single line and the program's name.
-int report(std::ostream& err, const std::string& message) {
+int report(std::ostream& err, std::string message) {
+    for (char& ch : message)  // an argument's line break or escape byte stays out of the terminal
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     err << "loadingbay: " << message << " (see loadingbay --help)\n";
     return 2;
 }
@@ -113,7 +115,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
     std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss;
-    bool headless = false, no_draw = false;
+    bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
     app.option_defaults()->always_capture_default();
@@ -144,6 +146,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     no_draw_flag->excludes(shot_opt);
+    auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
+                                          "Window: present the first frame, print its time from start and exit")
+                                 ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
@@ -189,7 +194,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -202,7 +207,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.bot.seed = h.seed;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only};
     }
     exit_code = 0;
     return cl;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -10,8 +12,10 @@
 #include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/save_watch.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
+#include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
@@ -23,6 +27,19 @@ namespace lb {
 namespace {
 
 constexpr double kMinFrameSeconds = 1.0 / 240;
+
+// A message box over the window in the player's language, with the store's own line under it.
+void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& why) {
+    const bool ko = game::korean(engine);
+    const std::string title = ko ? "저장할 수 없습니다" : "Progress cannot be saved";
+    const std::string text = std::string(ko ? "이번 게임은 저장되지 않은 채로 계속됩니다. 저장 파일의 위치를 확인해 주세요."
+                                            : "You can keep playing, but this session will not be saved. "
+                                              "Please check the save file's location.") +
+                             "\n\n" + why;
+    engine.log().line("desktop: told the player: " + why);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), window) != 0)
+        std::cerr << "loadingbay: " << why << '\n';
+}
 
 // A 9:16 window about 85% of the display's usable height (540 x 960 points if SDL cannot say).
 WindowDesc portrait_window() {
@@ -46,6 +63,9 @@ WindowDesc portrait_window() {
 }  // namespace
 
 int run_desktop(const DesktopOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    int exit_code = 0;
     // Touches are touches and clicks are clicks: no synthesised copies of either.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -82,14 +102,26 @@ int run_desktop(const DesktopOptions& options) {
     desc.keep_lines = false;
     desc.log_sink = [](const std::string& line) { std::cerr << line << '\n'; };
     const bool prefs_in_memory = desc.prefs_path.empty();
+    Engine* session_engine = nullptr;
+    // The player is told once when the progress cannot be saved; the game goes on in memory.
+    SaveWatch save_watch([&](const std::string& why) { tell_save_problem(*session_engine, window->window(), why); });
+    if (!prefs_in_memory)
+        desc.make_store = [&, path = desc.prefs_path](Log& log) {
+            auto store = std::make_unique<FilePreferenceStore>(path, &log);
+            save_watch.store = store.get();
+            return store;
+        };
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
+    session_engine = &engine;
     engine.audio().set_recording(false);
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
+    // The sound device is opened once the first frame is up: probing it takes a while, and the
+    // intro is silent for its first seconds.
     SdlAudio audio;  // goes before the session, whose mixer it pulls
-    if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+    bool first_frame = true;
 
     TouchTracker tracker;
     SdlInput input(tracker);
@@ -123,6 +155,7 @@ int run_desktop(const DesktopOptions& options) {
         const double dt = double(now - last) / ticks_per_second;  // the engine clamps a stall
         last = now;
         engine.step(tracker.take_frame(), dt);
+        save_watch.check();
 
         const bool minimised = (SDL_GetWindowFlags(window->window()) & SDL_WINDOW_MINIMIZED) != 0;
         if (minimised || dw <= 0 || dh <= 0) {
@@ -132,6 +165,19 @@ int run_desktop(const DesktopOptions& options) {
         engine.build_draw_list(frame);
         renderer->draw(frame);
         window->swap();
+        if (!renderer->load_error().empty()) {
+            std::cerr << "loadingbay: cannot load the art: " << renderer->load_error() << '\n';
+            exit_code = 1;
+            break;
+        }
+        if (first_frame) {
+            first_frame = false;
+            renderer->read_pixels(0, 0, 1, 1);  // waits for the painting: presented, not just queued
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            engine.log().line("desktop: first frame presented after " + std::to_string(std::lround(ms)) + " ms");
+            if (options.first_frame_only) break;
+            if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+        }
         // Without vsync (some drivers, a virtual display) swap returns at once; keep the
         // loop from burning a core on frames nobody can see.
         const double spent = double(SDL_GetPerformanceCounter() - now) / ticks_per_second;
@@ -143,7 +189,7 @@ int run_desktop(const DesktopOptions& options) {
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return 0;
+    return exit_code;
 }
 
 }  // namespace lb

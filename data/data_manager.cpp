@@ -1,8 +1,10 @@
 #include "data/data_manager.h"
 
+#include <algorithm>
+
 #include "data/pref_writes.h"
+#include "data/saturating.h"
 #include "gamekit/kit.h"
-#include "gamekit/saturating.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -47,7 +49,8 @@ void DataManager::LoadCostume() {
 }
 
 void DataManager::LoadCoin() {
-    if (engine().prefs().has(CoinString)) TotalCoin() = engine().prefs().get_int(CoinString);
+    // A negative balance can only come from a damaged or hand-edited store: it counts as none.
+    if (engine().prefs().has(CoinString)) TotalCoin() = std::max(engine().prefs().get_int(CoinString), 0);
 }
 
 void DataManager::LoadLanguage() {
@@ -97,7 +100,7 @@ void DataManager::SaveCostumeAll() {
 void DataManager::write_int(const std::string& key, int32_t value) { write_pref_int(engine(), key, value); }
 
 void DataManager::ChangeCoins(int32_t delta) {
-    game::add_to(TotalCoin(), delta);
+    saturating_add_to(TotalCoin(), delta);
     SaveCoin();
 }
 

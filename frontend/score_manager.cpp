@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
-#include "gamekit/saturating.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
 
@@ -37,7 +37,7 @@ void ScoreManager::SetScore() {
     if (DM)
         DM->ChangeCoins(vals.play.CoinGet);
     else
-        game::add_to(vals.saved.TotalCoin, vals.play.CoinGet);
+        saturating_add_to(vals.saved.TotalCoin, vals.play.CoinGet);
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

@@ -1,10 +1,10 @@
 #include "gameplay/coin_manager.h"
 
+#include "data/saturating.h"
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
 #include "gamekit/kit.h"
-#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 
@@ -35,7 +35,7 @@ void CoinManager::GetCoin() {
     auto& play = shared(*this).play;
     if (auto* t = coinParticle.get()) scene().spawn(*t, object().position());
     show_box_picture(true);
-    game::add_to(play.CoinGet, 1);
+    saturating_add_to(play.CoinGet, 1);
     play.FieldCoinLimit -= 1;
     if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) {
         b->DecideColorDifferentTruck();

@@ -3,13 +3,13 @@
 #include <iterator>
 
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
-#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
@@ -93,7 +93,7 @@ void GamePlayManager::tick() {
     On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
-        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : game::sat_add(saved.TotalCoin, play.CoinGet)));
+        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();

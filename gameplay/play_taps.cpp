@@ -1,10 +1,10 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
 #include <iterator>
 
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
-#include "gamekit/saturating.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
@@ -64,7 +64,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.FieldPackLimit -= 1;
         PlaySound("Wood");
         scene().destroy(obj);
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         int before = play.score;
         CalculateScore(play.combo);
         combotime = 0;
@@ -74,10 +74,10 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     } else if (tag == "Fever") {
         obj.set_active(false);
         if (fm) fm->boxCount -= 1;
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         PlaySound("BoxClick");
         int before = play.score;
-        game::add_to(play.score, tuning::kFeverBoxPoints);
+        saturating_add_to(play.score, tuning::kFeverBoxPoints);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -106,7 +106,7 @@ void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     if (int* n = box_count(box->BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
-    play.combo += 1;
+    saturating_add_to(play.combo, 1);
     int before = play.score;
     CalculateScore(play.combo);
     combotime = 0;
@@ -141,12 +141,12 @@ void GamePlayManager::common_tail(SceneObject& hit) {
 }
 
 void GamePlayManager::CalculateScore(int c) {
-    using namespace tuning;
-    constexpr int tens = int(std::size(kComboBonus));
-    int d = c / 10;
-    int points = d >= 0 && d < tens ? c + kComboBonus[d] : c + kComboBonusBeyond * d;
-    if (d <= 1 && level == kTopLevel) points += kTopLevelBonus;
-    game::add_to(counters().score, points);
+    static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
+    const int d = c / 10;
+    const int64_t bonus = d >= 0 && d < 8 ? kBonus[d] : 8 * int64_t(d);
+    int points = saturating_int32(c + bonus);
+    if (d <= 1 && level == 5) points += 5;
+    saturating_add_to(counters().score, points);
 }
 
 }  // namespace lb

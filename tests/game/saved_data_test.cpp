@@ -207,10 +207,15 @@ TEST_F(Results, BestScoreStoredOnlyWhenStrictlyGreaterAtTheEntry) {
         prefs.set_int("HighScore", c.stored);
         start_app();
         play_until_started();
+        EXPECT_EQ(gm().savedScore, c.stored);
+        // A mark behind the game's back: only a write of the best score replaces it, so a row
+        // whose score equals the best shows whether it was written.
+        constexpr int kUntouched = -12345;
+        prefs.set_int("HighScore", kUntouched);
         counters().score = c.score;
         gm().gameover = true;
         step();
-        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : c.stored) << c.stored << " vs " << c.score;
+        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : kUntouched) << c.stored << " vs " << c.score;
         EXPECT_EQ(gm().savedScore, c.stored);
     }
 }
@@ -245,6 +250,30 @@ TEST_F(Results, CountUpLengthsStampAndCoins) {
         EXPECT_FALSE(sm.NewRecord->active());
         run_seconds(0.52);
         EXPECT_EQ(sm.NewRecord->active(), record) << c.score;
+    }
+}
+
+TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
+    prefs.set_int("Coin", INT32_MAX - 2);
+    start_app();
+    play_until_started();
+    counters().CoinGet = 5;
+    step();
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, std::to_string(INT32_MAX)) << "the balance shown in play";
+    gm().gameover = true;
+    step();
+    run_seconds(2.1);
+    EXPECT_EQ(shared(*engine).saved.TotalCoin, INT32_MAX);
+    EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
+}
+
+TEST(SavedData, ANegativeStoredBalanceLoadsAsNone) {
+    for (int32_t stored : {-1, INT32_MIN}) {
+        MemoryPreferenceStore store;
+        { TitleApp first(store); }
+        store.set_int("Coin", stored);
+        TitleApp again(store);
+        EXPECT_EQ(again.saved().TotalCoin, 0) << stored;
     }
 }
 
