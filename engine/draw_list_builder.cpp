@@ -66,6 +66,19 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
                 under.tint = with_alpha(t->shadow, o->anim_alpha);
                 add(t->order, o->serial(), 0, std::move(under));
             }
+            if (t->outline.a > 0) {
+                // The letters drawn eight times around their place make a rim of the outline colour.
+                static constexpr float kRing[8][2] = {{1, 0}, {0.7f, 0.7f}, {0, 1}, {-0.7f, 0.7f},
+                                                      {-1, 0}, {-0.7f, -0.7f}, {0, -1}, {0.7f, -0.7f}};
+                const float r = px * 0.07f;
+                for (const auto& step : kRing) {
+                    DrawCommand rim = d;
+                    rim.dst.x += r * step[0];
+                    rim.dst.y += r * step[1];
+                    rim.tint = with_alpha(t->outline, o->anim_alpha);
+                    add(t->order, o->serial(), 0, std::move(rim));
+                }
+            }
             d.tint = with_alpha(t->color, o->anim_alpha);
             add(t->order, o->serial(), 1, std::move(d));
         }

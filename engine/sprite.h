@@ -31,6 +31,7 @@ public:
     float height = 1;
     Color color;
     Color shadow{0, 0, 0, 0};  // drawn first, a little down and right, when not transparent
+    Color outline{0, 0, 0, 0};  // a rim all round the letters, when not transparent: readable on any ground
     int order = 20;
 };
 

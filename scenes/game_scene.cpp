@@ -112,12 +112,21 @@ Templates build_templates(Scene& s) {
         t.combo_burst = &o;
     }
     {
+        // The combo count in warm yellow and its "COMBO" label in white, both with a dark rim,
+        // so they read over every box colour and the golden boxes.
         auto& o = s.create("ComboText", &root);
         auto& text = o.add<WorldText>();
         text.height = 1.35f;
         text.color = {1, 0.93f, 0.35f, 1};
-        text.shadow = {0.35f, 0.15f, 0.05f, 0.9f};
+        text.outline = {0.16f, 0.12f, 0.18f, 1};
+        text.shadow = {0.16f, 0.12f, 0.18f, 0.6f};
         text.order = kEffects + 1;
+        auto& label = s.create("ComboLabel", &o, {0, 0.95f, 0});
+        auto& caption = label.add<WorldText>();
+        caption.height = 0.5f;
+        caption.color = {1, 1, 1, 1};
+        caption.outline = text.outline;
+        caption.order = kEffects + 1;
         o.add<ComboText>();
         t.combo_text = &o;
     }
