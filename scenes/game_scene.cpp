@@ -11,6 +11,7 @@
 #include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
 #include "gameplay/fever_mode_manager.h"
+#include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "frontend/camera_resolution.h"
@@ -194,7 +195,7 @@ void build_truck(Scene& s, TruckManager*& out) {
 void build_sounds(Scene& s) {
     auto& root = s.create("Sounds");
     for (const char* name : {"BoxClick", "WrongClick", "OK", "Wood", "BuyAfter", "Combo", "ReadySound", "GoSound",
-                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "Stamp", "BombBtn"})
+                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "GameOverSting", "Stamp", "BombBtn"})
         sound(s, name, &root);
     if (auto* bomb = s.find("BombBtn"))
         if (auto* src = bomb->get<AudioSource>()) src->clip = "Bomb";
@@ -337,6 +338,11 @@ void build_game_scene(Scene& s) {
                          {.image = "white", .size = {10.8f, 19.2f}, .tint = C::shade, .order = kGameOverShade});
     shade.set_active(false);
     gm.GameOverBG = &shade;
+    // The flash over everything of the world when the game is lost; the jolt also shakes the camera.
+    auto& flash = sprite(s, "GameOverJolt", nullptr, {0, 0, -2},
+                         {.image = "white", .size = {10.8f, 19.2f}, .tint = {1, 0.3f, 0.25f, 0}, .order = kBanner + 5});
+    flash.get<Sprite>()->enabled = false;
+    flash.add<GameOverJolt>().camera = &cam_obj;
 
     // ---- Head-up display ------------------------------------------------------------------
     auto& canvas = s.create("Canvas");
@@ -398,24 +404,33 @@ void build_game_scene(Scene& s) {
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
     panel.set_active(false);
     gm.GameOver = &panel;
-    ui_label(s, "ResultTitle", &panel, {0, 440}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
-    ui_label(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, {"점수", "SCORE"}, 44, {0.5f, 0.5f, 0.55f, 1});
+    // Title and why the game ended; the score counting up; the three rows; the new-record
+    // stamp lands below them, clear of every number; replay and ranking.
+    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
+    results.Reason = &ui_text(s, "ResultReason", &panel, {0, 390}, {800, 56}, "", 40, C::alarm);
+    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, {"점수", "SCORE"}, 44, C::label);
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
-    auto row = [&](const std::string& name, float y, game::Text label) -> SceneObject* {
-        ui_label(s, name + "Label", &panel, {-190, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+    auto row = [&](const std::string& name, float y) -> SceneObject* {
         return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
     };
-    results.HS = row("HS", 60, {"최고 점수", "BEST"});
-    results.MaxCombo = row("MaxCombo", -40, {"최대 콤보", "MAX COMBO"});
-    results.Trucks = row("Trucks", -140, {"보낸 트럭", "TRUCKS"});
-    auto& stamp = ui_image(s, "NewRecord", &panel, {255, 330}, {330, 200}, "stamp_record");
+    auto row_label = [&](const std::string& name, float y, game::Text label) -> SceneObject& {
+        return ui_label(s, name, &panel, {-190, y}, {420, 70}, label, 46, C::label, TextAlign::Right);
+    };
+    // The best's label belongs to the results: "best", or "previous best" once this game beat it.
+    results.HSLabel = &ui_text(s, "HSLabel", &panel, {-190, 75}, {420, 70}, "BEST", 46, C::label, TextAlign::Right);
+    results.HS = row("HS", 75);
+    row_label("MaxComboLabel", -20, {"최대 콤보", "MAX COMBO"});
+    results.MaxCombo = row("MaxCombo", -20);
+    row_label("TrucksLabel", -115, {"보낸 트럭", "TRUCKS"});
+    results.Trucks = row("Trucks", -115);
+    auto& stamp = ui_image(s, "NewRecord", &panel, {0, -245}, {300, 182}, "stamp_record");
     stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
-    stamp.get<UIImage>()->rotation = 12;
+    stamp.get<UIImage>()->rotation = 8;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
-    icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 220, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -460}, 220, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
