@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "extreme/extreme_manager.h"
 #include "frontend/score_manager.h"
+#include "gameplay/alert_edge.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
@@ -347,6 +348,10 @@ void build_game_scene(Scene& s) {
     // ---- Head-up display ------------------------------------------------------------------
     auto& canvas = s.create("Canvas");
     canvas.add<Canvas>().camera = &cam_obj;
+    // First, so the HUD draws over it: the red edge of a truck about to arrive.
+    auto& edge = ui_image(s, "AlertEdge", &canvas, {0, 0}, {1080, 1920}, "alert_edge", {1, 1, 1, 0});
+    edge.get<UIImage>()->takes_touches = false;
+    edge.add<AlertEdge>().truck = &tm->object();
     ui_image(s, "HudPanel", &canvas, {0, 845}, {1060, 210}, "hud_panel").get<UIImage>()->takes_touches = false;
     // Top row: sound, score, pause (the pause button is made with the panel below). Second row:
     // the best score on the left, the coins on the right. Every number has its own box clear
