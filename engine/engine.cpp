@@ -73,38 +73,37 @@ void Engine::run_starts() {
 }
 
 // A touch that begins on a shown widget taking touches belongs to the UI. The topmost widget
-// under it wins; if that is a button, it is pressed now.
+// under it wins; if that is a button, it is pressed now. The back key goes to the topmost widget
+// that answers it, if any, and then reads as not pressed.
 void Engine::dispatch_ui_touches() {
     for (auto& touch : input_.touches) {
         if (touch.phase != TouchPhase::Began) continue;
-        SceneObject* top = nullptr;
-        for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout& l) {
-            auto* r = o.get<UIRect>();
-            if (!r) return;
-            auto* img = o.get<UIImage>();
-            auto* btn = o.get<UIButton>();
-            auto* slider = o.get<UISlider>();
-            bool takes = (img && img->takes_touches) || btn || (slider && slider->interactable);
-            if (!takes) return;
-            Rect b = widget_rect(l, o, *r);
-            if (touch.position.x >= b.x && touch.position.x < b.x + b.w && touch.position.y >= b.y &&
-                touch.position.y < b.y + b.h)
-                top = &o;
-        });
+        SceneObject* top = top_widget_at(*scene_, screen_w_, screen_h_, touch.position);
         if (!top) continue;
         touch.over_ui = true;
+        touch.ui_widget = ObjRef(top).id();
         if (auto* btn = top->get<UIButton>(); btn && btn->interactable && btn->on_click) {
             ++btn->presses;
             auto fn = btn->on_click;  // the handler may destroy the button
             fn();
         }
     }
+    if (!input_.back_pressed) return;
+    UIButton* top = nullptr;
+    for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout&) {
+        if (auto* btn = o.get<UIButton>(); btn && btn->on_back) top = btn;
+    });
+    if (!top) return;
+    input_.back_pressed = false;
+    auto fn = top->on_back;  // the handler may destroy the widget
+    fn();
 }
 
 void Engine::step(const InputFrame& input, double real_seconds) {
     time_.advance(real_seconds);
     input_ = input;
     dispatch_ui_touches();
+    main_queue_.run();
     run_starts();
 
     // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out.

@@ -88,8 +88,12 @@ void Box::DecidePacking() {
     play.FieldCoinLimit += 1;
 }
 
+// A box tapped again while it still bounces bounces anew: the bounce after the tap that clears
+// the last colour before a mode must end after the mode has begun, to take the board away.
 void Box::Clicked() {
-    if (ani_) ani_->set_bool("Click", true);
+    if (!ani_) return;
+    if (ani_->get_bool("Click")) ani_->reset();
+    ani_->set_bool("Click", true);
 }
 
 void Box::unClick() {

@@ -20,9 +20,13 @@
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/local_image.h"
+#include "scenes/extreme_board.h"
+#include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
+#include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
+#include "services/reward_ad_manager.h"
 
 namespace lb {
 
@@ -239,6 +243,11 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
                                  {0.9f, 0.35f, 0.3f, 1});
     caption("QuitLabel", {0, -495}, {"나가기", "Quit"});
     settings.HowtoView = howto.checkObj;
+    // Items for the next game, under the card.
+    auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"}, 38,
+             C::label);
+    build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -302,6 +311,8 @@ void build_game_scene(Scene& s) {
             gm.BoxObj.push_back(&b);
         }
 
+    build_extreme_board(s, gm, *tm, palette);
+
     // The fever board: 16 golden boxes on the same grid.
     auto& fever_board = s.create("FeverBoard");
     auto& fmm = fever_board.add<FeverModeManager>();
@@ -317,14 +328,6 @@ void build_game_scene(Scene& s) {
         }
     fever_board.set_active(false);
     gm.feverBoard = &fever_board;
-
-    // The extreme board and its component; its numbered boxes come with extreme mode.
-    auto& extreme_board = s.create("ExtremeBoard");
-    extreme_board.set_active(false);
-    gm.ExtremeBoard = &extreme_board;
-    auto& em = s.create("ExtremeM");
-    tm->EM = &em;
-    em.add<ExtremeManager>();
 
     // Countdown banners.
     gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
@@ -397,7 +400,7 @@ void build_game_scene(Scene& s) {
     gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
     gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
     gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombBtn", &canvas, {-430, -860}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
@@ -409,8 +412,8 @@ void build_game_scene(Scene& s) {
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
     panel.set_active(false);
     gm.GameOver = &panel;
-    // Title and why the game ended; the score counting up; the three rows; the new-record
-    // stamp lands below them, clear of every number; replay and ranking.
+    // Title and why the game ended; the score counting up; the three rows, with the new-record
+    // stamp landing beside their short numbers; the item chips; replay and ranking.
     ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
     results.Reason = &ui_text(s, "ResultReason", &panel, {0, 390}, {800, 56}, "", 40, C::alarm);
     ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, {"점수", "SCORE"}, 44, C::label);
@@ -428,22 +431,35 @@ void build_game_scene(Scene& s) {
     results.MaxCombo = row("MaxCombo", -20);
     row_label("TrucksLabel", -115, {"보낸 트럭", "TRUCKS"});
     results.Trucks = row("Trucks", -115);
-    auto& stamp = ui_image(s, "NewRecord", &panel, {0, -245}, {300, 182}, "stamp_record");
+    auto& stamp = ui_image(s, "NewRecord", &panel, {330, -65}, {260, 158}, "stamp_record");
     stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
-    stamp.get<UIImage>()->rotation = 8;
+    stamp.get<UIImage>()->rotation = 10;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
-    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 220, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -460}, 220, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -460}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
+    // Items for the next game, for a player who has just lost.
+    build_item_chips(s, panel, {0, -245}, "Result", gm);
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
     gm.RewardsAdsPanel = &reward;
-    ui_image(s, "RewardCoin", &reward, {-330, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
-    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {150, 0}, {520, 90}, {"이번 게임 코인", "COINS THIS GAME"}, 42, {0.45f, 0.4f, 0.3f, 1});
+    ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
+    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
+    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    // The rewarded video: watch it to the end for twice the coins again.
+    auto& ads = s.create("RewardAdManager");
+    auto& ad_manager = ads.add<RewardAdManager>();
+    ad_manager.gm = &gm;
+    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 120}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
+                            {0.35f, 0.75f, 0.45f, 1});
+    watch.add<Animator>(button_pop());
+    ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
+    icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
+                {0.6f, 0.62f, 0.66f, 1});
 
     auto& howto = build_howto_pages(s, &cam_obj);
     gm.hm = &howto.object();

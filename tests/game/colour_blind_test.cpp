@@ -82,6 +82,7 @@ class ColourBlind : public render_test::GlFixture {
 protected:
     static constexpr int kW = 540, kH = 960;
     MemoryPreferenceStore prefs;
+    TestServices services;  // goes before the engine
     std::unique_ptr<Engine> engine;
 
     RgbaImage draw_board() {
@@ -99,7 +100,7 @@ protected:
 
 TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
     engine = std::make_unique<Engine>(EngineDesc{.seed = 11, .screen_w = kW, .screen_h = kH, .prefs = &prefs});
-    install_game(*engine);
+    services.install(*engine);
     engine->step({}, 1 / 60.0);
     engine->load_scene_now("GameScene");
     auto& gm = *engine->scene().find("GameManager")->get<GamePlayManager>();

@@ -4,13 +4,14 @@
 //
 // The player here: from the first truck on, tap a free box of the truck's colour (or, when every
 // such box lies under a pack, a pack) once every few frames, and the golden boxes while the gold
-// truck drives; after kCorrectTaps taps on the normal board, tap a box of another colour and sit
+// truck drives, and on the extreme board the next number of the truck's colour; after kCorrectTaps taps on the normal board, tap a box of another colour and sit
 // through the results.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "extreme/extreme_manager.h"
 #include "game_fixture.h"
 
 namespace lb::test {
@@ -20,7 +21,7 @@ namespace {
 // The digest of the settled game. Update it only for an intended change of the rules: run this
 // test, check in the failure message that the new log (written out there) plays as intended,
 // and put the new digest here in the same commit as the rule change.
-constexpr uint64_t kPinnedDigest = 0xba021fbcae20bedcull;
+constexpr uint64_t kPinnedDigest = 0x88f6fd02d230310bull;
 constexpr uint64_t kSeed = 5;
 constexpr int kCorrectTaps = 200;
 
@@ -48,6 +49,19 @@ protected:
         auto packs = engine->scene().find_all_with_tag("Pack");
         return packs.empty() ? nullptr : packs.front();
     }
+    // On the extreme board: the box with the truck colour's next number, or (want_next false)
+    // a box of another colour.
+    SceneObject* an_extreme_box(bool want_next) {
+        auto* em = engine->scene().find("ExtremeM")->get<ExtremeManager>();
+        int g = truck().TruckIndex;
+        SceneObject* found = nullptr;
+        em->each_box([&](ExtremeBox& b) {
+            if (found || !b.object().active()) return;
+            bool next = b.BoxIndex == g && b.BoxOrderNum == em->current_num(g);
+            if (want_next ? next : b.BoxIndex != g) found = &b.object();
+        });
+        return found;
+    }
     SceneObject* a_shown(const std::string& tag) {
         for (auto* o : engine->scene().find_all_with_tag(tag))
             if (o->active()) return o;
@@ -67,8 +81,13 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
             if (SceneObject* golden = a_shown("Fever")) tap(*golden); else step();
             continue;
         }
-        SceneObject* target = box_of_truck_colour();
-        if (!target && *gm().box_count(truck().TruckIndex) > 0) target = a_pack();
+        SceneObject* target = nullptr;
+        if (gm().playEx) {
+            target = an_extreme_box(true);
+        } else {
+            target = box_of_truck_colour();
+            if (!target && *gm().box_count(truck().TruckIndex) > 0) target = a_pack();
+        }
         if (!target) {
             step();
             continue;
@@ -78,7 +97,7 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
     }
     ASSERT_FALSE(gm().gameover) << "the player above lost the game after " << correct << " taps";
     ASSERT_EQ(correct, kCorrectTaps);
-    SceneObject* wrong = box_of_other_colour();
+    SceneObject* wrong = gm().playEx ? an_extreme_box(false) : box_of_other_colour();
     ASSERT_NE(wrong, nullptr);
     tap(*wrong);
     run_seconds(5);
