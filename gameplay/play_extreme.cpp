@@ -71,7 +71,9 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     int* remaining = EM ? EM->max_count_of(goal) : nullptr;
     if (!box || !current || !remaining || box->BoxIndex != goal || box->BoxOrderNum != *current) {
         report_tap(obj, "Extreme", colour, "wrong", 0);
-        wrong_tap();
+        // The right colour out of its number order is a loss of its own kind, and the results say so.
+        const bool right_colour = box && box->BoxIndex == goal;
+        wrong_tap(right_colour ? WrongTap::Order : WrongTap::Colour);
         wrong = true;
         return;
     }
