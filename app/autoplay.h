@@ -14,6 +14,7 @@ struct AutoplayOptions {
     double taps_per_second = 8;  // --bot-rate
     double miss_chance = 0;      // --bot-miss: chance 0..1 that a tap goes to a wrong place
     uint64_t seed = 1;           // its own draws, apart from the game's generators
+    bool buy_items = false;      // --bot-buy: items before each game, the bomb once in it
 };
 
 class Autoplay {

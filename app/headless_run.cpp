@@ -11,6 +11,7 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
@@ -138,6 +139,13 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
+    SaveWatch save_watch([&](const std::string& why) { fail(err, why); });
+    if (!opt.prefs_path.empty())
+        desc.make_store = [&](Log& log) {
+            auto store = std::make_unique<FilePreferenceStore>(opt.prefs_path, &log);
+            save_watch.store = store.get();
+            return store;
+        };
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
@@ -159,6 +167,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         }
         if (bot) bot->feed(engine, tracker);
         engine.step(tracker.take_frame(), dt);
+        save_watch.check();
 
         const double frame_game_time = engine.time().unscaled_delta;
         if (recorder)
@@ -196,6 +205,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     rep.wall_seconds = seconds_since(started);
     bot.reset();
     session.reset();  // its last lines still reach the outputs
+    if (opt.strict_save && save_watch.told() && code == 0) code = 1;
     if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
     if (!events_out.close())
         code = fail(err, "the events to " + events_out.path() + " were not written completely");

@@ -169,15 +169,20 @@ foreach(file index.html loader.js manifest.webmanifest)
 endforeach()
 
 # The icon is the board box of the game's art on the title's sky; librsvg reads the box from
-# beside the icon's own file.
+# beside the icon's own file, so one rule puts the two side by side and each size only reads them.
+set(LB_WEB_ICON_SRC ${LB_WEB_WORK}/icon/icon.svg ${LB_WEB_WORK}/icon/box.svg)
+add_custom_command(
+  OUTPUT ${LB_WEB_ICON_SRC}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/icon.svg ${LB_WEB_WORK}/icon/icon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_SOURCE}/assets/art/box.svg ${LB_WEB_WORK}/icon/box.svg
+  DEPENDS ${LB_PAGE}/icon.svg ${LB_SOURCE}/assets/art/box.svg
+  VERBATIM)
 foreach(size 192 512)
   add_custom_command(
     OUTPUT ${LB_WEB_OUT}/icon-${size}.png
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_SOURCE}/assets/art/box.svg ${LB_WEB_WORK}/icon/box.svg
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/icon.svg ${LB_WEB_WORK}/icon/icon.svg
     COMMAND ${LB_RSVG_CONVERT} --width=${size} --height=${size} --format=png
             --output=${LB_WEB_OUT}/icon-${size}.png ${LB_WEB_WORK}/icon/icon.svg
-    DEPENDS ${LB_PAGE}/icon.svg ${LB_SOURCE}/assets/art/box.svg
+    DEPENDS ${LB_WEB_ICON_SRC}
     COMMENT "Drawing the ${size} px icon"
     VERBATIM)
   list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/icon-${size}.png)

@@ -66,6 +66,19 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
                 under.tint = with_alpha(t->shadow, o->anim_alpha);
                 add(t->order, o->serial(), 0, std::move(under));
             }
+            if (t->outline.a > 0) {
+                // Eight copies around the letters make a ring that reads on any background.
+                static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                float w = px * t->outline_width;
+                for (const auto& k : kRing) {
+                    DrawCommand ring = d;
+                    ring.dst.x += k[0] * w;
+                    ring.dst.y += k[1] * w;
+                    ring.tint = with_alpha(t->outline, o->anim_alpha);
+                    add(t->order, o->serial(), 0, std::move(ring));
+                }
+            }
             d.tint = with_alpha(t->color, o->anim_alpha);
             add(t->order, o->serial(), 1, std::move(d));
         }

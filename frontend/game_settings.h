@@ -1,8 +1,9 @@
-// GameSettings: the pause panel of the play scene. The back key opens it (or first closes the
-// how-to pages or the shop); while it is open the time scale is 0. It offers resume, replay,
+// GameSettings: the pause panel of the play scene. The back key opens it, or first closes what
+// lies on top (the how-to pages, then the shop); while it is open the time scale is 0. It offers resume, replay,
 // sound and quit, and keeps its sound buttons and the master volume in line with the saved
 // switch in every tick.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 
 namespace lb {
@@ -11,10 +12,13 @@ class DataManager;
 
 class GameSettings : public ComponentOf<GameSettings> {
 public:
-    ObjRef Regame, Panel, Quit, SoundOn, SoundOff, HowtoView, Shop;
-    bool On = true;
-    bool setting = false;
-    DataManager* DM = nullptr;
+    ObjRef Regame, Panel, Quit;  // the replay button, the panel, the quit button
+    ObjRef SoundOn, SoundOff;    // the switch's buttons: shown while sound is off / on
+    ObjRef HowtoView;            // shown while the how-to pages are open
+    ObjRef Shop;                 // the shop panel (the shop object's first child)
+    bool On = true;              // sound is on
+    bool setting = false;        // the panel is open
+    CompRef<DataManager> DM;
 
     void on_start() override;
     void tick() override;

@@ -1,9 +1,11 @@
 #include "gameplay/box.h"
 
 #include "data/shared_values.h"
+#include "gamekit/kit.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/tuning.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
 
@@ -18,12 +20,12 @@ void Box::on_create() {
 }
 
 void Box::on_start() {
-    if (auto* o = scene().find("BoxManager")) BM_ = o->get<BoxManager>();
+    BM_ = game::find<BoxManager>(scene(), "BoxManager");
     if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
 }
 
 void Box::late_tick() {
-    if (auto* cover = Cover.get()) cover->set_active(!CoinAppear && hasCover);
+    game::show(Cover, !CoinAppear && hasCover);
 }
 
 void Box::paint(int n) {
@@ -46,8 +48,7 @@ void Box::DecideColorDifferentTruck() {
     CoinAppear = false;
     DecidePacking();
     auto truck_index = [&] {
-        auto* t = scene().find("Truck");
-        auto* tm = t ? t->get<TruckManager>() : nullptr;
+        auto tm = game::find<TruckManager>(scene(), "Truck");
         return tm ? tm->TruckIndex : -1;
     };
     int n = engine().random().range(0, 5);
@@ -58,9 +59,9 @@ void Box::DecideColorDifferentTruck() {
 void Box::DecidePacking() {
     auto& play = shared(*this).play;
     Random& rng = engine().random();
-    int p = rng.range(0, 10);
+    int p = rng.range(0, tuning::kPackOneIn);
     if (p == 0) {
-        if (play.FieldPackLimit > 2 || CoinAppear) {
+        if (play.FieldPackLimit >= tuning::kMostPacks || CoinAppear) {
             packed = false;
             return;
         }
@@ -69,12 +70,12 @@ void Box::DecidePacking() {
         play.FieldPackLimit += 1;
         return;
     }
-    int q = rng.range(0, 10);
+    int q = rng.range(0, tuning::kCoinOneIn);
     if (q != 0 || wasCoin) {
         wasCoin = false;
         return;
     }
-    if (play.FieldCoinLimit > 1 || packed) {
+    if (play.FieldCoinLimit >= tuning::kMostCoins || packed) {
         CoinAppear = false;
         return;
     }
@@ -87,19 +88,33 @@ void Box::DecidePacking() {
     play.FieldCoinLimit += 1;
 }
 
+// A box tapped again while it still bounces bounces anew: the bounce after the tap that clears
+// the last colour before a mode must end after the mode has begun, to take the board away.
 void Box::Clicked() {
-    if (ani_) ani_->set_bool("Click", true);
+    if (!ani_) return;
+    if (ani_->get_bool("Click")) ani_->reset();
+    ani_->set_bool("Click", true);
 }
 
 void Box::unClick() {
-    auto* gm_obj = scene().find("GameManager");
-    auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+    auto gm = game::find<GamePlayManager>(scene(), "GameManager");
     if (ani_) ani_->set_bool("Click", false);
     if (gm && gm->BoxCheck && object().name == gm->LastClickbox) {
         engine().log().line("BoxDisappear" + object().name);
         engine().log().line("NormalBoardFalse");
-        if (auto* board = gm->NormalBoard.get()) board->set_active(false);
+        game::show(gm->NormalBoard, false);
     }
+}
+
+bool Box::covered() const {
+    if (CoinAppear) return true;
+    // Packs are free-standing objects spawned at the box's own point.
+    const Vec3 at = object().position();
+    for (auto* pack : scene().find_all_with_tag("Pack")) {
+        Vec3 d = pack->position() - at;
+        if (d.x * d.x + d.y * d.y < 1e-4f) return true;
+    }
+    return false;
 }
 
 void Box::gameoverPick() {

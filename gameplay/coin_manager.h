@@ -2,6 +2,7 @@
 // (a short ray forward) and hides the box's picture; a tap collects it, the clear bomb and
 // extreme mode remove it.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 
 namespace lb {
@@ -10,8 +11,8 @@ class GamePlayManager;
 
 class CoinManager : public ComponentOf<CoinManager> {
 public:
-    ObjRef BoxOn;
-    ObjRef coinParticle;
+    ObjRef BoxOn;         // the box the coin lies on (found by a short ray forward)
+    ObjRef coinParticle;  // burst template, spawned where the coin is collected
     ObjRef placed_by;  // the box whose decision placed this coin
 
     void on_start() override;
@@ -20,7 +21,7 @@ public:
     void SetBoxNum2();
 
 private:
-    GamePlayManager* GM = nullptr;
+    CompRef<GamePlayManager> GM;
     void show_box_picture(bool shown);
 };
 

@@ -304,10 +304,10 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
 
 void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
     if (!(cmd.tint.a > 0) || cmd.text.empty()) return;
-    const int bucket = glyph_bucket_px(cmd.font_px);
+    const float px = layout_text_fitted(fonts_, cmd.text, cmd.font_px, cmd.bold, cmd.align, cmd.dst, text_);
+    const int bucket = glyph_bucket_px(px);
     if (bucket <= 0) return;
-    layout_text(fonts_, cmd.text, cmd.font_px, cmd.bold, cmd.align, cmd.dst, text_);
-    const float scale = cmd.font_px / static_cast<float>(bucket);
+    const float scale = px / static_cast<float>(bucket);
     // Glyphs drawn at their own size sit on whole pixels, so they stay sharp.
     const bool snap = std::fabs(scale - 1.f) < 1e-3f && cmd.rotation_deg == 0;
     const Vec2 centre{cmd.dst.x + cmd.dst.w * 0.5f, cmd.dst.y + cmd.dst.h * 0.5f};

@@ -3,6 +3,8 @@
 
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include <cstdint>
+
 #include "game_fixture.h"
 #include "gameplay/fever_mode_manager.h"
 
@@ -46,6 +48,24 @@ TEST_F(PlayScene, ScoringTableByComboAndLevel) {
     }
 }
 
+TEST_F(PlayScene, TheScoreAndTheComboStopAtTheLargestValue) {
+    // About two hours of flawless play: the sum must not wrap into a negative score.
+    counters().score = INT32_MAX - 3;
+    gm().CalculateScore(10);
+    EXPECT_EQ(counters().score, INT32_MAX);
+    gm().CalculateScore(INT32_MAX);  // a combo at the top: its points saturate too
+    EXPECT_EQ(counters().score, INT32_MAX);
+
+    play_until_started();
+    counters().score = INT32_MAX - 1;
+    counters().combo = INT32_MAX;
+    SceneObject* target = box_of_truck_colour();
+    ASSERT_NE(target, nullptr);
+    tap(*target);
+    EXPECT_EQ(counters().combo, INT32_MAX);
+    EXPECT_EQ(counters().score, INT32_MAX);
+}
+
 TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     play_until_started();
     struct Case {
@@ -72,13 +92,8 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     EXPECT_TRUE(engine->log().contains("1extremeOn"));
     EXPECT_EQ(gm().scoreStep, 2);
     EXPECT_EQ(gm().ExtremeLevel, 2);
-    // No extreme board in this scene yet: the game goes on normally.
-    EXPECT_FALSE(gm().ExtremeOn);
-    EXPECT_FALSE(truck().ExtremeTime);
-    gm().level = 1;
-    counters().score = 30001;
-    step();
-    EXPECT_EQ(gm().level, 2) << "levels go on past the trigger";
+    EXPECT_TRUE(gm().ExtremeOn);
+    EXPECT_TRUE(truck().ExtremeTime) << "the next truck switch begins the episode";
 
     gm().ExtremeOn = true;  // as extreme mode will set it
     int level = gm().level;

@@ -294,6 +294,32 @@ TEST_F(RendererTest, TextInksInsideItsBoxAlignedAsAsked) {
     EXPECT_NEAR(two.y + two.h / 2, 64, 4);
 }
 
+// The largest numbers the game keeps, and a long translation, in boxes too narrow for them at
+// their size: drawn smaller, wholly inside the box, still as tall as they can be.
+TEST_F(RendererTest, TextWiderThanItsBoxShrinksToFitIt) {
+    struct Case {
+        const char* text;
+        Rect box;
+        float px;
+        TextAlign align;
+    } cases[] = {
+        {"2147483647", {40, 40, 120, 50}, 40, TextAlign::Left},
+        {"-2147483648", {60, 40, 90, 50}, 40, TextAlign::Right},
+        {"이번 게임에서 모은 코인", {30, 30, 180, 60}, 36, TextAlign::Center},
+    };
+    for (const Case& c : cases) {
+        renderer_->draw(list_of(256, 128, {0, 0, 0, 1}, {text(c.text, c.box, c.px, c.align, kWhite, {0, 0, 256, 128})}));
+        const Rect ink = ink_box(renderer_->read_pixels(0, 0, 256, 128));
+        EXPECT_GE(ink.x, c.box.x - 1) << c.text;
+        EXPECT_LE(ink.x + ink.w, c.box.x + c.box.w + 1) << c.text;
+        EXPECT_GT(ink.w, c.box.w * 0.85f) << c.text << ": shrunk no more than it must";
+    }
+    // Text that fits keeps its size.
+    renderer_->draw(list_of(256, 128, {0, 0, 0, 1}, {text("12", {40, 40, 120, 50}, 40, TextAlign::Left, kWhite, {0, 0, 256, 128})}));
+    const Rect small = ink_box(renderer_->read_pixels(0, 0, 256, 128));
+    EXPECT_GT(small.h, 24);
+}
+
 TEST_F(RendererTest, TextIsTintedAndClipped) {
     renderer_->draw(list_of(256, 128, {0, 0, 0, 1},
                             {text("Loading Bay", {0, 0, 256, 128}, 40, TextAlign::Center, {1, 0, 0, 1},
