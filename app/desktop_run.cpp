@@ -12,11 +12,13 @@
 #include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
 #include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
 #include "platform/sdl2/sdl_input.h"
@@ -91,6 +93,7 @@ int run_desktop(const DesktopOptions& options) {
         return 1;
     }
 
+    RendererOffscreen offscreen(*renderer);  // outlives the session, whose picker uses it
     int dw = 0, dh = 0;
     window->drawable_size(dw, dh);
     SessionDesc desc;
@@ -111,10 +114,12 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
+    choose_services(desc, options.services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;
     engine.audio().set_recording(false);
+    engine.set_offscreen(&offscreen);
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 

@@ -23,6 +23,7 @@
 #include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
+#include "services/reward_ad_manager.h"
 
 namespace lb {
 
@@ -397,9 +398,20 @@ void build_game_scene(Scene& s) {
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
     gm.RewardsAdsPanel = &reward;
-    ui_image(s, "RewardCoin", &reward, {-330, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
-    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-200, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {150, 0}, {520, 90}, {"이번 게임 코인", "COINS THIS GAME"}, 42, {0.45f, 0.4f, 0.3f, 1});
+    ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
+    gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
+    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    // The rewarded video: watch it to the end for twice the coins again.
+    auto& ads = s.create("RewardAdManager");
+    auto& ad_manager = ads.add<RewardAdManager>();
+    ad_manager.gm = &gm;
+    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 120}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
+                            {0.35f, 0.75f, 0.45f, 1});
+    watch.add<Animator>(button_pop());
+    ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
+    icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
+                {0.6f, 0.62f, 0.66f, 1});
 
     auto& howto = build_howto_pages(s, &cam_obj);
     gm.hm = &howto.object();
