@@ -31,5 +31,8 @@ while ((SECONDS < end)); do
   runs=$((runs + 1))
   seed=$((seed + 1))
 done
-"$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+# Coins are saved when a game ends; a bot that never misses may never end one.
+if [[ "$miss" != 0 ]]; then
+  "$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+fi
 echo "soak: $runs runs of 600 s game time, $language, miss $miss, last seed $((seed - 1))"
