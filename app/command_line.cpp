@@ -5,10 +5,69 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <string_view>
+
+#include "app/quoted_input.h"
 
 namespace lb {
 
 namespace {
+
+// What each flag that takes a value expects, as its messages say it.
+struct ValueForm {
+    const char* flag;
+    const char* form;
+};
+
+constexpr ValueForm kValueForms[] = {
+    {"--prefs", "a file name"},
+    {"--language", "a language name, e.g. Korean or English"},
+    {"--assets", "a folder"},
+    {"--seed", "a whole number 0 or more"},
+    {"--screen", "WxH with each 16..16384, e.g. 1080x1920"},
+    {"--fps", "a whole number of frames per second, 1 to 10000"},
+    {"--seconds", "a number of seconds, 0 to 10000000"},
+    {"--script", "a file name"},
+    {"--screenshot", "a file name"},
+    {"--log", "a file name, or - for standard output"},
+    {"--events", "a file name, or - for standard output"},
+    {"--wav", "a file name"},
+    {"--bot-rate", "a number of taps per second, 0 to 1000"},
+    {"--bot-miss", "a chance from 0 to 1"},
+};
+
+const char* form_of(std::string_view flag) {
+    for (auto& f : kValueForms)
+        if (flag == f.flag) return f.form;
+    return nullptr;
+}
+
+// A flag that takes a value but is followed by nothing, or by another flag, is missing its
+// value; CLI11 would take the next flag as the value and complain about that instead.
+std::string missing_value(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        const char* form = form_of(arg);
+        if (!form) continue;
+        const bool next_is_flag = i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) == "--";
+        if (i + 1 >= argc || next_is_flag) return std::string(arg) + " needs a value: " + form;
+        ++i;
+    }
+    return {};
+}
+
+// Decimal only: CLI11 would also read 0x10, 0o7 and 0b1 as numbers.
+bool parse_decimal(const std::string& text, double lo, double hi, double& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) &&
+           out >= lo && out <= hi;
+}
+
+bool parse_whole(const std::string& text, int lo, int hi, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && out >= lo && out <= hi;
+}
 
 bool parse_screen_size(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
@@ -33,14 +92,28 @@ int report(std::ostream& err, const std::string& message) {
     return 2;
 }
 
+// CLI11's messages quote arguments as they came; a long one is cut to a readable length.
+std::string with_arguments_cut(std::string message, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() <= 40) continue;
+        for (size_t at = message.find(arg); at != std::string::npos; at = message.find(arg, at)) {
+            const std::string cut = quoted_input(arg);
+            message.replace(at, arg.size(), cut);
+            at += cut.size();
+        }
+    }
+    return message;
+}
+
 }  // namespace
 
 std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::ostream& out,
                                               std::ostream& err, int& exit_code) {
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
-    std::string prefs_path, language, screen, asset_dir, seed;
-    bool headless = false, no_draw = false;
+    std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss;
+    bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
     app.option_defaults()->always_capture_default();
@@ -56,9 +129,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
     auto* seed_opt = headless_only(app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
     auto* screen_opt = headless_only(app.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)")->type_name("WxH"));
-    headless_only(app.add_option("--fps", h.fps, "Frames per second; fixed frame time 1/N")->type_name("N")->check(CLI::Range(1, 10000)));
-    headless_only(app.add_option("--seconds", h.seconds, "Game time to run, then exit 0")->type_name("S")
-                      ->check(CLI::Range(0.0, 1e7)));
+    auto* fps_opt = headless_only(app.add_option("--fps", fps, "Frames per second; fixed frame time 1/N (default 60)")->type_name("N"));
+    auto* seconds_opt = headless_only(app.add_option("--seconds", seconds, "Game time to run, then exit 0 (default 10)")->type_name("S"));
     headless_only(app.add_option("--script", h.script_path, "Timed input script (see README)")->type_name("FILE"));
     auto* shot_opt = headless_only(app.add_option("--screenshot", h.screenshot_path, "PNG of the last frame")->type_name("FILE.png"));
     headless_only(app.add_option("--log", h.log_path, "Engine log lines to FILE, or - for standard output")->type_name("FILE|-"));
@@ -66,20 +138,27 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* no_draw_flag = headless_only(app.add_flag("--no-draw", no_draw, "Skip the renderer (no EGL)"));
     headless_only(app.add_option("--wav", h.wav_path, "Record the sound to a WAV file")->type_name("FILE"));
     headless_only(app.add_flag("--autoplay", h.autoplay, "Let the bot play"));
-    headless_only(app.add_option("--bot-rate", h.bot.taps_per_second,
-                                 "Bot taps per second (0: it only presses menu buttons)")->type_name("N")
-                      ->check(CLI::Range(0.0, 1000.0)));
-    headless_only(app.add_option("--bot-miss", h.bot.miss_chance, "Chance 0..1 that a bot tap misses")->type_name("P")
-                      ->check(CLI::Range(0.0, 1.0)));
+    auto* bot_rate_opt = headless_only(app.add_option("--bot-rate", bot_rate,
+                                                      "Bot taps per second (0: it only presses menu buttons; default 8)")->type_name("N"));
+    auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
+    headless_only(app.add_flag("--strict-save", h.strict_save,
+                               "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
                                "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
+    auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
+                                          "Window: present the first frame, print its time from start and exit")
+                                 ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
     auto* show_cmd = prefs_cmd->add_subcommand("show", "One KEY TYPE VALUE line per entry, sorted by key")->fallthrough();
     auto* reset_cmd = prefs_cmd->add_subcommand("reset", "Empty the store")->fallthrough();
 
+    if (std::string why = missing_value(argc, argv); !why.empty()) {
+        exit_code = report(err, why);
+        return std::nullopt;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -92,7 +171,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
         const bool prefs_without_command = prefs_cmd->parsed() && !show_cmd->parsed() && !reset_cmd->parsed();
-        exit_code = report(err, prefs_without_command ? std::string("prefs needs show or reset") : e.what());
+        exit_code = report(err, prefs_without_command ? std::string("prefs needs show or reset")
+                                                      : with_arguments_cut(e.what(), argc, argv));
         return std::nullopt;
     }
 
@@ -102,15 +182,19 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     };
     if (prefs_opt->count() && prefs_path.empty()) return bad("--prefs needs a file name");
     if (language_opt->count() && language.empty()) return bad("--language needs a language name");
-    if (!std::isfinite(h.seconds)) return bad("--seconds must be a number of seconds");
-    if (!std::isfinite(h.bot.taps_per_second) || !std::isfinite(h.bot.miss_chance))
-        return bad("--bot-rate and --bot-miss must be numbers");
-    if (seed_opt->count() && !parse_seed(seed, h.seed)) return bad("--seed: expected a whole number 0 or more, got '" + seed + "'");
-    if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h))
-        return bad("--screen: expected WxH with each 16..16384, e.g. 1080x1920, got '" + screen + "'");
+    auto expected = [&](const char* flag, const std::string& got) {
+        return bad(std::string(flag) + ": expected " + form_of(flag) + ", got " + quoted_input(got));
+    };
+    if (fps_opt->count() && !parse_whole(fps, 1, 10000, h.fps)) return expected("--fps", fps);
+    if (seconds_opt->count() && !parse_decimal(seconds, 0, 1e7, h.seconds)) return expected("--seconds", seconds);
+    if (bot_rate_opt->count() && !parse_decimal(bot_rate, 0, 1000, h.bot.taps_per_second))
+        return expected("--bot-rate", bot_rate);
+    if (bot_miss_opt->count() && !parse_decimal(bot_miss, 0, 1, h.bot.miss_chance)) return expected("--bot-miss", bot_miss);
+    if (seed_opt->count() && !parse_seed(seed, h.seed)) return expected("--seed", seed);
+    if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -123,7 +207,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.bot.seed = h.seed;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only};
     }
     exit_code = 0;
     return cl;

@@ -3,19 +3,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <random>
 
 #include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/save_watch.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
+#include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
+#include "platform/sdl2/sdl_input.h"
 #include "platform/sdl2/sdl_window.h"
 
 namespace lb {
@@ -23,6 +27,19 @@ namespace lb {
 namespace {
 
 constexpr double kMinFrameSeconds = 1.0 / 240;
+
+// A message box over the window in the player's language, with the store's own line under it.
+void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& why) {
+    const bool ko = game::korean(engine);
+    const std::string title = ko ? "저장할 수 없습니다" : "Progress cannot be saved";
+    const std::string text = std::string(ko ? "이번 게임은 저장되지 않은 채로 계속됩니다. 저장 파일의 위치를 확인해 주세요."
+                                            : "You can keep playing, but this session will not be saved. "
+                                              "Please check the save file's location.") +
+                             "\n\n" + why;
+    engine.log().line("desktop: told the player: " + why);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), window) != 0)
+        std::cerr << "loadingbay: " << why << '\n';
+}
 
 // A 9:16 window about 85% of the display's usable height (540 x 960 points if SDL cannot say).
 WindowDesc portrait_window() {
@@ -43,79 +60,12 @@ WindowDesc portrait_window() {
     return desc;
 }
 
-// Turns SDL's mouse, finger and key events into the engine's touches. The mouse is touch 0;
-// each finger gets the lowest free id from 1 while it is down. Positions are drawable pixels.
-class DesktopInput {
-public:
-    DesktopInput(SDL_Window* window, TouchTracker& tracker) : window_(window), tracker_(tracker) {}
-
-    void handle(const SDL_Event& e, int drawable_w, int drawable_h) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouse_down_ = true;
-                    tracker_.press(0, mouse_pixels(e.button.x, e.button.y, drawable_w, drawable_h));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && mouse_down_)
-                    tracker_.move(0, mouse_pixels(e.motion.x, e.motion.y, drawable_w, drawable_h));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
-                    mouse_down_ = false;
-                    tracker_.release(0, mouse_pixels(e.button.x, e.button.y, drawable_w, drawable_h));
-                }
-                break;
-            case SDL_FINGERDOWN: {
-                int id = free_finger_id();
-                fingers_[e.tfinger.fingerId] = id;
-                tracker_.press(id, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-                    tracker_.move(it->second, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                break;
-            case SDL_FINGERUP:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                    tracker_.release(it->second, finger_pixels(e.tfinger, drawable_w, drawable_h));
-                    fingers_.erase(it);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    tracker_.back();
-                break;
-            default: break;
-        }
-    }
-
-private:
-    // Mouse positions come in window points; a high-density drawable has more pixels.
-    Vec2 mouse_pixels(int x, int y, int dw, int dh) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        return {float(x) * float(dw) / float(std::max(ww, 1)), float(y) * float(dh) / float(std::max(wh, 1))};
-    }
-    static Vec2 finger_pixels(const SDL_TouchFingerEvent& f, int dw, int dh) {
-        return {f.x * float(dw), f.y * float(dh)};
-    }
-    int free_finger_id() const {
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
-        return id;
-    }
-
-    SDL_Window* window_;
-    TouchTracker& tracker_;
-    bool mouse_down_ = false;
-    std::map<SDL_FingerID, int> fingers_;
-};
-
 }  // namespace
 
 int run_desktop(const DesktopOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    int exit_code = 0;
     // Touches are touches and clicks are clicks: no synthesised copies of either.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -152,28 +102,40 @@ int run_desktop(const DesktopOptions& options) {
     desc.keep_lines = false;
     desc.log_sink = [](const std::string& line) { std::cerr << line << '\n'; };
     const bool prefs_in_memory = desc.prefs_path.empty();
+    Engine* session_engine = nullptr;
+    // The player is told once when the progress cannot be saved; the game goes on in memory.
+    SaveWatch save_watch([&](const std::string& why) { tell_save_problem(*session_engine, window->window(), why); });
+    if (!prefs_in_memory)
+        desc.make_store = [&, path = desc.prefs_path](Log& log) {
+            auto store = std::make_unique<FilePreferenceStore>(path, &log);
+            save_watch.store = store.get();
+            return store;
+        };
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
+    session_engine = &engine;
     engine.audio().set_recording(false);
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
+    // The sound device is opened once the first frame is up: probing it takes a while, and the
+    // intro is silent for its first seconds.
     SdlAudio audio;  // goes before the session, whose mixer it pulls
-    if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+    bool first_frame = true;
 
     TouchTracker tracker;
-    DesktopInput input(window->window(), tracker);
+    SdlInput input(tracker);
     DrawList frame;
     bool in_front = true;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks_per_second = double(SDL_GetPerformanceFrequency());
     bool running = true;
     while (running && !engine.quit_requested()) {
-        window->drawable_size(dw, dh);
+        const WindowSizes sizes = SdlInput::sizes_of(*window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
-            input.handle(e, dw, dh);
+            input.handle(e, sizes);
             if (e.type == SDL_WINDOWEVENT) {
                 const auto we = e.window.event;
                 const bool leaves = we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED;
@@ -193,6 +155,7 @@ int run_desktop(const DesktopOptions& options) {
         const double dt = double(now - last) / ticks_per_second;  // the engine clamps a stall
         last = now;
         engine.step(tracker.take_frame(), dt);
+        save_watch.check();
 
         const bool minimised = (SDL_GetWindowFlags(window->window()) & SDL_WINDOW_MINIMIZED) != 0;
         if (minimised || dw <= 0 || dh <= 0) {
@@ -202,6 +165,19 @@ int run_desktop(const DesktopOptions& options) {
         engine.build_draw_list(frame);
         renderer->draw(frame);
         window->swap();
+        if (!renderer->load_error().empty()) {
+            std::cerr << "loadingbay: cannot load the art: " << renderer->load_error() << '\n';
+            exit_code = 1;
+            break;
+        }
+        if (first_frame) {
+            first_frame = false;
+            renderer->read_pixels(0, 0, 1, 1);  // waits for the painting: presented, not just queued
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            engine.log().line("desktop: first frame presented after " + std::to_string(std::lround(ms)) + " ms");
+            if (options.first_frame_only) break;
+            if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+        }
         // Without vsync (some drivers, a virtual display) swap returns at once; keep the
         // loop from burning a core on frames nobody can see.
         const double spent = double(SDL_GetPerformanceCounter() - now) / ticks_per_second;
@@ -213,7 +189,7 @@ int run_desktop(const DesktopOptions& options) {
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return 0;
+    return exit_code;
 }
 
 }  // namespace lb

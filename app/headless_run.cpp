@@ -11,6 +11,7 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
@@ -63,26 +64,22 @@ private:
     std::string path_;
 };
 
-// The mixer's output when nobody records it: pulled all the same, so voices end on time.
+// The mixer when nobody records it: advanced all the same, so voices end on time and a later
+// recording or window hears what it would have, but no sample is made.
 class AudioDrain {
 public:
-    explicit AudioDrain(Mixer& mixer) : mixer_(mixer), buffer_(2 * 4096) {}
-    // Rounds as AudioRecorder does, so a run sounds (and plays out) the same with --wav or not.
+    explicit AudioDrain(Mixer& mixer) : mixer_(mixer) {}
+    // Rounds as AudioRecorder does, so a run plays out the same with --wav or not.
     void pull_seconds(double seconds) {
         if (!(seconds > 0)) return;
         owed_ += seconds * mixer_.output_rate();
         double whole = std::floor(owed_ + 1e-6);
         owed_ = std::max(0.0, owed_ - whole);
-        for (int left = int(whole); left > 0;) {
-            int frames = std::min(left, 4096);
-            mixer_.render(buffer_.data(), frames);
-            left -= frames;
-        }
+        mixer_.advance(static_cast<long long>(whole));
     }
 
 private:
     Mixer& mixer_;
-    std::vector<float> buffer_;
     double owed_ = 0;
 };
 
@@ -139,6 +136,13 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
+    SaveWatch save_watch([&](const std::string& why) { fail(err, why); });
+    if (!opt.prefs_path.empty())
+        desc.make_store = [&](Log& log) {
+            auto store = std::make_unique<FilePreferenceStore>(opt.prefs_path, &log);
+            save_watch.store = store.get();
+            return store;
+        };
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
@@ -160,6 +164,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         }
         if (bot) bot->feed(engine, tracker);
         engine.step(tracker.take_frame(), dt);
+        save_watch.check();
 
         const double frame_game_time = engine.time().unscaled_delta;
         if (recorder)
@@ -171,6 +176,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
+            // The last picture shows all the art, however fast the pages streamed in.
+            if (last && !renderer->finish_loading())
+                return fail(err, "cannot load the art: " + renderer->load_error());
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
@@ -190,6 +198,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     rep.wall_seconds = seconds_since(started);
     bot.reset();
     session.reset();  // its last lines still reach the outputs
+    if (opt.strict_save && save_watch.told() && code == 0) code = 1;
     if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
     if (!events_out.close())
         code = fail(err, "the events to " + events_out.path() + " were not written completely");

@@ -8,7 +8,9 @@
 // draw lists painted by the renderer into the EGL surfaceless screen (nobody sees the others). The run ends after `seconds` of unscaled game time
 // (at least one frame) or when the game quits, and exits 0. Setup errors (a script that cannot
 // be read, an output that cannot be opened, no EGL) and a script line that cannot be played
-// print one line to `err` and return non-zero.
+// print one line to `err` and return non-zero. A preference file that cannot be saved (its path
+// is not a usable file, the disk is full) is said once on `err` as it happens; the run goes on
+// in memory and exits 0, or 1 with strict_save, for scripts that rely on the save.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -34,6 +36,7 @@ struct HeadlessOptions {
     bool draw = true;         // false: no EGL, no renderer
     bool autoplay = false;
     AutoplayOptions bot;
+    bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
 };
 
 // What a run measured, for tests and benchmarks.

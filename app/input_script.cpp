@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/quoted_input.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -69,7 +70,7 @@ bool parse_arguments(const Action& action, const std::vector<std::string_view>& 
     if (action.kind == ScriptEvent::Kind::Down || action.kind == ScriptEvent::Kind::Move ||
         action.kind == ScriptEvent::Kind::Up) {
         if (!to_touch_id(args[0], ev.touch)) {
-            why = "touch id '" + std::string(args[0]) + "' is not a whole number 0 or more";
+            why = "touch id " + quoted_input(args[0]) + " is not a whole number 0 or more";
             return false;
         }
         first_number = 1;
@@ -77,7 +78,7 @@ bool parse_arguments(const Action& action, const std::vector<std::string_view>& 
     double v[4] = {};
     for (size_t i = first_number; i < args.size(); ++i)
         if (!to_number(args[i], v[i - first_number])) {
-            why = std::string("'").append(args[i]).append("' is not a number");
+            why = quoted_input(args[i]) + " is not a number";
             return false;
         }
     ev.p = {float(v[0]), float(v[1])};
@@ -108,20 +109,20 @@ bool parse_input_script(std::string_view text, InputScript& out, std::string& er
             out.events.clear();
             return false;
         };
-        if (words[0] != "at") return fail("expected 'at TIME ACTION ...', got '" + std::string(words[0]) + "'");
+        if (words[0] != "at") return fail("expected 'at TIME ACTION ...', got " + quoted_input(words[0]));
         if (words.size() < 3) return fail("expected 'at TIME ACTION ...'");
         ScriptEvent ev;
         ev.line = line_no;
-        if (!to_number(words[1], ev.at)) return fail("time '" + std::string(words[1]) + "' is not a number");
-        if (ev.at < 0) return fail("time " + std::string(words[1]) + " is negative");
+        if (!to_number(words[1], ev.at)) return fail("time " + quoted_input(words[1]) + " is not a number");
+        if (ev.at < 0) return fail("time " + quoted_input(words[1]) + " is negative");
         if (ev.at < last_at)
-            return fail("time " + std::string(words[1]) + " is earlier than the line before it");
+            return fail("time " + quoted_input(words[1]) + " is earlier than the line before it");
         const Action* action = nullptr;
         for (auto& a : kActions)
             if (words[2] == a.name) action = &a;
         if (!action)
-            return fail("unknown action '" + std::string(words[2]) +
-                        "' (use tap, tap-object, down, move, up, tap2 or back)");
+            return fail("unknown action " + quoted_input(words[2]) +
+                        " (use tap, tap-object, down, move, up, tap2 or back)");
         ev.kind = action->kind;
         if (ev.kind == ScriptEvent::Kind::TapObject) {
             // The name is the rest of the line, so names with spaces ("Main Camera") work.
@@ -173,9 +174,13 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
 }
 
 bool screen_position_of(const Engine& engine, const std::string& name, Vec2& out) {
+    SceneObject* obj = engine.scene().find(name);
+    return obj && screen_position_of(engine, *obj, out);
+}
+
+bool screen_position_of(const Engine& engine, const SceneObject& object, Vec2& out) {
     const Scene& scene = engine.scene();
-    SceneObject* obj = scene.find(name);
-    if (!obj) return false;
+    const SceneObject* obj = &object;
     const int sw = engine.screen_w(), sh = engine.screen_h();
     if (auto* rect = obj->get<UIRect>()) {
         for (SceneObject* up = obj->parent(); up; up = up->parent())
@@ -222,8 +227,8 @@ bool ScriptPlayer::feed(double clock_after_step, const Engine& engine, TouchTrac
             case ScriptEvent::Kind::TapObject: {
                 Vec2 p;
                 if (!screen_position_of(engine, ev.object, p)) {
-                    error = "script line " + std::to_string(ev.line) + ": no scene object named '" + ev.object +
-                            "' (or no camera to see it)";
+                    error = "script line " + std::to_string(ev.line) + ": no scene object named " + quoted_input(ev.object) +
+                            " (or no camera to see it)";
                     return false;
                 }
                 tap_at(p, tracker);

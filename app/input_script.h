@@ -25,6 +25,7 @@
 namespace lb {
 
 class Engine;
+class SceneObject;
 
 struct ScriptEvent {
     enum class Kind { Tap, TapObject, Down, Move, Up, Tap2, Back };
@@ -49,6 +50,8 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
 // centre via its canvas, otherwise its world position through the main camera. False when
 // there is no object of that name, or a world object and no camera.
 bool screen_position_of(const Engine& engine, const std::string& name, Vec2& out);
+// The same for one object (copies of a template share its name).
+bool screen_position_of(const Engine& engine, const SceneObject& object, Vec2& out);
 
 // Plays a script into a TouchTracker.
 class ScriptPlayer {

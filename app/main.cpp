@@ -6,8 +6,6 @@
 #include "app/command_line.h"
 #include "app/desktop_run.h"
 #include "app/headless_run.h"
-#include "engine/log.h"
-#include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/prefs_command.h"
 #include "platform/prefs/prefs_path.h"
 
@@ -19,12 +17,8 @@ int run_prefs(const lb::CommandLine& cl) {
         std::cerr << "loadingbay: this system has no per-user folder for the preferences; use --prefs FILE\n";
         return 1;
     }
-    lb::Log log;
-    log.keep_lines(false);
-    log.set_sink([](const std::string& line) { std::cerr << line << '\n'; });
-    lb::FilePreferenceStore store(path, &log);
     const char* command = cl.mode == lb::CommandLine::Mode::PrefsShow ? "show" : "reset";
-    return lb::run_prefs_command({command}, store, std::cout, std::cerr);
+    return lb::run_prefs_on_file(path, command, std::cout, std::cerr);
 }
 
 }  // namespace

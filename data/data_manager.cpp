@@ -1,6 +1,10 @@
 #include "data/data_manager.h"
 
+#include <algorithm>
+
 #include "data/pref_writes.h"
+#include "data/saturating.h"
+#include "gamekit/kit.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -20,6 +24,9 @@ void DataManager::on_create() {
     if (first != 0) return;
     SetBoxCostume();
     LanguageCheck();
+    // "first" goes last: an app killed part-way through the setup runs all of it again at the
+    // next start instead of keeping a half-set-up store (no language, no costumes) for good.
+    SaveFirst();
 }
 
 void DataManager::SetStrings() {
@@ -41,7 +48,8 @@ void DataManager::LoadCostume() {
 }
 
 void DataManager::LoadCoin() {
-    if (engine().prefs().has(CoinString)) TotalCoin() = engine().prefs().get_int(CoinString);
+    // A negative balance can only come from a damaged or hand-edited store: it counts as none.
+    if (engine().prefs().has(CoinString)) TotalCoin() = std::max(engine().prefs().get_int(CoinString), 0);
 }
 
 void DataManager::LoadLanguage() {
@@ -51,17 +59,15 @@ void DataManager::LoadLanguage() {
 void DataManager::SetBoxCostume() {
     auto& costumes = shared(*this).saved.BoxCostume;
     for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
-    BoxManager* bm = BM ? BM->get<BoxManager>() : nullptr;
-    if (!bm)
-        if (auto* o = scene().find("BoxManager")) bm = o->get<BoxManager>();
+    CompRef<BoxManager> bm(BM);
+    if (!bm) bm = game::find<BoxManager>(scene(), "BoxManager");
     if (bm) {
         bm->SelectedBox = 0;
         bm->SelectButton();
         bm->FirstColor();
     }
     costumes[0] = 1;
-    first = 1;
-    write_int(firstCheck, 1);
+    first = 1;  // written once the whole setup is (see on_create)
     SaveCostumeAll();
     engine().log().line("Play");
 }
@@ -88,7 +94,7 @@ void DataManager::SaveCostumeAll() {
 void DataManager::write_int(const std::string& key, int32_t value) { write_pref_int(engine(), key, value); }
 
 void DataManager::ChangeCoins(int32_t delta) {
-    TotalCoin() += delta;
+    saturating_add_to(TotalCoin(), delta);
     SaveCoin();
 }
 

@@ -24,7 +24,8 @@ struct DrawCommand {
     float rotation_deg = 0;
     Color tint;
     // Text: UTF-8 `text` laid out in one line per '\n'; `dst` is the box it is aligned in
-    // (horizontally by `align`, vertically centred); `font_px` is the glyph height in pixels.
+    // (horizontally by `align`, vertically centred); `font_px` is the glyph height in pixels,
+    // or less where the text would be wider than `dst` (it is drawn smaller to fit).
     std::string text;
     float font_px = 32;
     TextAlign align = TextAlign::Center;

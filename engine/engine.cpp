@@ -9,6 +9,7 @@ namespace lb {
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
+      audio_(44100, desc.worker_threads),
       prefs_(desc.prefs),
       screen_w_(desc.screen_w),
       screen_h_(desc.screen_h),
@@ -39,6 +40,9 @@ bool Engine::load_scene_now(const std::string& name) {
     }
     scene_->destroy_all_but_kept();
     resize_listeners_.clear();
+    // A pause belongs to the screen that set it: however that screen is left (quit, replay,
+    // any load), the next one starts at normal speed.
+    time_.time_scale = 1;
     current_scene_ = name;
     scene_->building = true;
     it->second(*scene_);

@@ -35,6 +35,9 @@ struct EngineDesc {
     int screen_w = 1080, screen_h = 1920;
     PreferenceStore* prefs = nullptr;  // not owned; a memory store is used when null
     std::string system_language = "English";
+    // Slow preparations (making the sounds) may run on a thread of their own; false where the
+    // platform has none (the browser).
+    bool worker_threads = true;
 };
 
 class Engine {
@@ -78,7 +81,7 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
     // Scenes by name. load_scene takes effect at the end of the frame; load_scene_now at once
-    // (start-up). Kept objects survive; everything else is destroyed.
+    // (start-up). Kept objects survive; everything else is destroyed; the time scale is back to 1.
     void register_scene(const std::string& name, SceneBuilder builder);
     void load_scene(const std::string& name) { pending_scene_ = name; }
     bool load_scene_now(const std::string& name);

@@ -6,15 +6,12 @@
 #include "engine/engine.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
-namespace {
-void show(const ObjRef& r, bool on) {
-    if (auto* o = r.get()) o->set_active(on);
-}
-bool shown(const ObjRef& r) { return r && r->active(); }
-}  // namespace
+using game::show;
+using game::shown;
 
 GameSettings* find_settings(Scene& scene) {
     for (auto* o : scene.objects())
@@ -22,10 +19,7 @@ GameSettings* find_settings(Scene& scene) {
     return nullptr;
 }
 
-void GameSettings::play(const char* sound) {
-    if (auto* o = scene().find(sound))
-        if (auto* src = o->get<AudioSource>()) src->play();
-}
+void GameSettings::play(const char* sound) { game::play_sound(scene(), sound); }
 
 void GameSettings::pop(const ObjRef& button) {
     if (auto* o = button.get())
@@ -33,21 +27,24 @@ void GameSettings::pop(const ObjRef& button) {
 }
 
 void GameSettings::on_start() {
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(Panel, false);
     setting = false;
     if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
 }
 
 void GameSettings::tick() {
-    // The back key: Escape on desktop, the back gesture in the browser, a script headless.
+    // The back key (Escape on desktop, the back gesture in the browser, a script headless)
+    // closes what is on top: the how-to pages, then the shop, then this panel; with none of
+    // them open it opens the panel. Pages opened over the panel close first and the game stays
+    // paused behind it.
     if (engine().input().back_pressed) {
-        if (setting) {
-            SettingEnd();
-        } else if (shown(HowtoView)) {
+        if (shown(HowtoView)) {
             if (auto* h = find_howto(scene())) h->AllactiveFalse();
         } else if (shown(Shop)) {
             show(Shop, false);
+        } else if (setting) {
+            SettingEnd();
         } else {
             SettingStart();
         }

@@ -1,8 +1,9 @@
-// GameSettings: the pause panel of the play scene. The back key opens it (or first closes the
-// how-to pages or the shop); while it is open the time scale is 0. It offers resume, replay,
+// GameSettings: the pause panel of the play scene. The back key opens it, or first closes what
+// lies on top (the how-to pages, then the shop); while it is open the time scale is 0. It offers resume, replay,
 // sound and quit, and keeps its sound buttons and the master volume in line with the saved
 // switch in every tick.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 
 namespace lb {
@@ -14,7 +15,7 @@ public:
     ObjRef Regame, Panel, Quit, SoundOn, SoundOff, HowtoView, Shop;
     bool On = true;
     bool setting = false;
-    DataManager* DM = nullptr;
+    CompRef<DataManager> DM;
 
     void on_start() override;
     void tick() override;

@@ -5,22 +5,19 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
+#include "gamekit/kit.h"
 #include "services/game_services.h"
 
 namespace lb {
 
-namespace {
-void show(const ObjRef& r, bool on) {
-    if (auto* o = r.get()) o->set_active(on);
-}
-}  // namespace
+using game::show;
 
 void LoadGame::on_start() {
     once = true;
     if (auto* s = logo ? logo->get<Sprite>() : nullptr) LogoC = s->color;
     LogoFade = 1.5f;
     gameON = true;
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(Shop, false);
     show(TSBuy, false);
     show(FMBuy, false);
@@ -37,8 +34,7 @@ void LoadGame::set_logo_alpha(float a) {
 
 void LoadGame::tick() {
     auto& saved = shared(*this).saved;
-    if (auto* o = coinValue.get())
-        if (auto* t = o->get<UIText>()) t->text = std::to_string(saved.TotalCoin);
+    game::set_text(coinValue, std::to_string(saved.TotalCoin));
     if (!gameON) return;
     float dt = engine().time().delta;
     checkTime += dt;
@@ -139,14 +135,8 @@ void LoadGame::ShowRanking() {
     game_services(engine()).show_leaderboard();
 }
 
-void LoadGame::PlaySound(const std::string& name) {
-    if (auto* o = scene().find(name))
-        if (auto* src = o->get<AudioSource>()) src->play();
-}
+void LoadGame::PlaySound(const std::string& name) { game::play_sound(scene(), name); }
 
-void LoadGame::StopSound(const std::string& name) {
-    if (auto* o = scene().find(name))
-        if (auto* src = o->get<AudioSource>()) src->stop();
-}
+void LoadGame::StopSound(const std::string& name) { game::stop_sound(scene(), name); }
 
 }  // namespace lb

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -30,7 +31,7 @@ public:
     Color LogoC;
     bool gameON = true;
     bool once = true;
-    DataManager* DM = nullptr;
+    CompRef<DataManager> DM;
     ObjRef hm;  // the how-to pages' object
 
     void on_start() override;

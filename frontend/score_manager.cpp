@@ -3,33 +3,25 @@
 #include <cmath>
 
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "gamekit/kit.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
 
 namespace lb {
 
-namespace {
-void set_text(const ObjRef& r, const std::string& s) {
-    if (auto* o = r.get())
-        if (auto* t = o->get<UIText>()) t->text = s;
-}
-}  // namespace
-
-void ScoreManager::play(const char* sound, bool stop) {
-    if (auto* o = scene().find(sound))
-        if (auto* src = o->get<AudioSource>()) stop ? src->stop() : src->play();
-}
+using game::set_text;
 
 void ScoreManager::on_start() {
     temp = 0;
     on = false;
     once = true;
-    if (auto* o = NewRecord.get()) o->set_active(false);
-    if (auto* g = scene().find("GameManager")) gm = g->get<GamePlayManager>();
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    game::show(NewRecord, false);
+    gm = game::find<GamePlayManager>(scene(), "GameManager");
+    DM = game::find<DataManager>(scene(), "DataManager");
 }
 
 void ScoreManager::SetScore() {
@@ -45,7 +37,7 @@ void ScoreManager::SetScore() {
     if (DM)
         DM->ChangeCoins(vals.play.CoinGet);
     else
-        vals.saved.TotalCoin += vals.play.CoinGet;
+        saturating_add_to(vals.saved.TotalCoin, vals.play.CoinGet);
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},
@@ -57,7 +49,7 @@ void ScoreManager::SetScore() {
 void ScoreManager::tick() {
     if (!on) return;
     if (once) {
-        play("ScoreSound");
+        game::play_sound(scene(), "ScoreSound");
         once = false;
     }
     temp += engine().time().delta * scoreSpeed;
@@ -67,14 +59,14 @@ void ScoreManager::tick() {
         set_text(CS, std::to_string(int64_t(EndScore)));
         on = false;
         ShowScore();
-        play("ScoreSound", true);
+        game::stop_sound(scene(), "ScoreSound");
     }
 }
 
 void ScoreManager::ShowScore() {
     set_text(MaxCombo, std::to_string(int64_t(EndCombo)));
     set_text(Trucks, std::to_string(int64_t(EndTruck)));
-    play("GameOverSound");
+    game::play_sound(scene(), "GameOverSound");
     if (gm && shared(*this).play.score > gm->savedScore) {
         AddLeaderboard();
         start(updateHighScore());
@@ -83,14 +75,14 @@ void ScoreManager::ShowScore() {
 
 Task ScoreManager::updateHighScore() {
     co_await wait_seconds(0.5);
-    if (auto* o = NewRecord.get()) o->set_active(true);
-    play("Stamp");
+    game::show(NewRecord, true);
+    game::play_sound(scene(), "Stamp");
 }
 
 void ScoreManager::AddLeaderboard() { game_services(engine()).report_score(int64_t(shared(*this).play.score)); }
 
 void ScoreManager::ShowLeaderboardUI() {
-    play("MenuClick");
+    game::play_sound(scene(), "MenuClick");
     game_services(engine()).show_leaderboard();
 }
 

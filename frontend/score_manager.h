@@ -2,6 +2,7 @@
 // once; the score counts up, then the best combo and trucks appear, and a beaten best is
 // reported to the leaderboard and stamped.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 
@@ -12,7 +13,7 @@ class DataManager;
 
 class ScoreManager : public ComponentOf<ScoreManager> {
 public:
-    GamePlayManager* gm = nullptr;
+    CompRef<GamePlayManager> gm;
     ObjRef HS, CS, MaxCombo, Trucks;  // text widgets
     ObjRef NewRecord;
     float scoreSpeed = 1;
@@ -21,7 +22,7 @@ public:
     float temp = 0;
     bool on = false;
     bool once = true;
-    DataManager* DM = nullptr;
+    CompRef<DataManager> DM;
 
     void on_start() override;
     void tick() override;
@@ -30,9 +31,6 @@ public:
     Task updateHighScore();
     void AddLeaderboard();
     void ShowLeaderboardUI();
-
-private:
-    void play(const char* sound, bool stop = false);
 };
 
 }  // namespace lb

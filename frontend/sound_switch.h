@@ -4,6 +4,7 @@
 #include "data/shared_values.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -11,8 +12,8 @@ namespace lb {
 // sound is on.
 inline bool show_sound_switch(Engine& e, const ObjRef& turn_on_button, const ObjRef& turn_off_button) {
     bool on = shared(e).saved.TotalSoundControl == 1;
-    if (auto* o = turn_on_button.get()) o->set_active(!on);
-    if (auto* o = turn_off_button.get()) o->set_active(on);
+    game::show(turn_on_button, !on);
+    game::show(turn_off_button, on);
     e.audio().set_master_volume(on ? 1.f : 0.f);
     return on;
 }
@@ -20,8 +21,8 @@ inline bool show_sound_switch(Engine& e, const ObjRef& turn_on_button, const Obj
 // A press of the switch: shows the other button with its "Button" pop, sets the master volume
 // and the saved switch (the caller saves it and plays the click where its screen wants it).
 inline void switch_sound(Engine& e, bool on, const ObjRef& turn_on_button, const ObjRef& turn_off_button) {
-    if (auto* o = turn_on_button.get()) o->set_active(!on);
-    if (auto* o = turn_off_button.get()) o->set_active(on);
+    game::show(turn_on_button, !on);
+    game::show(turn_off_button, on);
     e.audio().set_master_volume(on ? 1.f : 0.f);
     if (auto* shown = (on ? turn_off_button : turn_on_button).get())
         if (auto* a = shown->get<Animator>()) a->play("Button");

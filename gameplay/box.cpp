@@ -1,6 +1,7 @@
 #include "gameplay/box.h"
 
 #include "data/shared_values.h"
+#include "gamekit/kit.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
@@ -18,12 +19,12 @@ void Box::on_create() {
 }
 
 void Box::on_start() {
-    if (auto* o = scene().find("BoxManager")) BM_ = o->get<BoxManager>();
+    BM_ = game::find<BoxManager>(scene(), "BoxManager");
     if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
 }
 
 void Box::late_tick() {
-    if (auto* cover = Cover.get()) cover->set_active(!CoinAppear && hasCover);
+    game::show(Cover, !CoinAppear && hasCover);
 }
 
 void Box::paint(int n) {
@@ -46,8 +47,7 @@ void Box::DecideColorDifferentTruck() {
     CoinAppear = false;
     DecidePacking();
     auto truck_index = [&] {
-        auto* t = scene().find("Truck");
-        auto* tm = t ? t->get<TruckManager>() : nullptr;
+        auto tm = game::find<TruckManager>(scene(), "Truck");
         return tm ? tm->TruckIndex : -1;
     };
     int n = engine().random().range(0, 5);
@@ -96,14 +96,24 @@ void Box::Clicked() {
 }
 
 void Box::unClick() {
-    auto* gm_obj = scene().find("GameManager");
-    auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+    auto gm = game::find<GamePlayManager>(scene(), "GameManager");
     if (ani_) ani_->set_bool("Click", false);
     if (gm && gm->BoxCheck && object().name == gm->LastClickbox) {
         engine().log().line("BoxDisappear" + object().name);
         engine().log().line("NormalBoardFalse");
-        if (auto* board = gm->NormalBoard.get()) board->set_active(false);
+        game::show(gm->NormalBoard, false);
     }
+}
+
+bool Box::covered() const {
+    if (CoinAppear) return true;
+    // Packs are free-standing objects spawned at the box's own point.
+    const Vec3 at = object().position();
+    for (auto* pack : scene().find_all_with_tag("Pack")) {
+        Vec3 d = pack->position() - at;
+        if (d.x * d.x + d.y * d.y < 1e-4f) return true;
+    }
+    return false;
 }
 
 void Box::gameoverPick() {

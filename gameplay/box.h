@@ -2,6 +2,7 @@
 // a new colour, and at that moment may place a pack or a coin over itself.
 #pragma once
 #include "engine/animator.h"
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -33,13 +34,17 @@ public:
     void unClick();
     void gameoverPick();
 
+    // A pack or a coin lies on the box: the player sees that, not the box, so no tap may reach
+    // the box until it is gone.
+    bool covered() const;
+
     Sprite* sprite() const { return sr_; }
 
 private:
     void paint(int n);
-    Sprite* sr_ = nullptr;
-    Animator* ani_ = nullptr;
-    BoxManager* BM_ = nullptr;
+    Sprite* sr_ = nullptr;     // on this object
+    Animator* ani_ = nullptr;  // on this object
+    CompRef<BoxManager> BM_;
 };
 
 }  // namespace lb

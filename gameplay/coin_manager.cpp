@@ -1,15 +1,17 @@
 #include "gameplay/coin_manager.h"
 
+#include "data/saturating.h"
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "gamekit/kit.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 
 namespace lb {
 
 void CoinManager::on_start() {
-    if (auto* g = scene().find("GameManager")) GM = g->get<GamePlayManager>();
+    GM = game::find<GamePlayManager>(scene(), "GameManager");
     auto hit = raycast(scene(), object().position(), {0, 0, 1}, 5.f);
     if (hit && hit->tag == "Box") BoxOn = hit->object;
     if (BoxOn) {
@@ -33,7 +35,7 @@ void CoinManager::GetCoin() {
     auto& play = shared(*this).play;
     if (auto* t = coinParticle.get()) scene().spawn(*t, object().position());
     show_box_picture(true);
-    play.CoinGet += 1;
+    saturating_add_to(play.CoinGet, 1);
     play.FieldCoinLimit -= 1;
     if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) {
         b->DecideColorDifferentTruck();

@@ -2,6 +2,7 @@
 // (a short ray forward) and hides the box's picture; a tap collects it, the clear bomb and
 // extreme mode remove it.
 #pragma once
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 
 namespace lb {
@@ -20,7 +21,7 @@ public:
     void SetBoxNum2();
 
 private:
-    GamePlayManager* GM = nullptr;
+    CompRef<GamePlayManager> GM;
     void show_box_picture(bool shown);
 };
 

@@ -4,24 +4,25 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "gamekit/kit.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
 class FeverModeManager : public ComponentOf<FeverModeManager> {
 public:
-    int boxCount = 16;
+    int boxCount = tuning::kFeverBoxes;  // golden boxes still shown
     std::vector<ObjRef> boxes;
 
-    void on_start() override { boxCount = 16; }
+    void on_start() override { boxCount = tuning::kFeverBoxes; }
     void tick() override {
         if (boxCount == 0) {
             ShowOn();
-            boxCount = 16;
+            boxCount = tuning::kFeverBoxes;
         }
     }
     void ShowOn() {
-        for (auto& b : boxes)
-            if (auto* o = b.get()) o->set_active(true);
+        for (auto& b : boxes) game::show(b, true);
     }
 };
 

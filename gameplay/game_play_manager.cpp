@@ -1,6 +1,9 @@
 #include "gameplay/game_play_manager.h"
 
+#include <iterator>
+
 #include "data/data_manager.h"
+#include "data/saturating.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -10,20 +13,14 @@
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 #include "shop/box_manager.h"
 
 namespace lb {
 
-void GamePlayManager::show(const ObjRef& obj, bool on) {
-    if (auto* o = obj.get()) o->set_active(on);
-}
-
-bool GamePlayManager::shown(const ObjRef& obj) { return obj && obj->active(); }
-
-void GamePlayManager::set_text(const ObjRef& widget, const std::string& text) {
-    if (auto* o = widget.get())
-        if (auto* t = o->get<UIText>()) t->text = text;
-}
+using game::show;
+using game::shown;
+using game::set_text;
 
 int* GamePlayManager::box_count(int index) {
     switch (index) {
@@ -40,10 +37,10 @@ void GamePlayManager::on_start() {
     auto& play = counters();
     play.isModeChanging = false;
     feverCount = 0;
-    maxCount = 70;
+    maxCount = tuning::kFeverTaps;
     scoreStep = 1;
     canBomb = false;
-    maxfevertime = 3;
+    maxfevertime = tuning::kFeverDriveSeconds;
     BoxCheck = false;
     show(NormalBoard, true);
     show(ExtremeBoard, false);
@@ -57,32 +54,32 @@ void GamePlayManager::on_start() {
     play.score = play.FieldCoinLimit = play.FieldPackLimit = play.CoinGet = play.combo = 0;
     MaxCombo = 0;
     Trucks = 0;
-    readySpeed = 20;
+    readySpeed = tuning::kReadySpeed;
     ExtremeLevel = 1;
     extreme_episodes = 0;
     combotime = 0;
-    comboDelay = 1.5f;
-    combo1 = 2.5f;
-    combo2 = 1.5f;
+    comboDelay = tuning::kComboTimeout;
+    combo1 = tuning::kCombo1;
+    combo2 = tuning::kCombo2;
     gameover = false;
     savedScore = engine().prefs().get_int(KeyString, 0);
     set_text(HighScore, std::to_string(savedScore));
     CheckBoxes();
     soundOnce = true;
-    if (auto* t = scene().find("Truck")) TM = t->get<TruckManager>();
-    fm = feverBoard ? feverBoard->get<FeverModeManager>() : nullptr;
+    TM = game::find<TruckManager>(scene(), "Truck");
+    fm = CompRef<FeverModeManager>(feverBoard);
     if (auto* s = fever ? fever->get<UISlider>() : nullptr) {
         s->max_value = float(maxCount);
         s->value = 0;
     }
-    if (auto* e = scene().find("ExtremeM")) EM = e->get<ExtremeManager>();
-    if (auto* b = scene().find("BoxManager")) BM = b->get<BoxManager>();
+    EM = game::find<ExtremeManager>(scene(), "ExtremeM");
+    BM = game::find<BoxManager>(scene(), "BoxManager");
     ItemCheck();
     engine().log().line("SelectBox : " + std::to_string(BM ? BM->SelectedBox : 0));
     if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
-    if (auto* d = scene().find("DataManager")) DM = d->get<DataManager>();
+    DM = game::find<DataManager>(scene(), "DataManager");
     show(coinSpr, true);
-    if (auto* cv = coinValue.get()) cv->set_active(true);
+    show(coinValue, true);
     show(TSBuy, false);
     show(FMBuy, false);
     show(CBBuy, false);
@@ -97,7 +94,7 @@ void GamePlayManager::tick() {
     On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
-        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saved.TotalCoin + play.CoinGet));
+        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();
@@ -119,7 +116,7 @@ void GamePlayManager::tick() {
     }
     // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
     //    is due or running is used up.
-    if (play.score > scoreStep * 50000 && ExtremeLevel == scoreStep) {
+    if (play.score > scoreStep * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
         ExtremeOn = true;
         engine().log().line(std::to_string(scoreStep) + "extremeOn");
         if (TM) TM->ExtremeTime = true;
@@ -149,25 +146,16 @@ void GamePlayManager::tick() {
 
 void GamePlayManager::level_step() {
     int score = counters().score;
-    bool gained = true;
-    if (score > 30000 && level == 1) {
-        if (TM) TM->LevelUp();
-        combo1 = 2.1f;
-    } else if (score > 80000 && level == 2) {
-        if (TM) TM->LevelUp();
-        combo2 = 1.25f;
-    } else if (score > 200000 && level == 3) {
-        if (TM) TM->LevelUp();
-        combo1 = 1.7f;
-    } else if (score > 500000 && level == 4) {
-        combo2 = 1.0f;
-    } else {
-        gained = false;
-    }
-    if (!gained) return;
+    constexpr int steps = int(std::size(tuning::kLevelSteps));
+    if (level < 1 || level > steps) return;
+    const auto& step = tuning::kLevelSteps[level - 1];
+    if (score <= step.score_above) return;
+    if (step.faster_truck && TM) TM->LevelUp();
+    if (step.combo1 > 0) combo1 = step.combo1;
+    if (step.combo2 > 0) combo2 = step.combo2;
     level += 1;
     if (auto* bgm = scene().find("GameBGM"))
-        if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + 0.05f);
+        if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + tuning::kLevelMusicPitchStep);
     engine().events().emit(engine().time().frame, "level", {{"level", int64_t(level)}, {"score", int64_t(score)}});
 }
 
@@ -176,7 +164,7 @@ void GamePlayManager::countdown_step() {
     standby += dt;
     SceneObject* banner = Ready.get();
     if (!banner) return;
-    if (banner->position().x < 0 || standby > 1.f) {
+    if (banner->position().x < 0 || standby > tuning::kReadyHoldUntil) {
         banner->translate_own_x(readySpeed * dt);
     } else {
         if (soundOnce) {
@@ -185,7 +173,7 @@ void GamePlayManager::countdown_step() {
         }
         banner->set_position({0, 0, 0});
     }
-    if (standby > 1.5f && !soundOnce) {
+    if (standby > tuning::kGoAt && !soundOnce) {
         PlaySound("GoSound");
         banner->set_position({-500, 0, 0});
         readySpeed = 0;
@@ -196,7 +184,7 @@ void GamePlayManager::countdown_step() {
 }
 
 Task GamePlayManager::ReadyEnd() {
-    co_await wait_seconds(0.8);
+    co_await wait_seconds(tuning::kGoToDrive);
     show(Go, false);
     PlaySound("GameBGM");
     ready = false;
@@ -240,19 +228,13 @@ bool GamePlayManager::CheckClearEX(int i) const {
 }
 
 Task GamePlayManager::ChangeTruck() {
-    auto* truck = scene().find("Truck");
-    if (truck && truck->active()) {
-        co_await wait_seconds(0.045);
+    if (shown(scene().find("Truck"))) {
+        co_await wait_seconds(tuning::kTruckChangeDelay);
         Trucks += 1;
         if (TM) TM->Order();
     } else {
         co_await next_frame();
     }
-}
-
-void GamePlayManager::PlaySound(const std::string& name) {
-    if (auto* o = scene().find(name))
-        if (auto* src = o->get<AudioSource>()) src->play();
 }
 
 void GamePlayManager::SoundControl() {

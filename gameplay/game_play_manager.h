@@ -16,10 +16,13 @@
 
 #include "data/shared_values.h"
 #include "engine/camera.h"
+#include "engine/comp_ref.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 #include "engine/ui.h"
+#include "gamekit/kit.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -32,60 +35,66 @@ class Box;
 
 class GamePlayManager : public ComponentOf<GamePlayManager> {
 public:
-    // Scene references and state, in the order the play controller declares them.
-    std::vector<ObjRef> BoxObj;
-    ObjRef Cam;
-    ObjRef GameOver, GameOver2, GameOverBG;
+    // Scene references and state, in the order the play controller declares them. "Start":
+    // set at scene start; the rest comes from the layout or keeps its value from creation.
+    std::vector<ObjRef> BoxObj;        // the normal board's boxes, each with a Box
+    ObjRef Cam;                        // the camera the tap ray is cast through
+    ObjRef GameOver, GameOver2;        // the result panels, shown at the end of a game-over sequence
+    ObjRef GameOverBG;                 // the game-over backdrop, shown at game-over entry
+    // Box counts by colour index 0..4: board boxes of that colour that carry no coin.
     int BlueBox = 0, GreenBox = 0, RedBox = 0, WhiteBox = 0, YellowBox = 0;
-    int goal = -1;
-    bool gameover = false;
-    ObjRef Clicked;
-    bool once = true;
-    int level = 1;
-    TruckManager* TM = nullptr;
-    ObjRef hm;
-    ObjRef Score, HighScore;  // text widgets
-    float combotime = 0, comboDelay = 1.5f, combo1 = 2.5f, combo2 = 1.5f;
-    int savedScore = 0;
-    std::string KeyString = "HighScore";
-    int MaxCombo = 0;
-    int Trucks = 0;
-    ObjRef packParticle, comboParticle, comboText;
-    ObjRef Ready, Go;
-    float standby = 0;
-    bool ready = true;
-    float readySpeed = 20;
-    bool soundOnce = true;
-    bool timeOver = false;
-    int feverCount = 0;
-    int maxCount = 70;
-    ObjRef fever;  // slider
-    float maxfevertime = 3;
-    ObjRef feverBoard;
-    FeverModeManager* fm = nullptr;
-    ObjRef fever1, fever2, fever3, fever4, fever5;
-    bool ExtremeOn = false;
-    ObjRef NormalBoard, ExtremeBoard;
-    ExtremeManager* EM = nullptr;
-    int ExtremeLevel = 1;
-    bool BoxCheck = false;
-    int scoreStep = 1;
-    bool playEx = false;
-    BoxManager* BM = nullptr;
-    bool ItemTS = false, ItemFM = false, ItemCB = false;
-    ObjRef BombBtn;
-    bool canBomb = false;
-    ObjRef TSBuy, FMBuy, CBBuy;
-    ObjRef TSOn, FMOn;
-    ObjRef Shop;
-    bool On = true;
-    ObjRef SoundOff, SoundOn;
-    DataManager* DM = nullptr;
-    ObjRef coinSpr;
-    ObjRef coinValue;  // text widget
-    std::string LastClickbox, LastClickEx;
-    ObjRef RewardsAdsPanel;
-    ObjRef coinValue2;  // text widget
+    int goal = -1;                     // the truck's colour index, the colour a tap must match
+    bool gameover = false;             // the game is lost (wrong tap or the truck arrived)
+    ObjRef Clicked;                    // the box hit by the last box or extreme-box tap
+    bool once = true;                  // until the first placement; again once game over has begun
+    int level = 1;                     // difficulty 1..5
+    CompRef<TruckManager> TM;          // the truck, on "Truck"
+    ObjRef hm;                         // the how-to pages
+    ObjRef Score, HighScore;           // text widgets: this game's score, the best before it
+    float combotime = 0;               // seconds since the last scoring tap (while a combo runs)
+    float comboDelay = tuning::kComboTimeout;  // the combo window now
+    float combo1 = tuning::kCombo1;    // the long window: at fever end and after the bomb
+    float combo2 = tuning::kCombo2;    // the short window: after every scoring tap
+    int savedScore = 0;                // the best score before this game (start)
+    std::string KeyString = "HighScore";  // the preference key of the best score
+    int MaxCombo = 0;                  // the highest combo of this game
+    int Trucks = 0;                    // trucks sent in this game
+    ObjRef packParticle, comboParticle, comboText;  // templates: pack burst, combo burst, combo number
+    ObjRef Ready, Go;                  // the countdown's banners
+    float standby = 0;                 // seconds since the countdown began
+    bool ready = true;                 // the countdown is running
+    float readySpeed = tuning::kReadySpeed;  // the ready banner's slide; 0 once "go" shows
+    bool soundOnce = true;             // the ready sound is still to play
+    bool timeOver = false;             // lost by the truck's arrival (picks the game-over sequence)
+    int feverCount = 0;                // the fever gauge: scoring taps since the last fever
+    int maxCount = tuning::kFeverTaps;  // the gauge value that calls the gold truck
+    ObjRef fever;                      // the gauge's slider
+    float maxfevertime = tuning::kFeverDriveSeconds;  // the gold truck's drive, seconds
+    ObjRef feverBoard;                 // the fever board
+    CompRef<FeverModeManager> fm;      // its component
+    ObjRef fever1, fever2, fever3, fever4, fever5;  // indicators: 1-2 gauge full, 3-5 during fever
+    bool ExtremeOn = false;            // an extreme spell was triggered and has not ended
+    ObjRef NormalBoard, ExtremeBoard;  // the parents of the two boards
+    CompRef<ExtremeManager> EM;        // extreme mode, on "ExtremeM"
+    int ExtremeLevel = 1;              // extreme triggers so far + 1
+    bool BoxCheck = false;             // a special board (fever, extreme) is taking over
+    int scoreStep = 1;                 // the next extreme spell lies above scoreStep x kExtremeEvery
+    bool playEx = false;               // the extreme board is in play
+    CompRef<BoxManager> BM;            // the shop and its item flags, on "BoxManager"
+    bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
+    ObjRef BombBtn;                    // the bomb button, shown while the bomb may be used
+    bool canBomb = false;              // the bomb is still to use
+    ObjRef TSBuy, FMBuy, CBBuy;        // markers: an item was bought in this scene's shop
+    ObjRef TSOn, FMOn;                 // markers: the slow truck / longer fever is on this game
+    ObjRef Shop;                       // the in-game shop panel (the shop object's first child)
+    bool On = true;                    // sound is on (mirrors the sound switch)
+    ObjRef SoundOff, SoundOn;          // the switch's buttons: shown while sound is on / off
+    CompRef<DataManager> DM;           // the saved data, on "DataManager"
+    ObjRef coinSpr;                    // the coin icon of the display
+    ObjRef coinValue;                  // text widget: the coin balance
+    std::string LastClickbox, LastClickEx;  // names of the box / extreme box that cleared a colour
+    ObjRef RewardsAdsPanel;            // the reward panel offered after a game
+    ObjRef coinValue2;                 // text widget: this game's coins, on the reward panel
 
     GamePlayManager() {
         once = true;
@@ -102,7 +111,7 @@ public:
     void firstBox();
     Task ChangeTruck();
     Task ReadyEnd();
-    void PlaySound(const std::string& name);
+    void PlaySound(const std::string& name) { game::play_sound(scene(), name); }
     void SoundControl();
     void ShowHowtoPlayinGame();
 
@@ -149,9 +158,6 @@ private:
     void game_over_entry();
     void show_results();
     void report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome, int points);
-    void set_text(const ObjRef& widget, const std::string& text);
-    static void show(const ObjRef& obj, bool shown);
-    static bool shown(const ObjRef& obj);
 };
 
 }  // namespace lb

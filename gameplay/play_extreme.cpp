@@ -11,6 +11,8 @@
 
 namespace lb {
 
+using game::show;
+
 void GamePlayManager::ExtremeStart() {
     auto& play = counters();
     if (TM) TM->ExtremeLevelUp();

@@ -3,8 +3,11 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
+
+using game::show;
 
 void GamePlayManager::FeverOn() {
     BoxCheck = true;
@@ -26,7 +29,7 @@ void GamePlayManager::FeverEnd() {
         show(NormalBoard, true);
         show(ExtremeBoard, false);
     }
-    if (fm) fm->boxCount = 16;
+    if (fm) fm->boxCount = tuning::kFeverBoxes;
     comboDelay = combo1;
     if (TM) {
         TM->run = false;

@@ -8,13 +8,16 @@
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
+using game::show;
+using game::set_text;
+
 void GamePlayManager::game_over_entry() {
     auto& play = counters();
-    if (auto* o = scene().find("GameBGM"))
-        if (auto* src = o->get<AudioSource>()) src->stop();
+    game::stop_sound(scene(), "GameBGM");
     if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
     if (TM) TM->TruckOver();
     show(GameOverBG, true);
@@ -37,16 +40,16 @@ Task GamePlayManager::GameoverSynop() {
             b->gameoverPick();
         }
     }
-    while (blinks < 3) {
+    while (blinks < tuning::kBlinks) {
         show(Clicked, false);
         show(truck, false);
-        co_await wait_seconds(0.3);
+        co_await wait_seconds(tuning::kBlinkSeconds);
         show(Clicked, true);
         show(truck, true);
-        co_await wait_seconds(0.3);
+        co_await wait_seconds(tuning::kBlinkSeconds);
         ++blinks;
     }
-    co_await wait_seconds(0.2);
+    co_await wait_seconds(tuning::kBlinkToResults);
     show_results();
 }
 
@@ -70,16 +73,16 @@ Task GamePlayManager::GameoverSynop2() {
                     picked.push_back(ref);
                 }
     }
-    while (blinks < 3) {
+    while (blinks < tuning::kBlinks) {
         for (auto& p : picked) show(p, false);
         show(truck, false);
-        co_await wait_seconds(0.3);
+        co_await wait_seconds(tuning::kBlinkSeconds);
         for (auto& p : picked) show(p, true);
         show(truck, true);
-        co_await wait_seconds(0.3);
+        co_await wait_seconds(tuning::kBlinkSeconds);
         ++blinks;
     }
-    co_await wait_seconds(0.2);
+    co_await wait_seconds(tuning::kBlinkToResults);
     show_results();
 }
 

@@ -7,9 +7,12 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 #include "shop/box_manager.h"
 
 namespace lb {
+
+using game::show;
 
 void GamePlayManager::ItemCheck() {
     auto& items = shared(*this).shop;
@@ -23,7 +26,7 @@ void GamePlayManager::ItemCheck() {
     }
     show(TSOn, ItemTS);
     if (ItemFM) {
-        maxfevertime += 0.5f;
+        maxfevertime += tuning::kFeverMoreBonus;
         items.FeverMore = false;
         store_pending_item(engine(), kPendingFeverMoreKey, false);
     }

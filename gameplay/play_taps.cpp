@@ -1,4 +1,7 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
+#include <iterator>
+
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -7,6 +10,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -50,6 +54,9 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
     if (tag == "Box") {
+        // The ray reached a box past the edge of what lies on it (a box popping out under its
+        // pack, or the floor beside a coin where the hidden box stands): not a tap on the box.
+        if (auto* box = obj.get<Box>(); box && box->covered()) return;
         resolve_box(obj, wrong);
     } else if (tag == "Pack") {
         if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());
@@ -57,7 +64,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         play.FieldPackLimit -= 1;
         PlaySound("Wood");
         scene().destroy(obj);
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         int before = play.score;
         CalculateScore(play.combo);
         combotime = 0;
@@ -67,10 +74,10 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     } else if (tag == "Fever") {
         obj.set_active(false);
         if (fm) fm->boxCount -= 1;
-        play.combo += 1;
+        saturating_add_to(play.combo, 1);
         PlaySound("BoxClick");
         int before = play.score;
-        play.score += 1000;
+        saturating_add_to(play.score, tuning::kFeverBoxPoints);
         CalculateScore(play.combo);
         combotime = 0;
         comboDelay = combo2;
@@ -101,7 +108,7 @@ void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     if (int* n = box_count(box->BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
-    play.combo += 1;
+    saturating_add_to(play.combo, 1);
     int before = play.score;
     CalculateScore(play.combo);
     combotime = 0;
@@ -128,7 +135,7 @@ void GamePlayManager::wrong_tap() {
 void GamePlayManager::common_tail(SceneObject& hit) {
     auto& play = counters();
     if (play.combo > MaxCombo) MaxCombo = play.combo;
-    if (play.combo >= 7) {
+    if (play.combo >= tuning::kComboEffectFrom) {
         Vec3 at = hit.position();
         if (auto* t = comboParticle.get()) scene().spawn(*t, at);
         if (auto* t = comboText.get()) scene().spawn(*t, at);
@@ -137,10 +144,11 @@ void GamePlayManager::common_tail(SceneObject& hit) {
 
 void GamePlayManager::CalculateScore(int c) {
     static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
-    int d = c / 10;
-    int points = d >= 0 && d < 8 ? c + kBonus[d] : c + 8 * d;
+    const int d = c / 10;
+    const int64_t bonus = d >= 0 && d < 8 ? kBonus[d] : 8 * int64_t(d);
+    int points = saturating_int32(c + bonus);
     if (d <= 1 && level == 5) points += 5;
-    counters().score += points;
+    saturating_add_to(counters().score, points);
 }
 
 }  // namespace lb

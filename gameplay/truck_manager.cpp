@@ -7,8 +7,10 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "extreme/extreme_manager.h"
+#include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/tuning.h"
 
 namespace lb {
 
@@ -19,9 +21,6 @@ bool same_place(Vec3 a, Vec3 b) {
     return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
 }
 Vec3 position_of(const ObjRef& r) { return r ? r->position() : Vec3{}; }
-void show(const ObjRef& r, bool shown) {
-    if (auto* o = r.get()) o->set_active(shown);
-}
 void play_state(const ObjRef& r, const std::string& state) {
     if (auto* o = r.get()) {
         o->set_active(true);
@@ -30,27 +29,29 @@ void play_state(const ObjRef& r, const std::string& state) {
 }
 }  // namespace
 
+using game::show;
+
 void TruckManager::on_start() {
+    GM = game::find<GamePlayManager>(scene(), "GameManager");
     ExOnce = true;
     levelChange = ExtremeTime = feverDrive = false;
     busCount = 0;
     durationbefore = 0;
-    durationvalue = 7;
+    durationvalue = tuning::kExtremeDriveSeconds;
     if (auto* t = truck.get()) t->set_position(position_of(start));
     tSR = object().get<Sprite>();
-    alert = RedAlert ? RedAlert->get<Sprite>() : nullptr;
+    alert = CompRef<Sprite>(RedAlert);
     if (alert) {
         c = alert->color;
         c.a = 0;
         alert->color = c;
     }
-    duration = 4;
+    duration = tuning::kDriveSeconds;
     run = false;
     runtime = engine().time().clock;
     SelectTruck();
     DecideTruck();
     fevertime = false;
-    if (auto* g = scene().find("GameManager")) GM = g->get<GamePlayManager>();
     report_truck();
 }
 
@@ -72,14 +73,7 @@ void TruckManager::tint_body(Color col) {
     if (tSR) tSR->color = col;
 }
 
-bool TruckManager::CheckClear(int i) const {
-    if (!GM) {
-        auto* g = scene().find("GameManager");
-        auto* gm = g ? g->get<GamePlayManager>() : nullptr;
-        return gm ? gm->CheckClear(i) : false;
-    }
-    return GM->CheckClear(i);
-}
+bool TruckManager::CheckClear(int i) const { return GM && GM->CheckClear(i); }
 
 void TruckManager::DecideTruck() {
     auto* cm = CM ? CM->get<ColorManager>() : nullptr;
@@ -111,7 +105,7 @@ void TruckManager::DecideTruck() {
 }
 
 void TruckManager::report_truck() {
-    float drive = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    float drive = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
     engine().events().emit(engine().time().frame, "truck", {{"colour", int64_t(TruckIndex)}, {"drive", double(drive)}});
 }
 
@@ -129,7 +123,7 @@ void TruckManager::tick() {
     }
     if (GM && GM->gameover) return;
     Drive();
-    if (object().position().x > -0.6f) {
+    if (object().position().x > tuning::kAlertFromX) {
         ftime += engine().time().delta / fadeTime;
         set_alert_alpha(lerp(s, e, clamp01(ftime)));
     }
@@ -137,7 +131,7 @@ void TruckManager::tick() {
 
 void TruckManager::Drive() {
     invoke_after(0.1, [this] { checkMoving(); });
-    float T = feverDrive ? (GM ? GM->maxfevertime : 3.f) : duration;
+    float T = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
     progress_ = T > 0 ? std::clamp(float((engine().time().clock - runtime) / T), 0.f, 1.f) : 1.f;
     Vec3 a = position_of(start), b = position_of(arrive);
     if (auto* t = truck.get()) t->set_position(a + (b - a) * progress_);
@@ -158,8 +152,7 @@ void TruckManager::Drive() {
             GM->timeOver = true;
         }
         run = false;
-        if (auto* snd = scene().find("WrongClick"))
-            if (auto* src = snd->get<AudioSource>()) src->play();
+        game::play_sound(scene(), "WrongClick");
         truck->set_position(a);
         ftime = 0;
         set_alert_alpha(0);
@@ -175,7 +168,7 @@ void TruckManager::checkMoving() {
 }
 
 void TruckManager::Order() {
-    if (busCount > 8) end_extreme();
+    if (busCount > tuning::kExtremeTrucks - 1) end_extreme();
     run = true;
     Component::start(TruckSwitch());
     ftime = 0;
@@ -183,10 +176,10 @@ void TruckManager::Order() {
 }
 
 Task TruckManager::TruckSwitch() {
-    co_await wait_seconds(0.02);
+    co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
     if (levelChange) {
-        duration = duration > 2.5f ? duration - 0.5f : 2.5f;
+        SpeedUp();
         levelChange = false;
     }
     if (auto* em = extreme()) em->ShowText();
@@ -196,7 +189,7 @@ Task TruckManager::TruckSwitch() {
 
 ExtremeManager* TruckManager::extreme() const { return EM ? EM->get<ExtremeManager>() : nullptr; }
 
-// The truck switch that follows the 50000-point trigger brings the extreme board in.
+// The truck switch that follows the extreme trigger brings the extreme board in.
 void TruckManager::begin_extreme() {
     ExOnce = false;
     durationbefore = duration;
@@ -220,7 +213,7 @@ void TruckManager::end_extreme() {
 
 void TruckManager::ExtremeLevelUp() {
     engine().log().line("ExtremeLevelUP");
-    if (durationvalue > 4.9f) durationvalue -= 1;
+    if (durationvalue > tuning::kExtremeDriveFloor) durationvalue -= tuning::kExtremeDriveStep;
 }
 
 bool TruckManager::CheckClearEX(int i) const {
@@ -252,8 +245,10 @@ void TruckManager::TruckOver() {
     }
 }
 
-void TruckManager::SlowTruck() { duration += 0.5f; }
+void TruckManager::SlowTruck() { duration += tuning::kSlowTruckBonus; }
 
-void TruckManager::SpeedUp() { duration = duration > 2.5f ? duration - 0.5f : 2.5f; }
+void TruckManager::SpeedUp() {
+    duration = duration > tuning::kDriveShortest ? duration - tuning::kDriveStep : tuning::kDriveShortest;
+}
 
 }  // namespace lb

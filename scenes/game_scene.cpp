@@ -125,7 +125,8 @@ Templates build_templates(Scene& s) {
     {
         auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {1.98f, 1.98f}, .order = kPack});
         o.tag = "Pack";
-        o.add<Collider>(Vec2{1.8f, 1.8f}, 0.5f).offset = {0, 0, -0.5f};
+        // As large as the box it lies on: a tap anywhere on the square the player sees takes the pack.
+        o.add<Collider>(Vec2{kBox, kBox}, 0.5f).offset = {0, 0, -0.5f};
         t.pack = &o;
     }
     {
@@ -217,7 +218,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
                             {0.42f, 0.4f, 0.45f, 1});
     caption.add<game::LocalText>("다음 게임에 쓸 아이템", "Items for your next game");
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
-    icon_button(s, "PauseBtn", &hud, {445, 860}, 120, "icon_pause", [&settings] { settings.SettingStart(); },
+    icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
 
@@ -312,15 +313,18 @@ void build_game_scene(Scene& s) {
     auto& canvas = s.create("Canvas");
     canvas.add<Canvas>().camera = &cam_obj;
     ui_image(s, "HudPanel", &canvas, {0, 845}, {1060, 210}, "hud_panel").get<UIImage>()->takes_touches = false;
-    gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {520, 110}, "0", 100, C::white);
-    ui_text(s, "BestLabel", &canvas, {-70, 786}, {200, 50}, "BEST", 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
-    gm.HighScore = &ui_text(s, "HighScore", &canvas, {170, 786}, {260, 50}, "0", 40, C::cream, TextAlign::Left);
-    auto& coin_icon = ui_image(s, "coinSpr", &canvas, {250, 866}, {72, 72}, "icon_coin");
+    // Top row: sound, score, pause (the pause button is made with the panel below). Second row:
+    // the best score on the left, the coins on the right. Every number has its own box clear
+    // of the buttons and is drawn smaller when it would not fit in it.
+    gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
+    ui_text(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, "BEST", 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
+    gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
+    auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
     gm.coinSpr = &coin_icon;
-    gm.coinValue = &ui_text(s, "coinValue", &canvas, {375, 866}, {160, 70}, "0", 54, C::white, TextAlign::Left);
-    gm.SoundOff = &icon_button(s, "SoundOff", &canvas, {-445, 860}, 130, "icon_sound_on", [&gm] { gm.SoundControl(); });
-    gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-445, 860}, 130, "icon_sound_off", [&gm] { gm.SoundControl(); },
+    gm.coinValue = &ui_text(s, "coinValue", &canvas, {265, 786}, {190, 56}, "0", 44, C::white, TextAlign::Left);
+    gm.SoundOff = &icon_button(s, "SoundOff", &canvas, {-440, 860}, 150, "icon_sound_on", [&gm] { gm.SoundControl(); });
+    gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-440, 860}, 150, "icon_sound_off", [&gm] { gm.SoundControl(); },
                               {0.6f, 0.62f, 0.66f, 1});
 
     auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});

@@ -4,9 +4,6 @@
 
 namespace lb {
 
-SharedValues::SharedValues() = default;
-SharedValues::~SharedValues() = default;
-
 GameServicesClient& game_services(Engine& engine) {
     auto& vals = shared(engine);
     if (!vals.services) vals.services = std::make_unique<LocalGameServices>(engine.log());

@@ -53,7 +53,7 @@ void BoxManager::SetCostume(Sprite* sr, SceneObject* cover, Box& b) {
 void BoxManager::ShopOff() {
     engine().log().line("ShopOff func");
     PlaySound("MenuClick");
-    if (auto* shop = object().first_child()) shop->set_active(false);
+    game::show(object().first_child(), false);
 }
 
 void BoxManager::ItemShop() {
@@ -80,10 +80,7 @@ void BoxManager::ColorShop() {
     game::show(color, true);
 }
 
-void BoxManager::PlaySound(const std::string& name) {
-    if (auto* o = scene().find(name))
-        if (auto* src = o->get<AudioSource>()) src->play();
-}
+void BoxManager::PlaySound(const std::string& name) { game::play_sound(scene(), name); }
 
 void BoxManager::SelectButton() { write_pref_int(engine(), "BoxCos", SelectedBox); }
 

@@ -26,10 +26,18 @@ struct RenderStats {
     int quads = 0;
 };
 
+struct RendererDesc {
+    // Read the atlas pages after the first on a thread of their own (not in the browser).
+    bool stream_on_thread = true;
+};
+
 class Renderer {
 public:
-    // `asset_dir` holds atlas.png, atlas.txt and the fonts (see cmake/assets.cmake).
-    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error);
+    // `asset_dir` holds atlas.txt, its pages and the fonts (see cmake/assets.cmake). Only the
+    // first page (what the first frame shows) is loaded before this returns; the others stream
+    // in while the game runs, and an image whose page has not arrived is not drawn yet.
+    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error,
+                                            RendererDesc desc = {});
     virtual ~Renderer() = default;
 
     // Paints into the bound framebuffer (the default one unless a target is bound). On the
@@ -50,6 +58,14 @@ public:
     virtual Vec2 image_size(const std::string& name) const = 0;
 
     virtual RenderStats last_frame_stats() const = 0;
+
+    // Waits until every page of art is loaded (a screenshot, a test); false if one failed.
+    virtual bool finish_loading() = 0;
+    virtual bool art_complete() const = 0;
+    // A page of art that could not be loaded after create(), naming its file; empty if none.
+    virtual const std::string& load_error() const = 0;
+    // Texture memory held: atlas pages, glyph cache and render targets.
+    virtual size_t texture_bytes() const = 0;
 };
 
 bool write_png(const std::string& path, const RgbaImage& image);

@@ -78,4 +78,15 @@ void layout_text(const FontSet& fonts, std::string_view text, float px, bool bol
     out.height = block_h;
 }
 
+float layout_text_fitted(const FontSet& fonts, std::string_view text, float px, bool bold, TextAlign align, Rect box,
+                         TextBlock& out) {
+    layout_text(fonts, text, px, bold, align, box, out);
+    if (!(out.width > box.w) || !(box.w > 0)) return px;
+    // Advances and kerning scale with the size, so one step lands on the box's width; the
+    // small margin keeps rounding from leaving it a hair too wide.
+    const float fitted = px * (box.w / out.width) * 0.995f;
+    layout_text(fonts, text, fitted, bold, align, box, out);
+    return fitted;
+}
+
 }  // namespace lb

@@ -30,4 +30,10 @@ struct TextBlock {
 void layout_text(const FontSet& fonts, std::string_view text, float px, bool bold, TextAlign align, Rect box,
                  TextBlock& out);
 
+// The same, but a text whose widest line is wider than `box` is laid out smaller, just enough
+// to fit it: a long number or a long translation shrinks instead of running past its place.
+// Returns the size used.
+float layout_text_fitted(const FontSet& fonts, std::string_view text, float px, bool bold, TextAlign align, Rect box,
+                         TextBlock& out);
+
 }  // namespace lb

@@ -17,39 +17,68 @@ namespace {
 constexpr off_t largest_file = 4 << 20;
 
 struct FileRead {
-    enum Status { missing, ok, unreadable } status = missing;
+    // unusable: the path is there but is not a regular file this store can read (a folder, a
+    // named pipe, a device, no permission, an I/O error). That is never damage: nothing is moved.
+    enum Status { missing, ok, too_large, unusable } status = missing;
     std::string bytes;
-    std::string error;
+    std::string error;  // when unusable: what is wrong with the path
 };
 
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+// Opens without blocking, so a named pipe or a device never hangs the game, and reads only a
+// regular file.
 FileRead read_whole(const std::string& path) {
-    FileRead r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return r;
-        return {FileRead::unreadable, {}, std::strerror(errno)};
+        if (errno == ENOENT) return {};
+        return {FileRead::unusable, {}, "cannot be opened (" + std::string(std::strerror(errno)) + ")"};
     }
+    FileRead r;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest_file) {
-        ::close(fd);
-        return {FileRead::unreadable, {}, "not a small regular file"};
-    }
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r = {FileRead::unreadable, {}, std::strerror(errno)};
-            break;
+    if (::fstat(fd, &st) != 0) {
+        r = {FileRead::unusable, {}, "cannot be examined (" + std::string(std::strerror(errno)) + ")"};
+    } else if (!S_ISREG(st.st_mode)) {
+        r = {FileRead::unusable, {}, "is " + kind_of(st.st_mode) + ", not a file"};
+    } else if (st.st_size > largest_file) {
+        r.status = FileRead::too_large;
+    } else {
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0) {
+                r = {FileRead::unusable, {}, "cannot be read (" + std::string(std::strerror(errno)) + ")"};
+                break;
+            }
+            if (n == 0) {
+                r.status = FileRead::ok;
+                break;
+            }
+            r.bytes.append(buf, static_cast<size_t>(n));
+            if (r.bytes.size() > size_t(largest_file)) {
+                r = {FileRead::too_large, {}, {}};
+                break;
+            }
         }
-        if (n == 0) {
-            r.status = FileRead::ok;
-            break;
-        }
-        r.bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return r;
+}
+
+// Decodes what was read; false with `why` for a file that is there but damaged.
+bool decode(const FileRead& file, std::map<std::string, PrefValue>& values, std::string& why) {
+    if (file.status == FileRead::too_large) {
+        why = "larger than " + std::to_string(largest_file >> 20) + " MB";
+        return false;
+    }
+    return prefs_text::decode_file(file.bytes, values, why);
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -146,8 +175,8 @@ const char* save_step_name(SaveStep step) {
     return "saving";
 }
 
-FilePreferenceStore::FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault)
-    : path_(std::move(path)), log_(log), fault_(std::move(fault)) {
+FilePreferenceStore::FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault, StoreAccess access)
+    : path_(std::move(path)), log_(log), fault_(std::move(fault)), read_only_(access == StoreAccess::read_only) {
     load();
 }
 
@@ -155,34 +184,44 @@ void FilePreferenceStore::log(const std::string& text) const {
     if (log_) log_->line(text);
 }
 
+void FilePreferenceStore::refuse(const std::string& path, const std::string& what) {
+    values_.clear();
+    problem_ = "prefs: " + path + " " + what + "; nothing was moved, progress is kept in memory only";
+    log(problem_);
+}
+
+std::string FilePreferenceStore::set_aside(const std::string& path) {
+    return read_only_ ? "left in place (read only)" : keep_aside(path);
+}
+
 void FilePreferenceStore::load() {
     std::string why;
     FileRead file = read_whole(path_);
-    if (file.status == FileRead::ok && prefs_text::decode_file(file.bytes, values_, why)) {
+    if (file.status == FileRead::unusable) return refuse(path_, file.error);
+    if (file.status != FileRead::missing && decode(file, values_, why)) {
         file_is_good_ = saved_ = true;
         return;
     }
 
+    const std::string backup = backup_path();
+    FileRead copy = read_whole(backup);
+    if (copy.status == FileRead::unusable) return refuse(backup, copy.error);
+
     // One log line tells the whole story: what was wrong with the file and what was loaded instead.
     std::string story = "prefs: " + path_;
     if (file.status == FileRead::missing) story += " is missing";
-    else if (file.status == FileRead::unreadable)
-        story += " could not be read (" + file.error + "), " + keep_aside(path_);
-    else story += " is damaged (" + why + "), " + keep_aside(path_);
+    else story += " is damaged (" + why + "), " + set_aside(path_);
 
-    const std::string backup = backup_path();
-    FileRead copy = read_whole(backup);
     if (copy.status == FileRead::missing) {
         if (file.status != FileRead::missing) log(story + "; no backup, starting empty");
         return;  // both missing: the first run
     }
-    if (copy.status == FileRead::ok && prefs_text::decode_file(copy.bytes, values_, why)) {
+    if (decode(copy, values_, why)) {
         log(story + "; loaded the backup " + backup);
-        save();  // put the good copy back in place, so the next start is a normal one
+        if (!read_only_) save();  // put the good copy back in place, so the next start is a normal one
         return;
     }
-    if (copy.status == FileRead::unreadable) why = copy.error;
-    log(story + "; the backup is damaged too (" + why + "), " + keep_aside(backup) + "; starting empty");
+    log(story + "; the backup is damaged too (" + why + "), " + set_aside(backup) + "; starting empty");
 }
 
 bool FilePreferenceStore::has(const std::string& key) const { return values_.count(key) != 0; }
@@ -219,13 +258,20 @@ bool FilePreferenceStore::remove_all() {
 
 bool FilePreferenceStore::save() {
     saved_ = false;
+    if (!problem_.empty() || read_only_) {
+        ++failed_saves_;
+        last_failure_ = read_only_ ? "prefs: " + path_ + " is open read only" : problem_;
+        return false;
+    }
     const std::string bytes = prefs_text::encode_file(values_);
     const std::string temp = path_ + ".tmp";
     auto fault_at = [&](SaveStep step) { return fault_ ? fault_(step) : SaveFault::none; };
     auto failed = [&](SaveStep step, int err) {
         ::unlink(temp.c_str());
-        log("prefs: could not save " + path_ + " while " + save_step_name(step) + ": " +
-            std::strerror(err) + "; the change is kept in memory only");
+        ++failed_saves_;
+        last_failure_ = "prefs: could not save " + path_ + " while " + save_step_name(step) + ": " +
+                        std::strerror(err) + "; the change is kept in memory only";
+        log(last_failure_);
         return false;
     };
 

@@ -14,7 +14,14 @@
 // Loading verifies the checksum. A file that is damaged is logged once, renamed aside as
 // <file>.damaged-<n> (never deleted) and the backup is loaded instead and written back in place;
 // the store starts empty only when there is no good copy. A missing file with no backup is a
-// first run and is not logged.
+// first run and is not logged. Only a regular file whose contents fail to decode is damaged: a
+// path that is something else (a folder, a named pipe, a device) or that cannot be opened or
+// read (no permission, an I/O error) is a problem() of the path. It is logged once, nothing is
+// moved or written, and the store keeps the game going in memory. Files are opened without
+// blocking, so a named pipe never hangs a start.
+//
+// A read-only store (`prefs show`) loads as the game would but never moves, renames or writes
+// anything; its set_* keep the value in memory and return false.
 //
 // Tests pass a fault hook to stop a save at any step, as a crash or as an I/O error would.
 // Owned by the app; used from the main loop only.
@@ -38,12 +45,15 @@ enum class SaveFault {
 
 using SaveFaultHook = std::function<SaveFault(SaveStep)>;
 
+enum class StoreAccess { read_write, read_only };
+
 const char* save_step_name(SaveStep step);
 
 class FilePreferenceStore final : public PreferenceStore {
 public:
     // Loads `path` at once. `log` may be null; it must outlive the store.
-    FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault = {});
+    FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault = {},
+                        StoreAccess access = StoreAccess::read_write);
 
     bool has(const std::string& key) const override;
     int32_t get_int(const std::string& key, int32_t fallback = 0) const override;
@@ -55,9 +65,16 @@ public:
 
     const std::string& path() const { return path_; }
     std::string backup_path() const { return path_ + ".bak"; }
+    // Why this store cannot use its path at all (one line, as logged), or empty.
+    const std::string& problem() const { return problem_; }
+    // Saves that did not reach the disk so far, and the log line of the last one.
+    int failed_saves() const { return failed_saves_; }
+    const std::string& last_failure() const { return last_failure_; }
 
 private:
     void load();
+    void refuse(const std::string& path, const std::string& what);
+    std::string set_aside(const std::string& path);
     bool set(const std::string& key, PrefValue value);
     bool save();
     void log(const std::string& text) const;
@@ -65,6 +82,10 @@ private:
     std::string path_;
     Log* log_;
     SaveFaultHook fault_;
+    bool read_only_;
+    std::string problem_;
+    int failed_saves_ = 0;
+    std::string last_failure_;
     std::map<std::string, PrefValue> values_;
     bool file_is_good_ = false;  // <file> holds a complete version we read or wrote
     bool saved_ = false;         // <file> holds exactly values_

@@ -1,5 +1,6 @@
 #include "platform/prefs/prefs_command.h"
 
+#include "platform/prefs/file_preference_store.h"
 #include "platform/prefs/prefs_text.h"
 
 namespace lb {
@@ -27,6 +28,15 @@ int run_prefs_command(const std::vector<std::string>& args, PreferenceStore& sto
     err << (command.empty() ? "prefs: missing subcommand" : "prefs: unknown subcommand \"" + command + "\"")
         << "; use: prefs show | prefs reset\n";
     return 2;
+}
+
+int run_prefs_on_file(const std::string& path, const std::string& command, std::ostream& out, std::ostream& err) {
+    Log log;
+    log.keep_lines(false);
+    log.set_sink([&](const std::string& line) { err << line << '\n'; });
+    FilePreferenceStore store(path, &log, {}, command == "show" ? StoreAccess::read_only : StoreAccess::read_write);
+    if (!store.problem().empty()) return 1;
+    return run_prefs_command({command}, store, out, err);
 }
 
 }  // namespace lb

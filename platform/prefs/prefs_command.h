@@ -14,4 +14,9 @@ namespace lb {
 int run_prefs_command(const std::vector<std::string>& args, PreferenceStore& store, std::ostream& out,
                       std::ostream& err = std::cerr);
 
+// The command on the preference file at `path` ("show" or "reset"), with the store's log lines
+// on `err`. `show` opens the file read only: it never moves, renames or writes anything. A path
+// the store cannot use (a folder, a named pipe, no permission) ends it with exit code 1.
+int run_prefs_on_file(const std::string& path, const std::string& command, std::ostream& out, std::ostream& err);
+
 }  // namespace lb

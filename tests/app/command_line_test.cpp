@@ -60,7 +60,7 @@ TEST(CommandLine, HeadlessTakesEveryFlag) {
     auto p = parse({"--headless", "--seed", "42", "--prefs", "p.txt", "--language", "Korean", "--screen", "720x1280",
                     "--fps", "30", "--seconds", "2.5", "--script", "s.txt", "--screenshot", "o.png", "--log", "-",
                     "--events", "e.jsonl", "--wav", "o.wav", "--autoplay", "--bot-rate", "4", "--bot-miss", "0.25",
-                    "--assets", "/a"});
+                    "--assets", "/a", "--strict-save"});
     ASSERT_TRUE(p.cl) << p.err;
     const HeadlessOptions& h = p.cl->headless;
     EXPECT_EQ(h.seed, 42u);
@@ -80,6 +80,7 @@ TEST(CommandLine, HeadlessTakesEveryFlag) {
     EXPECT_TRUE(h.autoplay);
     EXPECT_DOUBLE_EQ(h.bot.taps_per_second, 4);
     EXPECT_DOUBLE_EQ(h.bot.miss_chance, 0.25);
+    EXPECT_TRUE(h.strict_save);
 
     p = parse({"--headless", "--no-draw"});
     ASSERT_TRUE(p.cl) << p.err;
@@ -151,6 +152,50 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndANonZeroExit) {
         EXPECT_EQ(p.err.rfind("loadingbay: ", 0), 0u) << joined << "-> " << p.err;
         EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << joined << "-> " << p.err;
     }
+}
+
+TEST(CommandLine, MessagesNameTheFlagAndTheExpectedForm) {
+    const std::string huge(10 * 1024 * 1024, '7');
+    const std::string cut = "'" + std::string(40, '7') + "...' (10485760 bytes)";
+    struct Case {
+        std::vector<const char*> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A value left out before the next flag is missing, not "--prefs out of range".
+        {{"--headless", "--seconds", "--prefs", "x"}, "--seconds needs a value: a number of seconds, 0 to 10000000"},
+        {{"--headless", "--fps"}, "--fps needs a value: a whole number of frames per second, 1 to 10000"},
+        {{"--prefs", "--headless"}, "--prefs needs a value: a file name"},
+        // Numbers are decimal only.
+        {{"--headless", "--seconds", "0x10"}, "--seconds: expected a number of seconds, 0 to 10000000, got '0x10'"},
+        {{"--headless", "--fps", "0x10"}, "--fps: expected a whole number of frames per second, 1 to 10000, got '0x10'"},
+        {{"--headless", "--bot-miss", "0b1"}, "--bot-miss: expected a chance from 0 to 1, got '0b1'"},
+        {{"--headless", "--bot-rate", "0o7"}, "--bot-rate: expected a number of taps per second, 0 to 1000, got '0o7'"},
+        {{"--headless", "--seed", "0x10"}, "--seed: expected a whole number 0 or more, got '0x10'"},
+        // Quoted input is cut to a readable length, whoever quotes it.
+        {{"--headless", "--seconds", huge.c_str()}, "--seconds: expected a number of seconds, 0 to 10000000, got " + cut},
+        {{"--headless", "--screen", huge.c_str()}, "--screen: expected WxH with each 16..16384, e.g. 1080x1920, got " + cut},
+        {{"--headless", huge.c_str()}, "The following argument was not expected: " + cut},
+    };
+    for (auto& c : cases) {
+        auto p = parse(c.args);
+        EXPECT_FALSE(p.cl) << c.message;
+        EXPECT_EQ(p.err, "loadingbay: " + c.message + " (see loadingbay --help)\n");
+    }
+}
+
+TEST(CommandLine, DecimalNumbersInEveryForm) {
+    auto p = parse({"--headless", "--seconds=1e1", "--fps", "30", "--bot-rate", "0.5", "--bot-miss", "1", "--seed", "007"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_DOUBLE_EQ(p.cl->headless.seconds, 10);
+    EXPECT_EQ(p.cl->headless.fps, 30);
+    EXPECT_DOUBLE_EQ(p.cl->headless.bot.taps_per_second, 0.5);
+    EXPECT_DOUBLE_EQ(p.cl->headless.bot.miss_chance, 1);
+    EXPECT_EQ(p.cl->headless.seed, 7u);
+
+    p = parse({"--headless", "--log", "-", "--events", "-"});  // "-" is a value, not a flag
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->headless.log_path, "-");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that must end a run with a message instead of a crash or a false success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,30 @@ TEST_F(HeadlessRunTest, TheStoresLinesFromLoadingReachTheLog) {
     ASSERT_EQ(run(o), 0) << errors;
     std::string log = read_file(o.log_path);
     EXPECT_EQ(log.rfind("prefs: " + o.prefs_path + " is damaged", 0), 0u) << log;
+}
+
+TEST_F(HeadlessRunTest, APreferenceFileThatCannotBeSavedIsSaidOnceAndFailsAStrictRun) {
+    // A folder where the file should be: the first run's setup cannot be saved.
+    auto o = quick();
+    o.prefs_path = dir.string();
+    EXPECT_EQ(run(o), 0);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("loadingbay: prefs: " + o.prefs_path, 0), 0u) << errors;
+
+    o.strict_save = true;
+    EXPECT_EQ(run(o), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+    // A folder that does not exist: the file loads as a first run, then every save fails.
+    o.prefs_path = (dir / "no-such-folder" / "prefs.txt").string();
+    EXPECT_EQ(run(o), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("no-such-folder"), std::string::npos) << errors;
+
+    // A file that saves is silent, strict or not.
+    o.prefs_path = file("prefs.txt");
+    EXPECT_EQ(run(o), 0);
+    EXPECT_EQ(errors, "");
 }
 
 }  // namespace

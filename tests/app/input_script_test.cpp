@@ -66,8 +66,8 @@ TEST(InputScriptParse, ErrorsNameTheLine) {
         {"# ok\nat x tap 1 2", "line 2: time 'x' is not a number"},
         {"at 1.0s tap 1 2", "line 1: time '1.0s' is not a number"},
         {"at nan tap 1 2", "line 1: time 'nan' is not a number"},
-        {"at -1 tap 1 2", "line 1: time -1 is negative"},
-        {"at 2 tap 1 2\nat 1 tap 1 2", "line 2: time 1 is earlier than the line before it"},
+        {"at -1 tap 1 2", "line 1: time '-1' is negative"},
+        {"at 2 tap 1 2\nat 1 tap 1 2", "line 2: time '1' is earlier than the line before it"},
         {"at 1 tapp 1 2", "line 1: unknown action 'tapp'"},
         {"at 1 tap 1", "line 1: 'tap' takes X Y, got 1 word"},
         {"at 1 tap 1 2 3", "line 1: 'tap' takes X Y, got 3 words"},
@@ -89,6 +89,25 @@ TEST(InputScriptParse, ErrorsNameTheLine) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "script: " << c.text << "\nerror:  " << error;
         EXPECT_TRUE(s.events.empty());
     }
+}
+
+TEST(InputScriptParse, AHugeWordIsQuotedShortInTheError) {
+    // A 10 MB word makes a one-line message that still says what the word was and how long.
+    const std::string huge(10 * 1024 * 1024, 'x');
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(parse_input_script("at 1 tap " + huge + " 2", s, error));
+    EXPECT_EQ(error, "line 1: '" + std::string(40, 'x') + "...' (10485760 bytes) is not a number");
+
+    // A cut never splits a letter, and bytes a terminal would act on are shown as '?'.
+    std::string korean;
+    for (int i = 0; i < 20; ++i) korean += "\xEA\xB0\x80";  // 20 x U+AC00, 60 bytes
+    EXPECT_FALSE(parse_input_script("at 1 tap " + korean + " 2", s, error));
+    std::string first13;
+    for (int i = 0; i < 13; ++i) first13 += "\xEA\xB0\x80";
+    EXPECT_EQ(error, "line 1: '" + first13 + "...' (60 bytes) is not a number");
+    EXPECT_FALSE(parse_input_script("at 1 tap \x1b[2J 2", s, error));
+    EXPECT_EQ(error, "line 1: '?[2J' is not a number");
 }
 
 TEST(InputScriptParse, UnreadableFileIsAnError) {

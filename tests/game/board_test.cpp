@@ -131,4 +131,73 @@ TEST_F(Board, ComboEffectsStartAtTheSeventhTap) {
     }
 }
 
+// While a pack or a coin lies on a box, the whole square the player sees belongs to what lies
+// on top: a tap anywhere on it never reaches the box beneath, and a tap on the floor beside a
+// coin (its box is hidden) does nothing at all.
+class Covered : public GameFixture {
+protected:
+    // A box with nothing on it, of the truck's colour or of another one.
+    Box& open_box(bool truck_colour) {
+        for (auto& r : gm().BoxObj) {
+            auto* b = r->get<Box>();
+            if ((b->BoxIndex == truck().TruckIndex) == truck_colour && !b->CoinAppear && !covered_by_pack(*r.get()))
+                return *b;
+        }
+        ADD_FAILURE() << "no open box";
+        return box(1);
+    }
+    SceneObject& put_pack(Box& b) {
+        counters().FieldPackLimit += 1;
+        SceneObject& pack = engine->scene().spawn(*b.Packing, b.object().position());
+        step();
+        return pack;
+    }
+    SceneObject& put_coin(Box& b) {
+        counters().FieldCoinLimit += 1;
+        b.CoinAppear = b.wasCoin = true;
+        SceneObject& coin = engine->scene().spawn(*b.Coin, b.object().position());
+        coin.get<CoinManager>()->placed_by = &b.object();
+        step();
+        gm().CheckBoxes();
+        return coin;
+    }
+};
+
+TEST_F(Covered, ATapOnAPacksEdgeTakesThePackNotTheBoxBeneath) {
+    play_until_started();
+    truck().run = false;  // time enough for every edge
+    const Vec3 edges[] = {{0.97f, 0, 0}, {-0.97f, 0, 0}, {0, 0.97f, 0}, {0, -0.97f, 0}, {0.95f, -0.95f, 0}};
+    for (Vec3 edge : edges) {
+        Box& under = open_box(false);
+        put_pack(under);
+        int packs = counters().FieldPackLimit;
+        tap_world(under.object().position() + edge);
+        ASSERT_FALSE(gm().gameover) << "edge " << edge.x << "," << edge.y << " reached a box of another colour";
+        EXPECT_EQ(counters().FieldPackLimit, packs - 1) << "edge " << edge.x << "," << edge.y;
+        step();
+    }
+}
+
+TEST_F(Covered, ATapBesideACoinReachesNeitherTheHiddenBoxNorTheCoin) {
+    play_until_started();
+    truck().run = false;
+    for (bool truck_colour : {false, true}) {
+        Box& under = open_box(truck_colour);
+        int colour = under.BoxIndex;
+        SceneObject& coin = put_coin(under);
+        int left = *gm().box_count(colour), score = counters().score, coins = counters().CoinGet;
+        for (Vec3 beside : {Vec3{0.95f, 0, 0}, Vec3{0, -0.95f, 0}, Vec3{-0.93f, 0.93f, 0}}) {
+            tap_world(under.object().position() + beside);
+            ASSERT_FALSE(gm().gameover) << (truck_colour ? "truck's colour" : "other colour");
+            EXPECT_EQ(*gm().box_count(colour), left) << "the hidden box was counted again";
+            EXPECT_EQ(counters().score, score);
+            EXPECT_EQ(counters().CoinGet, coins) << "the floor beside a coin is not the coin";
+            EXPECT_TRUE(under.CoinAppear);
+        }
+        tap(coin);
+        EXPECT_EQ(counters().CoinGet, coins + 1);
+        step();
+    }
+}
+
 }  // namespace lb::test

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/input_script.h"
 #include "data/shared_values.h"
 #include "engine/engine.h"
 #include "engine/ui_layout.h"
@@ -48,9 +49,11 @@ protected:
     }
     Box& box(int n) { return *obj("Box" + std::to_string(n)).get<Box>(); }
 
+    // Where a player taps the object: the centre of a widget, or of a world object's position.
     Vec2 screen_of(const SceneObject& o) {
-        Camera* cam = main_camera(engine->scene());
-        return cam->world_to_screen(o.position(), engine->screen_w(), engine->screen_h());
+        Vec2 p;
+        EXPECT_TRUE(screen_position_of(*engine, o, p)) << o.name;
+        return p;
     }
     // Finger down this frame at a point; up in the next frame.
     void press_at(Vec2 p) {
@@ -61,6 +64,11 @@ protected:
     // One frame with a tap on the object.
     void tap(const SceneObject& o) {
         press_at(screen_of(o));
+        step();
+    }
+    // One frame with a tap at a world point (x, y; the ray runs along z).
+    void tap_world(Vec3 p) {
+        press_at(main_camera(engine->scene())->world_to_screen(p, engine->screen_w(), engine->screen_h()));
         step();
     }
 

@@ -3,6 +3,8 @@
 
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include <cstdint>
+
 #include "game_fixture.h"
 #include "gameplay/fever_mode_manager.h"
 
@@ -44,6 +46,24 @@ TEST_F(PlayScene, ScoringTableByComboAndLevel) {
         gm().CalculateScore(c.combo);
         EXPECT_EQ(counters().score, c.points) << "combo " << c.combo << " level " << c.level;
     }
+}
+
+TEST_F(PlayScene, TheScoreAndTheComboStopAtTheLargestValue) {
+    // About two hours of flawless play: the sum must not wrap into a negative score.
+    counters().score = INT32_MAX - 3;
+    gm().CalculateScore(10);
+    EXPECT_EQ(counters().score, INT32_MAX);
+    gm().CalculateScore(INT32_MAX);  // a combo at the top: its points saturate too
+    EXPECT_EQ(counters().score, INT32_MAX);
+
+    play_until_started();
+    counters().score = INT32_MAX - 1;
+    counters().combo = INT32_MAX;
+    SceneObject* target = box_of_truck_colour();
+    ASSERT_NE(target, nullptr);
+    tap(*target);
+    EXPECT_EQ(counters().combo, INT32_MAX);
+    EXPECT_EQ(counters().score, INT32_MAX);
 }
 
 TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {

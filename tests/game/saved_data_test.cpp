@@ -57,6 +57,36 @@ TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
     }
 }
 
+// Memory that keeps only the first `survive` writes, as a disk does when the app is killed
+// after them.
+class KilledAfter final : public PreferenceStore {
+public:
+    explicit KilledAfter(int survive) : left_(survive) {}
+    bool has(const std::string& key) const override { return kept.has(key); }
+    int32_t get_int(const std::string& key, int32_t fallback) const override { return kept.get_int(key, fallback); }
+    float get_float(const std::string& key, float fallback) const override { return kept.get_float(key, fallback); }
+    bool set_int(const std::string& key, int32_t value) override { return left_-- > 0 && kept.set_int(key, value); }
+    bool set_float(const std::string& key, float value) override { return left_-- > 0 && kept.set_float(key, value); }
+    bool remove_all() override { return kept.remove_all(); }
+    std::map<std::string, PrefValue> entries() const override { return kept.entries(); }
+    int writes_left() const { return left_; }
+    MemoryPreferenceStore kept;
+
+private:
+    int left_;
+};
+
+TEST(SavedData, AFirstStartKilledPartWayIsSetUpWholeAtTheNextStart) {
+    for (int survive = 0;; ++survive) {
+        KilledAfter store(survive);
+        { TitleApp killed(store, "English"); }
+        if (store.writes_left() >= 0) break;  // the whole setup got through: every cut was tried
+        TitleApp again(store.kept, "English");
+        EXPECT_EQ(store.kept.entries(), first_run_store(1)) << "killed after " << survive << " writes";
+        EXPECT_EQ(again.saved().isKorean, 1) << "killed after " << survive << " writes";
+    }
+}
+
 TEST(SavedData, LaterStartsLoadWhatIsStored) {
     MemoryPreferenceStore store;
     { TitleApp first(store, "Korean"); }
@@ -215,6 +245,30 @@ TEST_F(Results, CountUpLengthsStampAndCoins) {
         EXPECT_FALSE(sm.NewRecord->active());
         run_seconds(0.52);
         EXPECT_EQ(sm.NewRecord->active(), record) << c.score;
+    }
+}
+
+TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
+    prefs.set_int("Coin", INT32_MAX - 2);
+    start_app();
+    play_until_started();
+    counters().CoinGet = 5;
+    step();
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, std::to_string(INT32_MAX)) << "the balance shown in play";
+    gm().gameover = true;
+    step();
+    run_seconds(2.1);
+    EXPECT_EQ(shared(*engine).saved.TotalCoin, INT32_MAX);
+    EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
+}
+
+TEST(SavedData, ANegativeStoredBalanceLoadsAsNone) {
+    for (int32_t stored : {-1, INT32_MIN}) {
+        MemoryPreferenceStore store;
+        { TitleApp first(store); }
+        store.set_int("Coin", stored);
+        TitleApp again(store);
+        EXPECT_EQ(again.saved().TotalCoin, 0) << stored;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
+#include "frontend/load_game.h"
 #include "frontend/score_manager.h"
 #include "game_fixture.h"
 
@@ -27,7 +28,11 @@ TEST_F(Settings, BackKeyTable) {
         // after one press
         bool panel_after, howto_after, shop_after;
     } cases[] = {
-        {true, true, true, false, true, true},     // panel open: closes it, whatever else is open
+        // Back closes what is on top: the how-to pages, then the shop, then the panel.
+        {true, true, true, true, false, true},      // all three: the pages first, still paused
+        {true, true, false, true, false, false},    // pages over the panel: the pages, still paused
+        {true, false, true, true, false, false},    // shop over the panel: the shop, still paused
+        {true, false, false, false, false, false},  // the panel alone: closes it and resumes
         {false, true, false, false, false, false},  // how-to open: closes it, no panel
         {false, false, true, false, false, false},  // shop open: closes it
         {false, true, true, false, false, true},    // both: how-to first
@@ -46,6 +51,26 @@ TEST_F(Settings, BackKeyTable) {
         EXPECT_EQ(howto().is_open(), c.howto_after);
         EXPECT_EQ(shop().active_self(), c.shop_after);
     }
+}
+
+// The pages opened from the panel's how-to button: the game stays paused behind them, the
+// truck does not move, and it takes a second back to resume.
+TEST_F(Settings, BackOverPagesOpenedFromThePanelKeepsTheGamePaused) {
+    play_until_started();
+    back();
+    ASSERT_TRUE(settings().setting);
+    tap(obj("SettingHowto"));
+    ASSERT_TRUE(howto().is_open());
+    Vec3 truck_at = truck().object().position();
+    back();
+    EXPECT_FALSE(howto().is_open());
+    EXPECT_TRUE(settings().setting);
+    run_seconds(2);
+    EXPECT_EQ(truck().object().position(), truck_at) << "the truck stands still behind the panel";
+    EXPECT_FALSE(gm().gameover);
+    back();
+    EXPECT_FALSE(settings().setting);
+    EXPECT_EQ(engine->time().time_scale, 1.f);
 }
 
 TEST_F(Settings, TimeScaleZeroFreezesEverythingAndResumes) {
@@ -104,6 +129,40 @@ TEST_F(Settings, ReplayFromThePanelStartsAtFullSpeed) {
     EXPECT_TRUE(gm().ready);
     run_seconds(1);
     EXPECT_GT(gm().standby, 0.9f);
+}
+
+// However the paused game is left, the next screen runs: quit where the app cannot end
+// itself (the browser returns to the title), or any other scene load.
+TEST_F(Settings, LeavingThePausedGameLeavesNoPauseBehind) {
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+        const char* lands_in;
+    } cases[] = {
+        {"quit to the title", [&] { settings().QuitBtn(); }, "Title"},
+        {"replay", [&] { settings().RePlay(); }, "GameScene"},
+        {"a scene load", [&] { engine->load_scene("GameScene"); }, "GameScene"},
+    };
+    engine->set_quit_to_scene("Title");
+    for (auto& c : cases) {
+        if (engine->current_scene() != "GameScene") engine->load_scene_now("GameScene");
+        play_until_started();
+        back();
+        ASSERT_TRUE(settings().setting);
+        c.leave();
+        step();
+        ASSERT_EQ(engine->current_scene(), c.lands_in) << c.how;
+        run_seconds(1);
+        EXPECT_EQ(engine->time().time_scale, 1.f) << c.how;
+        if (std::string(c.lands_in) == "Title") {
+            auto* title = engine->scene().find("PlayManager")->get<LoadGame>();
+            EXPECT_GT(title->checkTime, 0.9f) << "the intro runs";
+        } else {
+            EXPECT_FALSE(settings().setting) << c.how;
+            EXPECT_FALSE(obj("SettingPanel").active_self()) << c.how;
+            EXPECT_GT(gm().standby, 0.9f) << "the countdown runs after " << c.how;
+        }
+    }
 }
 
 TEST_F(Settings, PanelTakesEveryTouchSoAPausedGameCannotBeLost) {

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
+#include <sstream>
+
+#include "platform/prefs/prefs_command.h"
+#include "platform/prefs/prefs_text.h"
 #include "tests/platform/prefs_test_support.h"
 
 namespace lb {
@@ -262,6 +268,94 @@ TEST_F(FilePreferenceStoreTest, MissingFileWithAGoodBackupLoadsTheBackup) {
     EXPECT_TRUE(same_entries(old_contents, open()->entries()));
     EXPECT_EQ(log_lines_with("is missing; loaded the backup"), 1);
     EXPECT_TRUE(fs::exists(file));
+}
+
+// A path that is there but is not a regular file the store can read: each case makes one.
+struct PathProblem {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* says;
+};
+
+const PathProblem path_problems[] = {
+    {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "is a folder, not a file"},
+    {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is a named pipe, not a file"},
+    {"a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is a device, not a file"},
+    {"under a file", [](const fs::path& f) { prefs_test::write_bytes(f.parent_path(), "x"); },
+     "cannot be opened (Not a directory)"},
+    {"no permission", [](const fs::path& f) {
+         prefs_test::write_bytes(f, prefs_text::encode_file({{"Coin", 1}}));
+         fs::permissions(f, fs::perms::none);
+     },
+     "cannot be opened (Permission denied)"},
+};
+
+TEST_F(FilePreferenceStoreTest, APathThatIsNotAReadableFileIsAnErrorThatMovesNothing) {
+    for (auto& problem : path_problems) {
+        SCOPED_TRACE(problem.name);
+        const std::string name = problem.name;
+        if (name == "no permission" && ::geteuid() == 0) continue;  // root reads anything
+        // The file itself, then its backup with the file missing.
+        for (bool backup : {false, true}) {
+            SCOPED_TRACE(backup ? "the backup" : "the file");
+            fs::remove_all(folder.path());
+            fs::create_directories(folder.path());
+            const fs::path opened = name == "under a file" ? folder.path() / "x" / "prefs.txt" : file;
+            const fs::path target = backup ? fs::path(opened.string() + ".bak") : opened;
+            problem.make(target);
+            const auto before = folder.names();
+            log.clear();
+
+            ::alarm(20);  // a store that blocks on the pipe fails here instead of hanging
+            FilePreferenceStore store(opened.string(), &log);
+            ::alarm(0);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(store.problem().find(target.string() + " " + problem.says), std::string::npos) << store.problem();
+            EXPECT_EQ(log.lines()[0], store.problem());
+            EXPECT_TRUE(store.entries().empty());
+
+            // The game goes on in memory and nothing on disk changes.
+            EXPECT_FALSE(store.set_int("Coin", 5));
+            EXPECT_FALSE(store.remove_all());
+            EXPECT_FALSE(store.set_int("Coin", 5));
+            EXPECT_EQ(store.get_int("Coin"), 5);
+            EXPECT_EQ(store.failed_saves(), 3);
+            EXPECT_EQ(store.last_failure(), store.problem());
+            EXPECT_EQ(folder.names(), before);
+            EXPECT_EQ(log.lines().size(), 1u);
+
+            // `prefs show` and `prefs reset` say what is wrong and fail.
+            for (const char* command : {"show", "reset"}) {
+                std::ostringstream out, err;
+                ::alarm(20);
+                EXPECT_EQ(run_prefs_on_file(opened.string(), command, out, err), 1);
+                ::alarm(0);
+                EXPECT_NE(err.str().find(problem.says), std::string::npos) << err.str();
+                EXPECT_EQ(out.str(), "");
+                EXPECT_EQ(folder.names(), before);
+            }
+            if (name == "under a file") break;  // its backup is under the same file
+        }
+    }
+}
+
+TEST_F(FilePreferenceStoreTest, ShowingADamagedStoreMovesNothing) {
+    start_from_old_contents();
+    ASSERT_TRUE(open()->set_int("Coin", 250));  // file: new contents, backup: old contents
+    prefs_test::write_bytes(file, "torn");
+    const auto before = folder.names();
+
+    std::ostringstream out, err;
+    EXPECT_EQ(run_prefs_on_file(file.string(), "show", out, err), 0);
+    EXPECT_NE(out.str().find("Coin int 100\n"), std::string::npos) << out.str();  // what the game would load
+    EXPECT_NE(err.str().find("is damaged"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("left in place (read only)"), std::string::npos) << err.str();
+    EXPECT_EQ(folder.names(), before);
+    EXPECT_EQ(prefs_test::read_bytes(file), "torn");
+
+    FilePreferenceStore read_only(file.string(), nullptr, {}, StoreAccess::read_only);
+    EXPECT_FALSE(read_only.set_int("Coin", 1));
+    EXPECT_EQ(folder.names(), before);
 }
 
 }  // namespace

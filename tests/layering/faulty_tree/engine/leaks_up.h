@@ -1,0 +1,2 @@
+// The runtime reaching up into the game.
+#include "gameplay/box.h"

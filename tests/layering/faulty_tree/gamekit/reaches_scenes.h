@@ -1,0 +1,2 @@
+// The kit reaching up into a scene layout.
+#include "scenes/game_scene.h"

@@ -1,0 +1,1 @@
+// Sources in a folder the table does not know.

@@ -1,0 +1,3 @@
+// Browser-only game code.
+#ifdef __EMSCRIPTEN__
+#endif
