@@ -84,6 +84,7 @@ public:
     bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
     ObjRef BombBtn;                    // the bomb button, shown while the bomb may be used
     bool canBomb = false;              // the bomb is still to use
+    ObjRef bombBlast;                  // template: the flash and sparks of the bomb, over the board
     ObjRef TSBuy, FMBuy, CBBuy;        // markers: an item was bought in this scene's shop
     ObjRef TSOn, FMOn;                 // markers: the slow truck / longer fever is on this game
     ObjRef Shop;                       // the in-game shop panel (the shop object's first child)

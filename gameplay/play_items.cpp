@@ -54,6 +54,7 @@ void GamePlayManager::BombClick() {
     auto& play = counters();
     PlaySound("BombBtn");
     canBomb = false;
+    if (auto* blast = bombBlast.get()) scene().spawn(*blast, {0, -5.4f, -0.5f});
     for (auto* coin : scene().find_all_with_tag("Coin")) {
         if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
         scene().destroy(*coin);
