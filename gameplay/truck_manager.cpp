@@ -207,7 +207,10 @@ void TruckManager::end_extreme() {
     duration = durationbefore;
     ExOnce = true;
     if (auto* em = extreme()) em->SetIdle();
-    engine().events().emit(engine().time().frame, "extreme_end", {{"trucks", int64_t(trucks)}, {"drive", double(duration)}});
+    engine().events().emit(engine().time().frame, "extreme_end",
+                           {{"episode", int64_t(GM ? GM->extreme_episodes : 0)},
+                            {"trucks", int64_t(trucks)},
+                            {"drive", double(duration)}});
     if (GM) GM->ExtremeEnd();
 }
 
