@@ -159,6 +159,16 @@ TEST_F(Extreme, AScoreStepPassedDuringAnEpisodeIsUsedUp) {
     EXPECT_EQ(engine->events().of_type("extreme_start").size(), 1u);
 }
 
+TEST_F(Extreme, AtTheTopScoreTheNextStepLiesBeyondReach) {
+    play_until_started();
+    counters().score = INT32_MAX;
+    gm().scoreStep = gm().ExtremeLevel = INT32_MAX / 50000 + 1;  // its threshold does not fit an int
+    int step_before = gm().scoreStep;
+    step();
+    EXPECT_EQ(gm().scoreStep, step_before);
+    EXPECT_FALSE(truck().ExtremeTime);
+}
+
 TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeStartsClean) {
     play_until_started();
     counters().score = 50001;

@@ -211,6 +211,8 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         auto second = app();
         EXPECT_TRUE(shared(*second).shop.ClearBomb);
         EXPECT_EQ(shared(*second).saved.TotalCoin, 0);
+        for (int i = 0; i < 60 * 7; ++i) second->step({}, 1.0 / 60);  // the logo, then the menu
+        EXPECT_TRUE(second->scene().find("CBBuy")->active()) << "the title shows it is still bought";
         second->load_scene_now("GameScene");
         second->step({}, 1.0 / 60);
         EXPECT_TRUE(second->scene().find("BombButton")->active());
