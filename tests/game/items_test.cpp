@@ -247,3 +247,36 @@ TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
 }
 
 }  // namespace lb::test
+
+namespace lb::test {
+
+TEST(ItemsOnTheTitle, TheShopCardSellsThroughTheTitlesSaleAndMarksItBought) {
+    MemoryPreferenceStore store;
+    Engine e(EngineDesc{.seed = 2, .prefs = &store, .system_language = "Korean"});
+    install_game(e);
+    TouchTracker touches;
+    auto frame = [&] { e.step(touches.take_frame(), 1.0 / 60); };
+    auto tap = [&](const std::string& name) {
+        Rect r = screen_rect_of(e.scene(), *e.scene().find(name), e.screen_w(), e.screen_h());
+        touches.press(1, {r.x + r.w / 2, r.y + r.h / 2});
+        touches.release(1, {r.x + r.w / 2, r.y + r.h / 2});
+        frame();
+        frame();
+    };
+    for (int i = 0; i < 60 * 7; ++i) frame();
+    shared(e).saved.TotalCoin = 20;
+    tap("ShopBtn");
+    ASSERT_TRUE(e.scene().find("ShopTruckSlow")->active());
+    tap("ShopTruckSlow");
+    EXPECT_EQ(shared(e).saved.TotalCoin, 0);
+    EXPECT_TRUE(shared(e).shop.TruckSlow);
+    EXPECT_TRUE(e.scene().find("TSBuy")->active()) << "the title's marker";
+    frame();
+    EXPECT_FALSE(e.scene().find("ShopTruckSlow")->active());
+    EXPECT_TRUE(e.scene().find("ShopTruckSlowBought")->active());
+    tap("ShopFeverMore");
+    EXPECT_FALSE(shared(e).shop.FeverMore) << "no coins left";
+    EXPECT_EQ(e.audio().count_played("CantBuy"), 1);
+}
+
+}  // namespace lb::test
