@@ -24,6 +24,7 @@
 
 #include "app/app_paused.h"
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/web_state.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
@@ -76,7 +77,7 @@ public:
             return false;
         }
 
-        session_ = std::make_unique<AppSession>(SessionDesc{
+        SessionDesc desc{
             .seed = std::random_device{}(),
             .screen_w = canvas_->width(),
             .screen_h = canvas_->height(),
@@ -84,7 +85,9 @@ public:
             .log_sink = print_line,
             .keep_lines = false,
             .worker_threads = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }});
+            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }};
+        choose_services(desc, ServiceOptions{});
+        session_ = std::make_unique<AppSession>(std::move(desc));
         Engine& e = session_->engine();
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title

@@ -7,21 +7,35 @@
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
 #include "scenes/game_setup.h"
+#include "services/house_ad_client.h"
+#include "services/on_device_game_services.h"
 
 namespace {
 
-std::unique_ptr<lb::Engine> play_scene(lb::MemoryPreferenceStore& prefs) {
-    auto e = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = 3, .prefs = &prefs, .system_language = "English"});
-    lb::install_game(*e);
+// A fresh app on a memory store with the on-device service clients, left on the title.
+struct Game {
+    lb::MemoryPreferenceStore prefs;
+    std::unique_ptr<lb::Engine> e;
+    std::unique_ptr<lb::OnDeviceGameServices> games;  // dropped before the engine
+    std::unique_ptr<lb::HouseAdClient> ads;
+    explicit Game(uint64_t seed) {
+        e = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = seed, .prefs = &prefs, .system_language = "English"});
+        games = std::make_unique<lb::OnDeviceGameServices>(*e, lb::OnDeviceServicesSettings{.id_seed = 7, .today = [] { return 20261224; }});
+        ads = std::make_unique<lb::HouseAdClient>(*e, lb::HouseAdSettings{});
+        lb::install_game(*e, lb::ServiceClients{.games = games.get(), .ads = ads.get()});
+    }
+    ~Game() {
+        ads.reset();
+        games.reset();
+    }
+};
+
+void BM_ExtremeBoardNumbering(benchmark::State& state) {
+    Game g(3);
+    lb::Engine* e = g.e.get();
     e->step({}, 1.0 / 60);
     e->load_scene_now("GameScene");
     e->step({}, 1.0 / 60);
-    return e;
-}
-
-void BM_ExtremeBoardNumbering(benchmark::State& state) {
-    lb::MemoryPreferenceStore prefs;
-    auto e = play_scene(prefs);
     auto& em = *e->scene().find("ExtremeM")->get<lb::ExtremeManager>();
     for (auto _ : state) {
         em.SetIdle();
@@ -39,9 +53,8 @@ void BM_BotThroughExtremeEpisodes(benchmark::State& state) {
     long long frames = 0;
     size_t episodes = 0;
     for (auto _ : state) {
-        lb::MemoryPreferenceStore prefs;
-        lb::Engine e(lb::EngineDesc{.seed = 1, .prefs = &prefs, .system_language = "English"});
-        lb::install_game(e);
+        Game g(1);
+        lb::Engine& e = *g.e;
         auto bot = lb::make_autoplay(e, lb::AutoplayOptions{});
         lb::TouchTracker touches;
         for (int f = 0; f < 60 * 150; ++f) {

@@ -5,6 +5,7 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/tuning.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
 
@@ -58,9 +59,9 @@ void Box::DecideColorDifferentTruck() {
 void Box::DecidePacking() {
     auto& play = shared(*this).play;
     Random& rng = engine().random();
-    int p = rng.range(0, 10);
+    int p = rng.range(0, tuning::kPackOneIn);
     if (p == 0) {
-        if (play.FieldPackLimit > 2 || CoinAppear) {
+        if (play.FieldPackLimit >= tuning::kMostPacks || CoinAppear) {
             packed = false;
             return;
         }
@@ -69,12 +70,12 @@ void Box::DecidePacking() {
         play.FieldPackLimit += 1;
         return;
     }
-    int q = rng.range(0, 10);
+    int q = rng.range(0, tuning::kCoinOneIn);
     if (q != 0 || wasCoin) {
         wasCoin = false;
         return;
     }
-    if (play.FieldCoinLimit > 1 || packed) {
+    if (play.FieldCoinLimit >= tuning::kMostCoins || packed) {
         CoinAppear = false;
         return;
     }

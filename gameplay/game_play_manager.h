@@ -10,6 +10,7 @@
 //   play_game_over.cpp     game-over entry, the two blink sequences, results, replay
 //   play_extreme.cpp       an extreme episode's start and end, the numbered taps
 //   play_items.cpp         items applied at start, the clear bomb, the in-game shop buttons
+//   play_reward.cpp        the reward panel after a game
 #pragma once
 #include <string>
 #include <vector>
@@ -141,6 +142,10 @@ public:
     void FeverBuy();
     void BombBuy();
     void ShowShop();
+
+    // The reward panel.
+    void RewardPanelEarned();
+    void RewardPanelOff();
 
     // Box count of a colour index 0..4 (BlueBox .. YellowBox); null otherwise.
     int* box_count(int index);

@@ -1,5 +1,6 @@
 // Extreme mode in the real play scene: the numbered board, its order rule, nine trucks a
 // spell with their own drive times, the sweep of coins and packs, and the bot playing it.
+#include "tests/game/test_services.h"
 #include <set>
 
 #include "app/autoplay.h"
@@ -194,7 +195,8 @@ TEST(ExtremeBot, PlaysThroughTwoEpisodesOnSeveralSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         MemoryPreferenceStore prefs;
         Engine engine(EngineDesc{.seed = seed, .prefs = &prefs, .system_language = "English"});
-        install_game(engine);
+        TestServices services;
+        services.install(engine);
         auto bot = make_autoplay(engine, AutoplayOptions{.taps_per_second = 8, .seed = seed});
         TouchTracker touches;
         size_t ends = 0;
