@@ -157,7 +157,6 @@ private:
     void resolve_hit(const RayHit& hit, bool& wrong);
     void resolve_box(SceneObject& obj, bool& wrong);
     void resolve_extreme(SceneObject& obj, bool& wrong);
-    bool hide_normal_board_at_extreme_ = false;
     void wrong_tap();
     void colour_cleared();
     void common_tail(SceneObject& hit);

@@ -21,22 +21,22 @@ constexpr float kBox = extreme_layout::kBoxSize;
 
 enum Order : int { kBoard = 0, kCover = 1, kBadge = 2, kNumber = 3 };
 
-// The click: a squeeze and a bounce, short, so the two boards overlap only a moment at the end of
-// an episode. At 0.12 s it asks whether the episode is over: the truck change after the tap that
-// cleared the ninth truck ends it 0.045 s after the tap, in the first frame past that, and even
-// the longest frame (0.1 s) cannot bring 0.12 s into that same frame. At the end it may take the
-// board away.
+// The click: a squeeze and a bounce. At 0.22 s it asks whether the episode is over, at the end
+// (0.26 s) it may take the board away. The truck change after the tap that cleared the ninth
+// truck ends the episode 0.045 s after the tap, in the first frame past that; the clip may
+// already advance in the tap's own frame, so asking after two of the longest frames (0.1 s
+// each) is what makes sure the end has come even on a slow phone.
 std::shared_ptr<const AnimController> extreme_click() {
     static const auto controller = [] {
         auto c = std::make_shared<AnimController>();
         c->initial = "Idle";
         c->states["Idle"] = AnimClip{.length = 0.1f};
-        AnimClip click{.length = 0.18f};
-        click.scale.keys = {{0, 1}, {0.05f, 0.76f}, {0.12f, 1.1f}, {0.18f, 1}};
-        click.events.push_back({0.12f, [](SceneObject& o) {
+        AnimClip click{.length = 0.26f};
+        click.scale.keys = {{0, 1}, {0.07f, 0.76f}, {0.17f, 1.1f}, {0.26f, 1}};
+        click.events.push_back({0.22f, [](SceneObject& o) {
                                     if (auto* b = o.get<ExtremeBox>()) b->ModeCheck();
                                 }});
-        click.events.push_back({0.18f, [](SceneObject& o) {
+        click.events.push_back({0.26f, [](SceneObject& o) {
                                     if (auto* b = o.get<ExtremeBox>()) b->unClick();
                                 }});
         c->states["Click"] = click;
