@@ -33,12 +33,11 @@ void GamePlayManager::ExtremeStart() {
         scene().destroy(*pack);
         play.FieldPackLimit -= 1;
     }
-    // An episode begun by the clear bomb has no tapped box whose animation would take the
-    // normal board away.
-    if (hide_normal_board_at_extreme_) {
-        hide_normal_board_at_extreme_ = false;
-        show(NormalBoard, false);
-    }
+    // The normal board leaves now. Its last tapped box would take it away at the end of its
+    // bounce, but an episode begun by the clear bomb has no such box, and on a slow phone the
+    // bounce can end before the episode has begun; left up, its boxes would show (and take taps)
+    // between the extreme ones.
+    show(NormalBoard, false);
     extreme_episodes += 1;
     engine().events().emit(engine().time().frame, "extreme_start",
                            {{"episode", int64_t(extreme_episodes)}, {"drive", double(TM ? TM->duration : 0.f)}});
