@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
@@ -44,7 +45,11 @@ AppSession::AppSession(SessionDesc desc)
     live_engine_ = engine_.get();
     for (auto& line : early_lines_) e.log().line(line);
     early_lines_.clear();
-    install_game(e);
+    if (!desc.make_game_services || !desc.make_ad_client)
+        throw std::invalid_argument("the shell chose no service clients (app/service_choice.h)");
+    games_ = desc.make_game_services(e);
+    ads_ = desc.make_ad_client(e);
+    install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
     if (desc.record_games)
         recorder_ = std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
 }
@@ -92,6 +97,10 @@ void AppSession::game_finished(Replay&& replay) {
 }
 
 AppSession::~AppSession() {
+    feed_.reset();
+    recorder_.reset();
+    ads_.reset();
+    games_.reset();
     engine_.reset();
     live_engine_ = nullptr;
 }

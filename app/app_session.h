@@ -1,5 +1,5 @@
-// One running app as every shell starts it: the preference store, the engine, the game, and
-// the recorder of its games.
+// One running app as every shell starts it: the preference store, the engine, the service
+// clients the shell chose, the game, and the recorder of its games.
 //
 // The shell (desktop, headless, a test or a benchmark) makes one AppSession, feeds it frame by
 // frame through step() (and resized(), sent_away() between frames) and drops it at the end.
@@ -7,8 +7,8 @@
 // its time base and the touches to eighths of a pixel, so that the game played is exactly the
 // game its replay records, then hands the frame to the recorder and to the engine. The store is made first because the engine keeps a
 // pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
-// engine's log like every other line, in order, once the engine exists. The engine goes
-// before the store on the way out.
+// engine's log like every other line, in order, once the engine exists. The clients need the
+// engine and go before it; the engine goes before the store on the way out.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "services/ad_client.h"
+#include "services/game_services.h"
+#include "services/service_clients.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_store.h"
@@ -36,6 +39,11 @@ struct SessionDesc {
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
     std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
+    // The service clients the shell chose (app/service_choice.h), made once the engine exists,
+    // and the configuration values of the accounts. Both clients are required.
+    ServiceSettings services;
+    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services;
+    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client;
     // Frame time units a second: a fixed-rate shell gives its rate (each frame exactly one
     // unit), a shell on real time a millisecond.
     int time_base = 1000;
@@ -77,6 +85,9 @@ private:
     Log store_log_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
+    // After the engine, so they go first: nothing of theirs runs once they are gone.
+    std::unique_ptr<GameServicesClient> games_;
+    std::unique_ptr<AdClient> ads_;
     int time_base_;
     double owed_units_ = 0;  // frame time not yet handed out, in units
     std::unique_ptr<ReplayStore> replays_;

@@ -6,6 +6,7 @@
 // golden box during fever, or on the extreme board the next number of the truck's colour. With
 // `miss_chance` a tap goes to a box of another colour (or another number) instead.
 // It draws from its own generator, so the game's draws are the same as a player's would be.
+// After a game it can watch the reward video or close the reward panel (AutoplayOptions::ads).
 #include "app/autoplay.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "data/shared_values.h"
 
+#include "app/bot_shop.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
@@ -21,6 +23,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
+#include "services/house_video.h"
 
 namespace lb {
 
@@ -33,6 +36,7 @@ public:
     void feed(Engine& engine, TouchTracker& tracker) override {
         double now = engine.time().unscaled_clock;
         if (options_.buy_items && shop_errands(engine, tracker, now)) return;
+        if (options_.shop && shop_.feed(engine, tracker, rng_)) return;
         if (press_menu_button(engine, tracker, now)) return;
         if (options_.taps_per_second <= 0 || now < next_tap_) return;
         if (SceneObject* target = choose_target(engine)) {
@@ -44,8 +48,47 @@ public:
     }
 
 private:
+    // The reward panel first, as --bot-ads says: the video is watched to its end and then
+    // closed; a watch that shows nothing is tried twice, then the bot plays on.
+    bool handle_reward(Engine& engine, TouchTracker& tracker, double now) {
+        if (SceneObject* video = engine.scene().find("HouseVideo"); video && !video->destroyed()) {
+            auto* film = video->get<HouseVideo>();
+            SceneObject* close = video->find_child("AdCloseBtn");
+            if (film && film->ended() && close && close->active()) press_after(engine, tracker, now, *close, 1.0);
+            return true;
+        }
+        SceneObject* panel = engine.scene().find("RewardsAdsPanel");
+        if (!panel || !panel->active()) {
+            watch_presses_ = 0;
+            return false;
+        }
+        if (options_.ads == BotAds::Close)
+            if (SceneObject* close = engine.scene().find("RewardCloseBtn")) return press_after(engine, tracker, now, *close, 1.5);
+        if (options_.ads == BotAds::Watch && watch_presses_ < 2)
+            if (SceneObject* watch = engine.scene().find("WatchBtn"); watch && watch->active())
+                if (press_after(engine, tracker, now, *watch, 1.5)) {
+                    if (seen_button_ == 0) ++watch_presses_;
+                    return true;
+                }
+        return false;
+    }
+
+    // Presses the button once it has been up for `wait` seconds; true while it waits or presses.
+    bool press_after(Engine& engine, TouchTracker& tracker, double now, SceneObject& button, double wait) {
+        if (!button.active()) return false;
+        if (seen_button_ != button.id()) {
+            seen_button_ = button.id();
+            button_seen_at_ = now;
+        }
+        if (now - button_seen_at_ < wait) return true;
+        press_widget(engine, tracker, button);
+        seen_button_ = 0;
+        return true;
+    }
+
     // Buttons by name, pressed once the screen that holds them has been up for a moment.
     bool press_menu_button(Engine& engine, TouchTracker& tracker, double now) {
+        if (options_.ads != BotAds::Never && handle_reward(engine, tracker, now)) return true;
         for (const char* name : {"ReGameBtn", "PlayBtn"}) {
             SceneObject* button = engine.scene().find(name);
             if (!button || !button->active()) continue;
@@ -205,9 +248,11 @@ private:
 
     AutoplayOptions options_;
     Random rng_;
+    ShopErrand shop_;
     double next_tap_ = 0;
     uint64_t seen_button_ = 0;
     double button_seen_at_ = 0;
+    int watch_presses_ = 0;
     int next_id_ = 1000;
     std::vector<std::string> errands_;
     double next_errand_ = 0;
@@ -216,6 +261,14 @@ private:
 };
 
 }  // namespace
+
+bool parse_bot_ads(const std::string& text, BotAds& out) {
+    if (text == "never") out = BotAds::Never;
+    else if (text == "watch") out = BotAds::Watch;
+    else if (text == "close") out = BotAds::Close;
+    else return false;
+    return true;
+}
 
 std::unique_ptr<Autoplay> make_autoplay(Engine&, const AutoplayOptions& options) {
     return std::make_unique<AutoplayBot>(options);

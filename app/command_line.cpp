@@ -114,7 +114,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                               std::ostream& err, int& exit_code) {
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
-    std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss;
+    std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss, ads = "play",
+        bot_ads = "never";
+    ServiceOptions services;
     bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
@@ -127,6 +129,13 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                         "The device's system language by name, e.g. Korean, English "
                                         "(headless default English; desktop: the system's)")->type_name("NAME");
     auto* assets_opt = app.add_option("--assets", asset_dir, "Folder of the built atlas and fonts")->type_name("DIR");
+    auto* ads_opt = app.add_option("--ads", ads,
+                                   "Rewarded videos: play, fail-load, fail-show, or off (every load fails)")
+                        ->type_name("MODE");
+    auto* board_opt = app.add_option("--leaderboard", services.leaderboard_id, "Leaderboard id (default: the configured one)")
+                          ->type_name("ID");
+    auto* unit_opt = app.add_option("--ad-unit", services.ad_unit_id, "Rewarded ad unit id (default: the configured one)")
+                         ->type_name("ID");
 
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
     auto* seed_opt = headless_only(app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
@@ -143,10 +152,15 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_rate_opt = headless_only(app.add_option("--bot-rate", bot_rate,
                                                       "Bot taps per second (0: it only presses menu buttons; default 8)")->type_name("N"));
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
+    headless_only(app.add_flag("--bot-shop", h.bot.shop,
+                               "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
                                "Bot buys the three items before each game when it can, and uses the bomb once"));
+    headless_only(app.add_option("--bot-ads", bot_ads,
+                                 "What the bot does with the reward panel: watch (the video, to its end), "
+                                 "close (the panel), never")->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
     std::string replay_path;
     auto* replay_opt = app.add_option("--replay", replay_path,
@@ -201,11 +215,16 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (seed_opt->count() && !parse_seed(seed, h.seed)) return expected("--seed", seed);
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
+    if (!parse_ads_mode(ads, services.ads)) return bad("--ads: expected play, fail-load, fail-show or off, got '" + ads + "'");
+    if (!parse_bot_ads(bot_ads, h.bot.ads)) return bad("--bot-ads: expected watch, close or never, got '" + bot_ads + "'");
+    if ((board_opt->count() && services.leaderboard_id.empty()) || (unit_opt->count() && services.ad_unit_id.empty()))
+        return bad("--leaderboard and --ad-unit need an id");
+
     if (replay_opt->count() && replay_path.empty()) return bad("--replay needs a file name");
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count() ||
-            replay_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
+            unit_opt->count() || first_frame_flag->count() || replay_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -216,10 +235,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.asset_dir = asset_dir;
         h.draw = !no_draw;
         h.bot.seed = h.seed;
+        h.services = services;
+        if (h.bot.shop) h.autoplay = true;
         h.replay_path = replay_path;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, replay_path};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services, replay_path};
     }
     exit_code = 0;
     return cl;

@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::string language;    // empty: the system's own
     std::string asset_dir;   // empty: default_asset_dir()
     bool first_frame_only = false;  // present one frame, say how long it took, and exit
+    ServiceOptions services;
     std::string replay_path; // a replay to play back in the window instead of the player's game
 };
 

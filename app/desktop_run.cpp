@@ -13,11 +13,13 @@
 #include "data/shared_values.h"
 #include "app/file_replay_store.h"
 #include "app/asset_dir.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
 #include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
 #include "platform/sdl2/sdl_input.h"
@@ -109,6 +111,7 @@ int run_desktop(const DesktopOptions& options) {
         return 1;
     }
 
+    RendererOffscreen offscreen(*renderer);  // outlives the session, whose picker uses it
     int dw = 0, dh = 0;
     window->drawable_size(dw, dh);
     SessionDesc desc;
@@ -129,6 +132,7 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
+    choose_services(desc, options.services);
     if (playing_back) {  // the recorded screen and language, and the player's store left alone
         desc.screen_w = replay.start.screen_w;
         desc.screen_h = replay.start.screen_h;
@@ -141,6 +145,7 @@ int run_desktop(const DesktopOptions& options) {
     Engine& engine = session->engine();
     session_engine = &engine;
     engine.audio().set_recording(false);
+    engine.set_offscreen(&offscreen);
     if (playing_back) session->play_back(std::move(replay));
     bool score_told = false;
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");

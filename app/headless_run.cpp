@@ -11,9 +11,11 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
 #include "data/shared_values.h"
 #include "platform/headless/wav_writer.h"
@@ -151,6 +153,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     // The context comes before the renderer and goes after it.
     std::unique_ptr<EglContext> gl;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<RendererOffscreen> offscreen;  // outlives the session, whose picker uses it
     if (opt.draw) {
         std::string error;
         gl = EglContext::create(opt.screen_w, opt.screen_h, &error);
@@ -158,6 +161,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
         const std::string assets = opt.asset_dir.empty() ? default_asset_dir() : opt.asset_dir;
         renderer = Renderer::create(assets, &error);
         if (!renderer) return fail(err, "cannot start the renderer with assets from " + assets + ": " + error);
+        offscreen = std::make_unique<RendererOffscreen>(*renderer);
     }
 
     SessionDesc desc;
@@ -178,9 +182,13 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
             save_watch.store = store.get();
             return store;
         };
+    ServiceOptions services = opt.services;
+    if (services.player_seed == 0) services.player_seed = opt.seed ^ 0x5eed5eedULL;
+    choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
+    engine.set_offscreen(offscreen.get());
     if (replay) session->play_back(*replay);
     const double start_clock = engine.time().unscaled_clock;  // a playback starts at the recorded clock
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/service_choice.h"
 
 namespace lb {
 
@@ -38,6 +39,8 @@ struct HeadlessOptions {
     bool autoplay = false;
     AutoplayOptions bot;
     bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
+    // The service clients; the profile's draws follow the seed, so a run is the same every time.
+    ServiceOptions services;
     // A replay file to play instead of a script or the bot: the run takes the replay's screen,
     // language and start, lasts at least until its frames are played, and reports its score.
     std::string replay_path;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/autoplay.h"
 #include "replay/replay_player.h"
 #include "server/redis_board_store.h"
@@ -25,6 +26,7 @@ const lb::Replay& three_minute_game() {
         desc.seed = 12;
         desc.time_base = 60;
         desc.keep_lines = false;
+        lb::choose_services(desc, lb::ServiceOptions{});
         lb::AppSession session(std::move(desc));
         lb::Engine& engine = session.engine();
         engine.audio().set_recording(false);

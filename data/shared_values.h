@@ -1,6 +1,7 @@
 // The game's process-wide values, owned by the app (one per Engine) so that a test can start a
 // fresh app many times in one process: the play counters of the play controller, the saved
-// values of DataManager and the box colours and item flags of BoxManager.
+// values of DataManager, the box colours and item flags of BoxManager, and the service clients
+// the shell chose.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "services/service_clients.h"
 
 namespace lb {
 
@@ -25,6 +27,7 @@ struct SavedValues {
     int32_t TotalCoin = 0;
     std::array<int32_t, 41> BoxCostume{};
     int32_t isKorean = 0;
+    int32_t ShowSymbols = 1;  // any value but 0: every box and the truck wear their colour's symbol
 };
 
 struct ShopValues {
@@ -34,15 +37,11 @@ struct ShopValues {
     bool TruckSlow = false, FeverMore = false, ClearBomb = false;
 };
 
-class GameServicesClient;
-
 struct SharedValues : AppState {
-    SharedValues();
-    ~SharedValues() override;
     PlayCounters play;
     SavedValues saved;
     ShopValues shop;
-    std::unique_ptr<GameServicesClient> services;
+    ServiceClients services;  // not owned: the shell's
 };
 
 inline SharedValues& shared(Engine& e) { return e.app_state<SharedValues>(); }

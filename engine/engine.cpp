@@ -74,7 +74,8 @@ void Engine::run_starts() {
 }
 
 // A touch that begins on a shown widget taking touches belongs to the UI. The topmost widget
-// under it wins; if that is a button, it is pressed now.
+// under it wins; if that is a button, it is pressed now. The back key goes to the topmost widget
+// that answers it, if any, and then reads as not pressed.
 void Engine::dispatch_ui_touches() {
     for (auto& touch : input_.touches) {
         if (touch.phase != TouchPhase::Began) continue;
@@ -88,12 +89,22 @@ void Engine::dispatch_ui_touches() {
             fn();
         }
     }
+    if (!input_.back_pressed) return;
+    UIButton* top = nullptr;
+    for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout&) {
+        if (auto* btn = o.get<UIButton>(); btn && btn->on_back) top = btn;
+    });
+    if (!top) return;
+    input_.back_pressed = false;
+    auto fn = top->on_back;  // the handler may destroy the widget
+    fn();
 }
 
 void Engine::step(const InputFrame& input, double real_seconds) {
     time_.advance(real_seconds);
     input_ = input;
     dispatch_ui_touches();
+    main_queue_.run();
     run_starts();
 
     // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out.
@@ -103,10 +114,14 @@ void Engine::step(const InputFrame& input, double real_seconds) {
         for (size_t i = 0; i < n && i < objs.size(); ++i) {
             SceneObject* o = objs[i];
             auto& comps = o->components();
-            for (size_t k = 0; k < comps.size(); ++k) {
-                if (o->destroyed() || !o->active()) break;
+            // Shown and alive, checked again after every component that ran (it may hide or
+            // destroy its own object).
+            bool live = !comps.empty() && !o->destroyed() && o->active();
+            for (size_t k = 0; live && k < comps.size(); ++k) {
                 Component* c = comps[k].get();
-                if (c->started_ && c->enabled) (c->*phase)();
+                if (!c->started_ || !c->enabled) continue;
+                (c->*phase)();
+                live = !o->destroyed() && o->active();
             }
         }
     };
@@ -117,7 +132,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
         if (o->destroyed()) continue;  // its sequences end with it at the end of the frame
         auto& comps = o->components();
         for (size_t k = 0; k < comps.size(); ++k)
-            if (comps[k]->created_) comps[k]->run_timers();
+            if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
     each_live(&Component::late_tick);
     scene_->run_timed_destroys(time_.clock);

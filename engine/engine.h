@@ -3,7 +3,7 @@
 //
 // The shell owns the loop and calls step() with the frame's input and real time, then
 // build_draw_list() and its renderer. One frame:
-//   time -> UI touches (buttons) -> scene starts due -> ticks -> sequences and delayed calls ->
+//   time -> UI touches (buttons) and the back key -> posted callbacks -> scene starts due -> ticks -> sequences and delayed calls ->
 //   late ticks -> timed and pending destroys -> a requested scene load.
 // No global state: a test can make many engines in one process.
 #pragma once
@@ -18,6 +18,8 @@
 #include "engine/event_log.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/offscreen.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -40,6 +42,8 @@ struct EngineDesc {
     bool worker_threads = true;
 };
 
+class Camera;
+
 class Engine {
 public:
     using SceneBuilder = std::function<void(Scene&)>;
@@ -60,6 +64,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Callbacks for the main loop (service clients' completions), run early in the next frame.
+    MainQueue& main_queue() { return main_queue_; }
 
     int screen_w() const { return screen_w_; }
     int screen_h() const { return screen_h_; }
@@ -93,6 +99,13 @@ public:
     void step(const InputFrame& input, double real_seconds);
     Color letterbox{0.07f, 0.08f, 0.11f, 1};  // the bars around the cameras' viewports
     void build_draw_list(DrawList& out) const;
+    // What one camera sees (its background and world pictures, no canvases), for a camera that
+    // draws into an off-screen target; the list has the screen's size.
+    void build_camera_list(const Camera& camera, DrawList& out) const;
+
+    // Off-screen drawing, when the shell has a renderer (not owned; null without one).
+    void set_offscreen(OffscreenDrawing* o) { offscreen_ = o; }
+    OffscreenDrawing* offscreen() const { return offscreen_; }
 
     void set_app_state(std::unique_ptr<AppState> s) { app_state_ = std::move(s); }
     template <class T>
@@ -108,9 +121,11 @@ private:
     EventLog events_;
     Random random_, cosmetic_;
     AudioSystem audio_;
+    MainQueue main_queue_;
     std::unique_ptr<MemoryPreferenceStore> own_prefs_;
     PreferenceStore* prefs_;
     std::unique_ptr<AppState> app_state_;
+    OffscreenDrawing* offscreen_ = nullptr;
     std::unique_ptr<Scene> scene_;  // after audio: sources stop their voices on the way out
     int screen_w_, screen_h_;
     std::string language_;

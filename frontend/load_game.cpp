@@ -6,7 +6,6 @@
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/kit.h"
-#include "services/game_services.h"
 
 namespace lb {
 
@@ -128,11 +127,6 @@ void LoadGame::SoundOff() {
     shared(*this).saved.TotalSoundControl = 0;
     if (DM) DM->SaveSoundSetting();
     engine().log().line("SoundOff func");
-}
-
-void LoadGame::ShowRanking() {
-    PlaySound("MenuClick");
-    game_services(engine()).show_leaderboard();
 }
 
 void LoadGame::PlaySound(const std::string& name) { game::play_sound(scene(), name); }

@@ -43,7 +43,6 @@ public:
     void PlayGame();
     void SoundOn();
     void SoundOff();
-    void ShowRanking();
     void PlaySound(const std::string& name);
     void StopSound(const std::string& name);
 

@@ -1,11 +1,15 @@
 #include "replay/replay_player.h"
 
+#include <utility>
+
 #include "data/shared_values.h"
 #include "frontend/app_paused.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/rules_version.h"
 #include "replay/game_start.h"
 #include "scenes/game_setup.h"
+#include "services/house_ad_client.h"
+#include "services/on_device_game_services.h"
 
 namespace lb {
 
@@ -43,7 +47,13 @@ ReplayVerdict verify_replay(const Replay& replay) {
     engine.log().keep_lines(false);
     engine.events().keep_lines(false);
     engine.audio().set_recording(false);
-    install_game(engine);
+    // The on-device clients over the replay's own memory store, as a player's device has them;
+    // declared after the engine, so they go first.
+    OnDeviceServicesSettings profile;
+    profile.id_seed = 1;
+    OnDeviceGameServices games(engine, std::move(profile));
+    HouseAdClient ads(engine);
+    install_game(engine, ServiceClients{.games = &games, .ads = &ads, .settings = {}});
     ReplayFeed feed(replay);
     feed.begin(engine);
     const double clock_at_start = engine.time().unscaled_clock;

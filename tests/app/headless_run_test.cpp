@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -81,6 +82,25 @@ TEST_F(HeadlessRunTest, OneSecondWithAScreenshotMakesAFullSizePng) {
     EXPECT_EQ(big_endian_u32(png, 20), 1920u);
 }
 
+// An install that lost a page of its art: the run stops before its first frame and says which
+// file is missing.
+TEST_F(HeadlessRunTest, AMissingPageOfArtIsAnErrorNamingTheFile) {
+    std::string why;
+    if (!EglContext::create(16, 16, &why)) GTEST_SKIP() << "no EGL here: " << why;
+    const char* built = std::getenv("LB_ASSET_DIR");
+    ASSERT_TRUE(built && *built) << "the tests run with LB_ASSET_DIR set";
+    const fs::path assets = dir / "assets";
+    fs::copy(built, assets);
+    const fs::path lost = assets / "page2.lbp";
+    ASSERT_TRUE(fs::remove(lost));
+    HeadlessOptions o;
+    o.seconds = 1;
+    o.asset_dir = assets.string();
+    EXPECT_EQ(run(o), 1);
+    EXPECT_NE(errors.find("cannot read the atlas page " + lost.string()), std::string::npos) << errors;
+    EXPECT_EQ(report.frames, 0);
+}
+
 TEST_F(HeadlessRunTest, RunsTheGivenGameTimeAtTheGivenFrameRate) {
     auto o = quick();
     o.fps = 30;
@@ -114,6 +134,28 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameEventLog) {
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, read_file(dir / "second.jsonl"));
     EXPECT_EQ(read_file(dir / "first.log"), read_file(dir / "second.log"));
+}
+
+TEST_F(HeadlessRunTest, TheBotWatchesTheRewardVideoOrClosesThePanelAsTold) {
+    struct Case {
+        BotAds ads;
+        bool rewarded;
+    } cases[] = {{BotAds::Watch, true}, {BotAds::Close, false}, {BotAds::Never, false}};
+    for (auto c : cases) {
+        HeadlessOptions o = quick();
+        o.seconds = 40;
+        o.seed = 5;
+        o.autoplay = true;
+        o.bot.miss_chance = 0.05;
+        o.bot.ads = c.ads;
+        o.events_path = file("events.jsonl");
+        ASSERT_EQ(run(o), 0) << errors;
+        std::string events = read_file(o.events_path);
+        ASSERT_NE(events.find("\"type\":\"results\""), std::string::npos) << "a game ended";
+        EXPECT_EQ(events.find("\"type\":\"reward_coins\"") != std::string::npos, c.rewarded) << int(c.ads);
+        EXPECT_EQ(events.find("\"event\":\"show\"") != std::string::npos, c.ads == BotAds::Watch);
+        EXPECT_NE(events.find("\"type\":\"signin\",\"ok\":true"), std::string::npos);
+    }
 }
 
 TEST_F(HeadlessRunTest, BadScriptsEndTheRunWithAMessage) {

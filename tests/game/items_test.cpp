@@ -194,33 +194,41 @@ TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
 
 TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
     MemoryPreferenceStore store;
+    // One start of the app: its engine and the service clients, which go first.
+    struct App {
+        std::unique_ptr<Engine> engine;
+        TestServices services;
+    };
     auto app = [&store] {
-        auto e = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
-        install_game(*e);
-        e->step({}, 1.0 / 60);
-        return e;
+        auto a = std::make_unique<App>();
+        a->engine = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
+        a->services.install(*a->engine);
+        a->engine->step({}, 1.0 / 60);
+        return a;
     };
     {
         auto first = app();
         EXPECT_FALSE(store.has(kPendingClearBombKey)) << "a first start writes no item key";
-        shared(*first).saved.TotalCoin = 20;
-        first->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
+        shared(*first->engine).saved.TotalCoin = 20;
+        first->engine->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
         EXPECT_EQ(store.get_int(kPendingClearBombKey), 1);
     }  // the app is closed before a game
     {
         auto second = app();
-        EXPECT_TRUE(shared(*second).shop.ClearBomb);
-        EXPECT_EQ(shared(*second).saved.TotalCoin, 0);
-        second->load_scene_now("GameScene");
-        second->step({}, 1.0 / 60);
-        EXPECT_TRUE(second->scene().find("BombButton")->active());
+        EXPECT_TRUE(shared(*second->engine).shop.ClearBomb);
+        EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
+        for (int i = 0; i < 60 * 7; ++i) second->engine->step({}, 1.0 / 60);  // the logo, then the menu
+        EXPECT_TRUE(second->engine->scene().find("CBBuy")->active()) << "the title shows it is still bought";
+        second->engine->load_scene_now("GameScene");
+        second->engine->step({}, 1.0 / 60);
+        EXPECT_TRUE(second->engine->scene().find("BombButton")->active());
         EXPECT_EQ(store.get_int(kPendingClearBombKey), 0);
     }
     auto third = app();
-    EXPECT_FALSE(shared(*third).shop.ClearBomb);
-    third->load_scene_now("GameScene");
-    third->step({}, 1.0 / 60);
-    EXPECT_FALSE(third->scene().find("BombButton")->active()) << "used once";
+    EXPECT_FALSE(shared(*third->engine).shop.ClearBomb);
+    third->engine->load_scene_now("GameScene");
+    third->engine->step({}, 1.0 / 60);
+    EXPECT_FALSE(third->engine->scene().find("BombButton")->active()) << "used once";
 }
 
 TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
@@ -242,6 +250,40 @@ TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
     step();
     EXPECT_FALSE(obj("ResultTruckSlow").active());
     EXPECT_TRUE(obj("ResultTruckSlowBought").active());
+}
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+TEST(ItemsOnTheTitle, TheShopCardSellsThroughTheTitlesSaleAndMarksItBought) {
+    MemoryPreferenceStore store;
+    Engine e(EngineDesc{.seed = 2, .prefs = &store, .system_language = "Korean"});
+    TestServices services;
+    services.install(e);
+    TouchTracker touches;
+    auto frame = [&] { e.step(touches.take_frame(), 1.0 / 60); };
+    auto tap = [&](const std::string& name) {
+        Rect r = screen_rect_of(e.scene(), *e.scene().find(name), e.screen_w(), e.screen_h());
+        touches.press(1, {r.x + r.w / 2, r.y + r.h / 2});
+        touches.release(1, {r.x + r.w / 2, r.y + r.h / 2});
+        frame();
+        frame();
+    };
+    for (int i = 0; i < 60 * 7; ++i) frame();
+    shared(e).saved.TotalCoin = 20;
+    tap("ShopBtn");
+    ASSERT_TRUE(e.scene().find("ShopTruckSlow")->active());
+    tap("ShopTruckSlow");
+    EXPECT_EQ(shared(e).saved.TotalCoin, 0);
+    EXPECT_TRUE(shared(e).shop.TruckSlow);
+    EXPECT_TRUE(e.scene().find("TSBuy")->active()) << "the title's marker";
+    frame();
+    EXPECT_FALSE(e.scene().find("ShopTruckSlow")->active());
+    EXPECT_TRUE(e.scene().find("ShopTruckSlowBought")->active());
+    tap("ShopFeverMore");
+    EXPECT_FALSE(shared(e).shop.FeverMore) << "no coins left";
+    EXPECT_EQ(e.audio().count_played("CantBuy"), 1);
 }
 
 }  // namespace lb::test

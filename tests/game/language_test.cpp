@@ -67,9 +67,14 @@ protected:
             }
             if (auto* i = o.get<UIImage>()) check_picture(screen, o, i->image);
         });
-        for (auto* o : engine->scene().objects())
-            if (auto* s = o->get<Sprite>(); s && s->enabled && o->active() && !o->destroyed())
-                check_picture(screen, *o, s->image);
+        for (auto* o : engine->scene().objects()) {
+            if (!o->active() || o->destroyed()) continue;
+            if (auto* s = o->get<Sprite>(); s && s->enabled) check_picture(screen, *o, s->image);
+            if (auto* w = o->get<WorldText>(); w && w->enabled && has_letters(w->text)) {
+                ++texts;
+                EXPECT_EQ(has_hangul(w->text), korean()) << screen << ": " << o->name << " \"" << w->text << "\"";
+            }
+        }
     }
     void check_picture(const std::string& screen, const SceneObject& o, const std::string& image) {
         if (korean())
@@ -85,8 +90,9 @@ protected:
 
 TEST_P(Language, EveryScreenIsInThePlayersLanguage) {
     ASSERT_TRUE(pictures.count("box")) << "no atlas list";
+    services.reset();
     engine = std::make_unique<Engine>(EngineDesc{.seed = 3, .prefs = &prefs, .system_language = GetParam()});
-    install_game(*engine);
+    services.install(*engine, service_settings, ad_settings);
     run_seconds(6.5);
     check("title");
     auto* shop = engine->scene().find("BoxManager")->get<BoxManager>();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/autoplay.h"
 #include "data/shared_values.h"
 
@@ -25,6 +26,7 @@ inline BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds,
     desc.seed = seed;
     desc.time_base = time_base;
     desc.keep_lines = false;
+    choose_services(desc, ServiceOptions{});
     AppSession session(std::move(desc));
     Engine& engine = session.engine();
     engine.audio().set_recording(false);
