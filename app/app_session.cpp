@@ -1,5 +1,7 @@
 #include "app/app_session.h"
 
+#include <stdexcept>
+
 #include "platform/prefs/file_preference_store.h"
 #include "scenes/game_setup.h"
 
@@ -34,10 +36,16 @@ AppSession::AppSession(SessionDesc desc) {
     live_engine_ = engine_.get();
     for (auto& line : early_lines_) e.log().line(line);
     early_lines_.clear();
-    install_game(e);
+    if (!desc.make_game_services || !desc.make_ad_client)
+        throw std::invalid_argument("the shell chose no service clients (app/service_choice.h)");
+    games_ = desc.make_game_services(e);
+    ads_ = desc.make_ad_client(e);
+    install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
 }
 
 AppSession::~AppSession() {
+    ads_.reset();
+    games_.reset();
     engine_.reset();
     live_engine_ = nullptr;
 }

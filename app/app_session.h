@@ -1,10 +1,11 @@
-// One running app as every shell starts it: the preference store, the engine, the game.
+// One running app as every shell starts it: the preference store, the engine, the service
+// clients the shell chose, the game.
 //
 // The shell (desktop, headless, a test or a benchmark) makes one AppSession, drives its engine
 // frame by frame and drops it at the end. The store is made first because the engine keeps a
 // pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
-// engine's log like every other line, in order, once the engine exists. The engine goes
-// before the store on the way out.
+// engine's log like every other line, in order, once the engine exists. The clients need the
+// engine and go before it; the engine goes before the store on the way out.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "services/ad_client.h"
+#include "services/game_services.h"
+#include "services/service_clients.h"
 
 namespace lb {
 
@@ -28,6 +32,11 @@ struct SessionDesc {
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
     std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
+    // The service clients the shell chose (app/service_choice.h), made once the engine exists,
+    // and the configuration values of the accounts. Both clients are required.
+    ServiceSettings services;
+    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services;
+    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client;
 };
 
 class AppSession {
@@ -45,6 +54,9 @@ private:
     Log store_log_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Engine> engine_;
+    // After the engine, so they go first: nothing of theirs runs once they are gone.
+    std::unique_ptr<GameServicesClient> games_;
+    std::unique_ptr<AdClient> ads_;
 };
 
 }  // namespace lb

@@ -87,7 +87,9 @@ bool parse_seed(const std::string& text, uint64_t& seed) {
 }
 
 // One line: CLI11's own messages are clear, but we want a single line and the program's name.
-int report(std::ostream& err, const std::string& message) {
+int report(std::ostream& err, std::string message) {
+    for (char& ch : message)  // an argument's line break or escape byte stays out of the terminal
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     err << "loadingbay: " << message << " (see loadingbay --help)\n";
     return 2;
 }
@@ -112,7 +114,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                               std::ostream& err, int& exit_code) {
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
-    std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss;
+    std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss, ads = "play",
+        bot_ads = "never";
+    ServiceOptions services;
     bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
@@ -125,6 +129,13 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                         "The device's system language by name, e.g. Korean, English "
                                         "(headless default English; desktop: the system's)")->type_name("NAME");
     auto* assets_opt = app.add_option("--assets", asset_dir, "Folder of the built atlas and fonts")->type_name("DIR");
+    auto* ads_opt = app.add_option("--ads", ads,
+                                   "Rewarded videos: play, fail-load, fail-show, or off (every load fails)")
+                        ->type_name("MODE");
+    auto* board_opt = app.add_option("--leaderboard", services.leaderboard_id, "Leaderboard id (default: the configured one)")
+                          ->type_name("ID");
+    auto* unit_opt = app.add_option("--ad-unit", services.ad_unit_id, "Rewarded ad unit id (default: the configured one)")
+                         ->type_name("ID");
 
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
     auto* seed_opt = headless_only(app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
@@ -145,6 +156,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
+    headless_only(app.add_option("--bot-ads", bot_ads,
+                                 "What the bot does with the reward panel: watch (the video, to its end), "
+                                 "close (the panel), never")->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
     auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
                                           "Window: present the first frame, print its time from start and exit")
@@ -193,8 +209,15 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (seed_opt->count() && !parse_seed(seed, h.seed)) return expected("--seed", seed);
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
+    if (!parse_ads_mode(ads, services.ads)) return bad("--ads: expected play, fail-load, fail-show or off, got '" + ads + "'");
+    if (!parse_bot_ads(bot_ads, h.bot.ads)) return bad("--bot-ads: expected watch, close or never, got '" + bot_ads + "'");
+    if ((board_opt->count() && services.leaderboard_id.empty()) || (unit_opt->count() && services.ad_unit_id.empty()))
+        return bad("--leaderboard and --ad-unit need an id");
+
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count())
+        if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
+            unit_opt->count() ||
+            first_frame_flag->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -205,10 +228,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.asset_dir = asset_dir;
         h.draw = !no_draw;
         h.bot.seed = h.seed;
+        h.services = services;
         if (h.bot.shop) h.autoplay = true;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir, first_frame_only};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services};
     }
     exit_code = 0;
     return cl;

@@ -12,6 +12,7 @@
 #include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "app/system_language.h"
 #include "engine/draw_list.h"
@@ -113,6 +114,7 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
+    choose_services(desc, options.services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;

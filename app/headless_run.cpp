@@ -11,6 +11,7 @@
 #include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/input_script.h"
+#include "app/service_choice.h"
 #include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
@@ -47,6 +48,9 @@ public:
         if (!file_) return;
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
+    }
+    void flush() {
+        if (file_) std::fflush(file_);
     }
     // False when anything written was lost.
     bool close() {
@@ -146,6 +150,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
             save_watch.store = store.get();
             return store;
         };
+    ServiceOptions services = opt.services;
+    if (services.player_seed == 0) services.player_seed = opt.seed ^ 0x5eed5eedULL;
+    choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
@@ -186,7 +193,11 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
-            if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
+            if (rep.frames == 0) {
+                renderer->read_pixels(0, 0, 1, 1);
+                engine.log().line("headless: first frame painted");  // what the start-up benchmark waits for
+                log_out.flush();
+            }
         }
         if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
         if (last) break;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/service_choice.h"
 
 namespace lb {
 
@@ -37,6 +38,8 @@ struct HeadlessOptions {
     bool autoplay = false;
     AutoplayOptions bot;
     bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
+    // The service clients; the profile's draws follow the seed, so a run is the same every time.
+    ServiceOptions services;
 };
 
 // What a run measured, for tests and benchmarks.

@@ -24,6 +24,7 @@
 
 #include "app/app_paused.h"
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/web_state.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
@@ -78,7 +79,7 @@ public:
         }
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
-        session_ = std::make_unique<AppSession>(SessionDesc{
+        SessionDesc desc{
             .seed = std::random_device{}(),
             .screen_w = canvas_->width(),
             .screen_h = canvas_->height(),
@@ -86,7 +87,9 @@ public:
             .log_sink = print_line,
             .keep_lines = false,
             .worker_threads = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }});
+            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }};
+        choose_services(desc, ServiceOptions{});
+        session_ = std::make_unique<AppSession>(std::move(desc));
         Engine& e = session_->engine();
         e.set_offscreen(offscreen_.get());
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "app/app_session.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
-#include "scenes/game_setup.h"
 #include "shop/box_manager.h"
 #include "shop/click_get_color.h"
 
@@ -30,7 +30,8 @@ struct PickerBench {
     std::unique_ptr<lb::EglContext> gl;
     std::unique_ptr<lb::Renderer> renderer;
     std::unique_ptr<lb::RendererOffscreen> offscreen;
-    std::unique_ptr<lb::Engine> engine;
+    std::unique_ptr<lb::AppSession> session;
+    lb::Engine* engine = nullptr;
     lb::ClickGetColor* picker = nullptr;
     lb::Vec2 finger;
 
@@ -43,9 +44,9 @@ struct PickerBench {
             return false;
         }
         offscreen = std::make_unique<lb::RendererOffscreen>(*renderer);
-        engine = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = 1});
+        session = std::make_unique<lb::AppSession>(lb::SessionDesc{.seed = 1});
+        engine = &session->engine();
         engine->set_offscreen(offscreen.get());
-        lb::install_game(*engine);
         lb::InputFrame none;
         engine->step(none, 1.0 / 60);
         auto* shop = engine->scene().find("BoxManager")->get<lb::BoxManager>();
@@ -63,7 +64,7 @@ struct PickerBench {
         return true;
     }
     ~PickerBench() {
-        engine.reset();  // the picker's target goes while the renderer is there
+        session.reset();  // the picker's target goes while the renderer is there
         offscreen.reset();
         renderer.reset();
     }

@@ -62,7 +62,8 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
-  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp)
+  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp
+  ${LB_SOURCE}/app/service_choice.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
 target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
 set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})

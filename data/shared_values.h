@@ -1,6 +1,7 @@
 // The game's process-wide values, owned by the app (one per Engine) so that a test can start a
 // fresh app many times in one process: the play counters of the play controller, the saved
-// values of DataManager and the box colours and item flags of BoxManager.
+// values of DataManager, the box colours and item flags of BoxManager, and the service clients
+// the shell chose.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "services/service_clients.h"
 
 namespace lb {
 
@@ -34,15 +36,11 @@ struct ShopValues {
     bool TruckSlow = false, FeverMore = false, ClearBomb = false;
 };
 
-class GameServicesClient;
-
 struct SharedValues : AppState {
-    SharedValues();
-    ~SharedValues() override;
     PlayCounters play;
     SavedValues saved;
     ShopValues shop;
-    std::unique_ptr<GameServicesClient> services;
+    ServiceClients services;  // not owned: the shell's
 };
 
 inline SharedValues& shared(Engine& e) { return e.app_state<SharedValues>(); }

@@ -73,7 +73,8 @@ void Engine::run_starts() {
 }
 
 // A touch that begins on a shown widget taking touches belongs to the UI. The topmost widget
-// under it wins; if that is a button, it is pressed now.
+// under it wins; if that is a button, it is pressed now. The back key goes to the topmost widget
+// that answers it, if any, and then reads as not pressed.
 void Engine::dispatch_ui_touches() {
     for (auto& touch : input_.touches) {
         if (touch.phase != TouchPhase::Began) continue;
@@ -87,12 +88,22 @@ void Engine::dispatch_ui_touches() {
             fn();
         }
     }
+    if (!input_.back_pressed) return;
+    UIButton* top = nullptr;
+    for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout&) {
+        if (auto* btn = o.get<UIButton>(); btn && btn->on_back) top = btn;
+    });
+    if (!top) return;
+    input_.back_pressed = false;
+    auto fn = top->on_back;  // the handler may destroy the widget
+    fn();
 }
 
 void Engine::step(const InputFrame& input, double real_seconds) {
     time_.advance(real_seconds);
     input_ = input;
     dispatch_ui_touches();
+    main_queue_.run();
     run_starts();
 
     // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out.

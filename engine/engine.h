@@ -3,7 +3,7 @@
 //
 // The shell owns the loop and calls step() with the frame's input and real time, then
 // build_draw_list() and its renderer. One frame:
-//   time -> UI touches (buttons) -> scene starts due -> ticks -> sequences and delayed calls ->
+//   time -> UI touches (buttons) and the back key -> posted callbacks -> scene starts due -> ticks -> sequences and delayed calls ->
 //   late ticks -> timed and pending destroys -> a requested scene load.
 // No global state: a test can make many engines in one process.
 #pragma once
@@ -18,6 +18,7 @@
 #include "engine/event_log.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/main_queue.h"
 #include "engine/offscreen.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -63,6 +64,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Callbacks for the main loop (service clients' completions), run early in the next frame.
+    MainQueue& main_queue() { return main_queue_; }
 
     int screen_w() const { return screen_w_; }
     int screen_h() const { return screen_h_; }
@@ -116,6 +119,7 @@ private:
     EventLog events_;
     Random random_, cosmetic_;
     AudioSystem audio_;
+    MainQueue main_queue_;
     std::unique_ptr<MemoryPreferenceStore> own_prefs_;
     PreferenceStore* prefs_;
     std::unique_ptr<AppState> app_state_;
@@ -129,6 +133,18 @@ private:
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<std::function<void(const std::string&)>> scene_listeners_;
+
+    // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's
+    // commands as collected, and the small keys that are sorted instead of the commands.
+    struct DrawSortKey {
+        int order;
+        uint64_t serial;
+        int sub;
+        uint32_t index;
+    };
+    mutable std::vector<DrawCommand> draw_items_;
+    mutable std::vector<DrawSortKey> draw_keys_;
+    void append_camera(const Camera& camera, DrawList& out) const;
 };
 
 }  // namespace lb

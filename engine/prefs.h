@@ -23,6 +23,18 @@ public:
     virtual bool set_int(const std::string& key, int32_t value) = 0;
     virtual bool set_float(const std::string& key, float value) = 0;
     virtual bool remove_all() = 0;
+    // Several values in one write: when it returns true all of them are durable, and a crash
+    // leaves all or none (the file and browser stores write once; this fallback writes each).
+    virtual bool set_many(const std::map<std::string, PrefValue>& values) {
+        bool ok = true;
+        for (auto& [key, value] : values) {
+            if (auto* i = std::get_if<int32_t>(&value))
+                ok = set_int(key, *i) && ok;
+            else
+                ok = set_float(key, std::get<float>(value)) && ok;
+        }
+        return ok;
+    }
     // Everything stored, sorted by key (for `prefs show` and tests).
     virtual std::map<std::string, PrefValue> entries() const = 0;
 };
@@ -46,6 +58,10 @@ public:
     bool set_int(const std::string& key, int32_t value) override { values_[key] = value; return true; }
     bool set_float(const std::string& key, float value) override { values_[key] = value; return true; }
     bool remove_all() override { values_.clear(); return true; }
+    bool set_many(const std::map<std::string, PrefValue>& values) override {
+        for (auto& [key, value] : values) values_[key] = value;
+        return true;
+    }
     std::map<std::string, PrefValue> entries() const override { return values_; }
 
 private:

@@ -4,7 +4,8 @@
 // reference pixels relative to the canvas centre, y up. The canvas is mapped onto its camera's
 // viewport. Widgets draw in hierarchy order (later siblings over earlier ones) above the world.
 // A touch that begins on a shown widget that takes touches belongs to the UI: a button under it
-// is pressed, and the board behind never sees the touch.
+// is pressed, and the board behind never sees the touch. The back key goes first to the topmost
+// shown widget that answers it (UIButton::on_back), then to whoever reads the input.
 #pragma once
 #include <functional>
 #include <string>
@@ -68,6 +69,9 @@ public:
     UIButton() = default;
     explicit UIButton(std::function<void()> on_click) : on_click(std::move(on_click)) {}
     std::function<void()> on_click;
+    // Set on a screen that the back key closes: while it is shown, the topmost such widget
+    // takes the back key (and nothing else sees it this frame).
+    std::function<void()> on_back;
     bool interactable = true;
     long long presses = 0;
 };

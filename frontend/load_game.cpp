@@ -6,7 +6,6 @@
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/kit.h"
-#include "services/game_services.h"
 
 namespace lb {
 
@@ -68,6 +67,11 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
+    // Items kept from an earlier run of the app are still bought.
+    const auto& items = shared(*this).shop;
+    if (items.TruckSlow) show(TSBuy, true);
+    if (items.FeverMore) show(FMBuy, true);
+    if (items.ClearBomb) show(CBBuy, true);
     gameON = false;
     bool on = saved.TotalSoundControl == 1;
     show(btnSoundOn, !on);
@@ -123,11 +127,6 @@ void LoadGame::SoundOff() {
     shared(*this).saved.TotalSoundControl = 0;
     if (DM) DM->SaveSoundSetting();
     engine().log().line("SoundOff func");
-}
-
-void LoadGame::ShowRanking() {
-    PlaySound("MenuClick");
-    game_services(engine()).show_leaderboard();
 }
 
 void LoadGame::PlaySound(const std::string& name) { game::play_sound(scene(), name); }

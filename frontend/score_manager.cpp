@@ -10,6 +10,7 @@
 #include "gamekit/kit.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
+#include "services/leaderboard_ids.h"
 
 namespace lb {
 
@@ -79,11 +80,13 @@ Task ScoreManager::updateHighScore() {
     game::play_sound(scene(), "Stamp");
 }
 
-void ScoreManager::AddLeaderboard() { game_services(engine()).report_score(int64_t(shared(*this).play.score)); }
+void ScoreManager::AddLeaderboard() {
+    game_services(engine()).report_score(int64_t(shared(*this).play.score),
+                                         LeaderboardIds::of(engine()).leaderboard_rankingboard, [](bool) {});
+}
 
 void ScoreManager::ShowLeaderboardUI() {
-    game::play_sound(scene(), "MenuClick");
-    game_services(engine()).show_leaderboard();
+    game_services(engine()).show_leaderboard(LeaderboardIds::of(engine()).leaderboard_rankingboard);
 }
 
 }  // namespace lb

@@ -7,8 +7,10 @@
 
 namespace lb {
 
-void install_game(Engine& engine) {
-    engine.set_app_state(std::make_unique<SharedValues>());
+void install_game(Engine& engine, const ServiceClients& services) {
+    auto values = std::make_unique<SharedValues>();
+    values->services = services;
+    engine.set_app_state(std::move(values));
     engine.audio().set_clip_factory(make_game_sound);
     engine.audio().prepare(game_sound_names());  // while the logo shows, none is made mid-game
     engine.register_scene("Title", build_title_scene);

@@ -10,6 +10,8 @@
 #include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scene_kit.h"
+#include "services/game_service_manager.h"
+#include "services/leaderboard_test.h"
 
 namespace lb {
 
@@ -75,6 +77,10 @@ void build_title_scene(Scene& s) {
     cam_obj.add<CameraResolution>();
 
     s.create("SoundWarmUp").add<SoundWarmUp>();
+    // Sign-in first: its creation starts the client before anything else asks for it.
+    auto& services = s.create("GameServiceManager");
+    auto& gsm = services.add<GameServiceManager>();
+    services.add<LeaderboardTest>();
     auto& manager = s.create("PlayManager");
     auto& lg = manager.add<LoadGame>();
 
@@ -111,7 +117,7 @@ void build_title_scene(Scene& s) {
     lg.btnPlay = hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
     lg.btnHowto = hidden(icon_button(s, "HowtoBtn", &canvas, {-300, -700}, 190, "icon_howto", [&lg] { lg.ShowHowtoPlay(); },
                                      {0.35f, 0.75f, 0.45f, 1}));
-    lg.btnRanking = hidden(icon_button(s, "RankBtn", &canvas, {0, -700}, 190, "icon_rank", [&lg] { lg.ShowRanking(); },
+    lg.btnRanking = hidden(icon_button(s, "RankBtn", &canvas, {0, -700}, 190, "icon_rank", [&gsm] { gsm.ShowLeaderboardUI(); },
                                        {0.35f, 0.6f, 1.0f, 1}));
     auto& sound_holder = ui_node(s, "Soundoffer", &canvas, {0, 0}, {1, 1});
     lg.Soundoffer = hidden(sound_holder);

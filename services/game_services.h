@@ -1,32 +1,80 @@
-// The game-services client the game talks to: sign-in, the leaderboard report and screen.
-// This build carries a local client that accepts every call and logs it; an online client
-// implements the same interface.
+// The game-services client the game talks to: sign-in, score reports, the leaderboard screen,
+// and the board read back (entries and the players' profiles).
+//
+// The shell chooses the implementation at start-up (the on-device client by default, a network
+// client when a server is set) and hands it to the app session; the game reaches it through
+// game_services(engine) and never creates one. Every completion callback runs on the main loop,
+// at the start of a later frame, never inside the call that asked for it: a caller may change
+// its own state after the call and still see the callback after. Callers capture handles, not
+// raw pointers, so a callback that arrives after its caller's scene is gone does nothing.
+//
+// A report that cannot be delivered at once is kept by the client (see score_outbox.h) and
+// delivered later, also after a restart; the game never retries by itself.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
-
-#include "engine/engine.h"
+#include <vector>
 
 namespace lb {
 
+class Engine;
+
+struct LeaderboardEntry {
+    std::string user_id;
+    int64_t rank = 0;   // 1 is the best
+    int64_t value = 0;  // the score
+    int32_t date = 0;   // the day the score was made, yyyymmdd; 0 when the board keeps none
+};
+
+struct UserProfile {
+    std::string id;
+    std::string user_name;
+};
+
+enum class ScoreStart { Top, PlayerCentered };
+enum class ScoreCollection { Public, Social };
+enum class ScoreTimeSpan { AllTime, Weekly, Daily };
+
+struct ScoreQuery {
+    std::string leaderboard_id;
+    ScoreStart start = ScoreStart::Top;
+    int rows = 10;
+    ScoreCollection collection = ScoreCollection::Public;
+    ScoreTimeSpan span = ScoreTimeSpan::AllTime;
+};
+
 class GameServicesClient {
 public:
+    using Done = std::function<void(bool ok)>;
+    using ScoresLoaded = std::function<void(std::vector<LeaderboardEntry>)>;
+    using ProfilesLoaded = std::function<void(std::vector<UserProfile>)>;
+
     virtual ~GameServicesClient() = default;
-    virtual void report_score(int64_t score) = 0;
-    virtual void show_leaderboard() = 0;
+
+    // The client's own diagnostic lines in the app's log.
+    virtual void set_debug_log(bool on) = 0;
+    // Makes the calls below work for the rest of the run; calling it again does no harm.
+    virtual void activate() = 0;
+
+    // Signs the local player in; `done(true)` once the profile below can be read.
+    virtual void sign_in(Done done) = 0;
+    virtual bool signed_in() const = 0;
+    virtual std::string local_player_id() const = 0;
+    virtual std::string local_player_name() const = 0;
+    // A new display name for the local player (a name the client refuses reports false).
+    virtual void set_local_player_name(const std::string& name, Done done) = 0;
+
+    // Reports a score to a board. `done(true)` when it was delivered, `done(false)` when it was
+    // refused or could only be queued for later.
+    virtual void report_score(int64_t score, const std::string& leaderboard_id, Done done) = 0;
+    // The client's leaderboard screen over the game.
+    virtual void show_leaderboard(const std::string& leaderboard_id) = 0;
+    virtual void load_scores(const ScoreQuery& query, ScoresLoaded done) = 0;
+    virtual void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) = 0;
 };
 
-class LocalGameServices final : public GameServicesClient {
-public:
-    explicit LocalGameServices(Log& log) : log_(log) {}
-    void report_score(int64_t score) override { log_.line("leaderboard: report " + std::to_string(score)); }
-    void show_leaderboard() override { log_.line("leaderboard: show"); }
-
-private:
-    Log& log_;
-};
-
-// The app's client (kept with the shared values).
+// The app's client, as the shell handed it to the session.
 GameServicesClient& game_services(Engine& engine);
 
 }  // namespace lb

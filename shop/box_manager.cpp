@@ -1,6 +1,7 @@
 #include "shop/box_manager.h"
 
 #include "data/data_manager.h"
+#include "data/pending_items.h"
 #include "engine/audio.h"
 #include "gamekit/kit.h"
 
@@ -15,8 +16,7 @@ BoxManager::BoxManager() {
 void BoxManager::on_create() { object().keep_across_loads = true; }
 
 void BoxManager::on_start() {
-    auto& items = shared(*this).shop;
-    items.TruckSlow = items.FeverMore = items.ClearBomb = false;
+    load_pending_items(engine(), shared(*this).shop);
     DM = game::find<DataManager>(scene(), "DataManager");
     game::show(DownBtn, true);
     game::show(UpBtn, false);

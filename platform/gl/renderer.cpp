@@ -94,6 +94,7 @@ public:
     ~GlRenderer() override;
 
     void draw(const DrawList& list) override;
+    void batch_only(const DrawList& list) override;
     RgbaImage read_pixels(int x, int y, int w, int h) override;
     int create_target(int w, int h) override;
     void bind_target(int target) override;
@@ -136,6 +137,7 @@ private:
     PixelBox scissor_;
     bool scissor_valid_ = false;
     RenderStats stats_;
+    bool dry_ = false;  // batch_only(): everything but the GL calls
     std::unordered_set<std::string> reported_missing_;
 };
 
@@ -174,6 +176,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
     stats_ = {};
     texture_ = 0;
     scissor_valid_ = false;
+    if (dry_) return;
 
     glViewport(0, fb_h_ - list_h_, list_w_, list_h_);
     glDisable(GL_DEPTH_TEST);
@@ -211,19 +214,27 @@ void GlRenderer::draw(const DrawList& list) {
         }
     }
     flush();
-    glDisable(GL_SCISSOR_TEST);
+    if (!dry_) glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::batch_only(const DrawList& list) {
+    dry_ = true;
+    draw(list);
+    dry_ = false;
 }
 
 void GlRenderer::use(GLuint texture, PixelBox clip) {
     if (texture == texture_ && scissor_valid_ && clip == scissor_) return;
     flush();
     if (texture != texture_) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1f(shader_.u_alpha_only, texture == glyphs_.texture() ? 1.f : 0.f);
+        if (!dry_) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniform1f(shader_.u_alpha_only, texture == glyphs_.texture() ? 1.f : 0.f);
+        }
         texture_ = texture;
     }
     if (!scissor_valid_ || !(clip == scissor_)) {
-        apply_scissor(clip);
+        if (!dry_) apply_scissor(clip);
         scissor_ = clip;
         scissor_valid_ = true;
     }
@@ -235,7 +246,7 @@ void GlRenderer::push(const float corners[8], QuadUv uv, const uint8_t rgba[4]) 
     ++stats_.quads;
 }
 
-void GlRenderer::flush() { stats_.batches += batch_.flush(); }
+void GlRenderer::flush() { stats_.batches += dry_ ? batch_.discard() : batch_.flush(); }
 
 void GlRenderer::apply_scissor(PixelBox box) const { glScissor(box.x, fb_h_ - box.y - box.h, box.w, box.h); }
 
@@ -329,8 +340,9 @@ void GlRenderer::draw_clear(const DrawCommand& cmd, PixelBox clip) {
     const PixelBox box = intersect(clip, pixel_box(cmd.dst, list_w_, list_h_));
     if (box.empty()) return;
     flush();
-    apply_scissor(box);
     scissor_valid_ = false;
+    if (dry_) return;
+    apply_scissor(box);
     uint8_t c[4];
     premultiplied(cmd.tint, c);
     glClearColor(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);

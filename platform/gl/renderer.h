@@ -44,6 +44,10 @@ public:
     // screen the list's size is taken as the framebuffer's (GL cannot tell it); in a target the
     // list covers the target's top-left corner.
     virtual void draw(const DrawList& list) = 0;
+    // All of draw()'s own work (layout, batching, vertex building) without a single GL call:
+    // what our code costs apart from the driver's (benchmarks). Glyphs the cache has not seen
+    // are still uploaded.
+    virtual void batch_only(const DrawList& list) = 0;
     // Reads the bound framebuffer; rows top to bottom, colours as blended (premultiplied by
     // alpha, which is 1 wherever an opaque background was drawn); outside the framebuffer 0.
     virtual RgbaImage read_pixels(int x, int y, int w, int h) = 0;

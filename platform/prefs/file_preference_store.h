@@ -61,6 +61,7 @@ public:
     bool set_int(const std::string& key, int32_t value) override;
     bool set_float(const std::string& key, float value) override;
     bool remove_all() override;
+    bool set_many(const std::map<std::string, PrefValue>& values) override;
     std::map<std::string, PrefValue> entries() const override { return values_; }
 
     const std::string& path() const { return path_; }

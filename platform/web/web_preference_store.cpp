@@ -90,6 +90,17 @@ bool WebPreferenceStore::set(const std::string& key, PrefValue value) {
     return save();
 }
 
+bool WebPreferenceStore::set_many(const std::map<std::string, PrefValue>& values) {
+    bool changed = !in_storage_;
+    for (auto& [key, value] : values) {
+        auto it = values_.find(key);
+        if (it != values_.end() && same_value(it->second, value)) continue;
+        values_[key] = value;
+        changed = true;
+    }
+    return changed ? save() : true;
+}
+
 bool WebPreferenceStore::remove_all() {
     values_.clear();
     in_storage_ = false;

@@ -111,6 +111,29 @@ TEST(CommandLine, HelpExitsZero) {
     EXPECT_NE(p.out.find("--bot-miss"), std::string::npos);
 }
 
+TEST(CommandLine, ServiceFlagsReachBothShells) {
+    auto p = parse({"--ads", "off", "--leaderboard", "weekly", "--ad-unit", "u1"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->desktop.services.ads, ServiceOptions::Ads::Off);
+    EXPECT_EQ(p.cl->desktop.services.leaderboard_id, "weekly");
+    EXPECT_EQ(p.cl->desktop.services.ad_unit_id, "u1");
+    struct Case {
+        const char* ads;
+        ServiceOptions::Ads mode;
+        const char* bot;
+        BotAds bot_mode;
+    } cases[] = {{"play", ServiceOptions::Ads::Play, "watch", BotAds::Watch},
+                 {"fail-load", ServiceOptions::Ads::FailLoad, "close", BotAds::Close},
+                 {"fail-show", ServiceOptions::Ads::FailShow, "never", BotAds::Never}};
+    for (auto c : cases) {
+        p = parse({"--headless", "--ads", c.ads, "--bot-ads", c.bot});
+        ASSERT_TRUE(p.cl) << p.err;
+        EXPECT_EQ(p.cl->headless.services.ads, c.mode) << c.ads;
+        EXPECT_EQ(p.cl->headless.bot.ads, c.bot_mode) << c.bot;
+    }
+    EXPECT_EQ(parse({"--headless"}).cl->headless.bot.ads, BotAds::Never);
+}
+
 TEST(CommandLine, BadArgumentsGiveOneLineAndANonZeroExit) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
@@ -142,6 +165,11 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndANonZeroExit) {
         {"prefs", "list"},
         {"prefs", "show", "extra"},
         {"prefs", "show", "--headless"},
+        {"--ads", "sometimes"},
+        {"--headless", "--bot-ads", "maybe"},
+        {"--bot-ads", "watch"},  // a bot flag without --headless
+        {"--leaderboard", ""},
+        {"prefs", "show", "--ads", "off"},
     };
     for (auto& args : cases) {
         std::string joined;
@@ -176,6 +204,7 @@ TEST(CommandLine, MessagesNameTheFlagAndTheExpectedForm) {
         {{"--headless", "--seconds", huge.c_str()}, "--seconds: expected a number of seconds, 0 to 10000000, got " + cut},
         {{"--headless", "--screen", huge.c_str()}, "--screen: expected WxH with each 16..16384, e.g. 1080x1920, got " + cut},
         {{"--headless", huge.c_str()}, "The following argument was not expected: " + cut},
+        {{"--headless", "a\nb\x1b[2J"}, "The following argument was not expected: a?b?[2J"},
     };
     for (auto& c : cases) {
         auto p = parse(c.args);

@@ -116,6 +116,28 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameEventLog) {
     EXPECT_EQ(read_file(dir / "first.log"), read_file(dir / "second.log"));
 }
 
+TEST_F(HeadlessRunTest, TheBotWatchesTheRewardVideoOrClosesThePanelAsTold) {
+    struct Case {
+        BotAds ads;
+        bool rewarded;
+    } cases[] = {{BotAds::Watch, true}, {BotAds::Close, false}, {BotAds::Never, false}};
+    for (auto c : cases) {
+        HeadlessOptions o = quick();
+        o.seconds = 40;
+        o.seed = 5;
+        o.autoplay = true;
+        o.bot.miss_chance = 0.05;
+        o.bot.ads = c.ads;
+        o.events_path = file("events.jsonl");
+        ASSERT_EQ(run(o), 0) << errors;
+        std::string events = read_file(o.events_path);
+        ASSERT_NE(events.find("\"type\":\"results\""), std::string::npos) << "a game ended";
+        EXPECT_EQ(events.find("\"type\":\"reward_coins\"") != std::string::npos, c.rewarded) << int(c.ads);
+        EXPECT_EQ(events.find("\"event\":\"show\"") != std::string::npos, c.ads == BotAds::Watch);
+        EXPECT_NE(events.find("\"type\":\"signin\",\"ok\":true"), std::string::npos);
+    }
+}
+
 TEST_F(HeadlessRunTest, BadScriptsEndTheRunWithAMessage) {
     auto o = quick();
     o.script_path = file("missing.txt");

@@ -14,6 +14,7 @@
 #include "data/shared_values.h"
 #include "platform/prefs/file_preference_store.h"
 #include "scenes/game_setup.h"
+#include "tests/game/test_services.h"
 
 namespace lb::test {
 
@@ -25,7 +26,8 @@ namespace {
     Log log;
     FilePreferenceStore store(path, &log);
     Engine engine(EngineDesc{.seed = 1, .prefs = &store});
-    install_game(engine);
+    TestServices services;
+    services.install(engine);
     auto* dm = engine.scene().find("DataManager")->get<DataManager>();
     int32_t coins = store.get_int("Coin");
     for (;;) {

@@ -14,6 +14,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "scenes/game_setup.h"
+#include "tests/game/test_services.h"
 
 namespace lb::test {
 
@@ -22,13 +23,18 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     MemoryPreferenceStore prefs;
+    // The clients' settings for the next start_app.
+    OnDeviceServicesSettings service_settings{.id_seed = 99, .today = [] { return 20261224; }};
+    HouseAdSettings ad_settings;
     std::unique_ptr<Engine> engine;
+    TestServices services;  // goes before the engine
     TouchTracker touches;
     int next_touch_id = 1;
 
     void start_app(uint64_t seed = 7, const std::string& language = "English") {
+        services.reset();
         engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &prefs, .system_language = language});
-        install_game(*engine);
+        services.install(*engine, service_settings, ad_settings);
         step();  // the title scene's first frame: the shop loads the saved colours
         engine->load_scene_now("GameScene");
     }

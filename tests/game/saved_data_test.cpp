@@ -16,9 +16,10 @@ namespace {
 // A fresh app on `store`, left on the title scene.
 struct TitleApp {
     std::unique_ptr<Engine> engine;
+    TestServices services;  // goes before the engine
     explicit TitleApp(PreferenceStore& store, const std::string& language = "English", uint64_t seed = 3) {
         engine = std::make_unique<Engine>(EngineDesc{.seed = seed, .prefs = &store, .system_language = language});
-        install_game(*engine);
+        services.install(*engine);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine->step({}, 1.0 / 60);
@@ -39,6 +40,13 @@ std::map<std::string, PrefValue> first_run_store(int32_t language) {
     return want;
 }
 
+// The store without the game-services profile, which the sign-in keeps beside the saved data.
+std::map<std::string, PrefValue> saved_data_of(const PreferenceStore& store) {
+    auto entries = store.entries();
+    std::erase_if(entries, [](auto& kv) { return kv.first.rfind("Player.", 0) == 0; });
+    return entries;
+}
+
 }  // namespace
 
 TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
@@ -49,7 +57,9 @@ TEST(SavedData, FirstStartWritesExactlyTheDefaults) {
     for (auto c : cases) {
         MemoryPreferenceStore store;
         TitleApp app(store, c.language);
-        EXPECT_EQ(store.entries(), first_run_store(c.stored)) << c.language;
+        // Besides the saved data, the sign-in keeps the player's profile.
+        EXPECT_TRUE(store.has("Player.id.n") && store.has("Player.name.n")) << c.language;
+        EXPECT_EQ(saved_data_of(store), first_run_store(c.stored)) << c.language;
         EXPECT_EQ(app.saved().TotalSoundControl, 1);
         EXPECT_EQ(app.saved().TotalCoin, 0);
         EXPECT_EQ(app.saved().isKorean, c.stored);
@@ -82,7 +92,7 @@ TEST(SavedData, AFirstStartKilledPartWayIsSetUpWholeAtTheNextStart) {
         { TitleApp killed(store, "English"); }
         if (store.writes_left() >= 0) break;  // the whole setup got through: every cut was tried
         TitleApp again(store.kept, "English");
-        EXPECT_EQ(store.kept.entries(), first_run_store(1)) << "killed after " << survive << " writes";
+        EXPECT_EQ(saved_data_of(store.kept), first_run_store(1)) << "killed after " << survive << " writes";
         EXPECT_EQ(again.saved().isKorean, 1) << "killed after " << survive << " writes";
     }
 }
@@ -207,10 +217,15 @@ TEST_F(Results, BestScoreStoredOnlyWhenStrictlyGreaterAtTheEntry) {
         prefs.set_int("HighScore", c.stored);
         start_app();
         play_until_started();
+        EXPECT_EQ(gm().savedScore, c.stored);
+        // A mark behind the game's back: only a write of the best score replaces it, so a row
+        // whose score equals the best shows whether it was written.
+        constexpr int kUntouched = -12345;
+        prefs.set_int("HighScore", kUntouched);
         counters().score = c.score;
         gm().gameover = true;
         step();
-        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : c.stored) << c.stored << " vs " << c.score;
+        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : kUntouched) << c.stored << " vs " << c.score;
         EXPECT_EQ(gm().savedScore, c.stored);
     }
 }

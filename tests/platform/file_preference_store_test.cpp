@@ -100,6 +100,27 @@ TEST_F(FilePreferenceStoreTest, SettingTheStoredValueAgainWritesNothing) {
     EXPECT_EQ(saves, 3);
 }
 
+TEST_F(FilePreferenceStoreTest, ABatchIsOneSaveAndACrashLeavesAllOrNoneOfIt) {
+    start_from_old_contents();
+    int saves = 0;
+    const std::map<std::string, PrefValue> batch{{"Coin", 250}, {"Outbox.0.used", 1}, {"Outbox.0.seq", 7}};
+    ASSERT_TRUE(open([&](SaveStep step) {
+                    saves += step == SaveStep::write_temp;
+                    return SaveFault::none;
+                })->set_many(batch));
+    EXPECT_EQ(saves, 1);
+    auto after = load_again();
+    for (auto& [key, value] : batch) EXPECT_EQ(after.at(key), value) << key;
+
+    fs::remove_all(folder.path());
+    fs::create_directories(folder.path());
+    start_from_old_contents();
+    auto crashing = open([](SaveStep s) { return s == SaveStep::replace ? SaveFault::crash : SaveFault::none; });
+    EXPECT_FALSE(crashing->set_many(batch));
+    crashing.reset();
+    EXPECT_TRUE(same_entries(old_contents, load_again()));
+}
+
 struct CrashCase {
     SaveStep step;
     bool new_on_disk;

@@ -1,0 +1,26 @@
+// Which service clients a shell hands its app session, from its command line: the on-device
+// game-services client and the house rewarded video, with the account's configuration values
+// and the failure switches for tests and for players who want no videos.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/app_session.h"
+
+namespace lb {
+
+struct ServiceOptions {
+    enum class Ads { Play, FailLoad, FailShow, Off };
+    Ads ads = Ads::Play;         // --ads play|fail-load|fail-show|off
+    std::string leaderboard_id;  // --leaderboard ID; empty: the configured one
+    std::string ad_unit_id;      // --ad-unit ID; empty: the configured one
+    uint64_t player_seed = 0;    // the on-device profile's draws; 0: fresh from the system
+};
+
+// Parses the --ads value; false for an unknown one.
+bool parse_ads_mode(const std::string& text, ServiceOptions::Ads& out);
+
+// Sets the clients and the settings of `desc` from the options.
+void choose_services(SessionDesc& desc, const ServiceOptions& options);
+
+}  // namespace lb

@@ -1,0 +1,224 @@
+#include "services/leaderboard_screen.h"
+
+#include <cstdio>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "gamekit/kit.h"
+#include "services/overlay_kit.h"
+#include "services/player_names.h"
+
+namespace lb {
+
+namespace {
+using game::Text;
+constexpr Text kTitle{"랭킹", "RANKING"};
+constexpr Text kYou{"나", "YOU"};
+constexpr Text kNewName{"새 이름", "NEW NAME"};
+constexpr Text kRankHead{"순위", "#"};
+constexpr Text kPlayerHead{"플레이어", "PLAYER"};
+constexpr Text kScoreHead{"점수", "SCORE"};
+constexpr Text kDateHead{"날짜", "DATE"};
+constexpr Text kLoading{"불러오는 중…", "Loading…"};
+constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 여기에 올라요!", "No scores yet.\nBeat your best and it shows up here!"};
+constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
+constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
+
+constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.45f, 0.45f, 0.5f, 1}, kAccent{1.0f, 0.55f, 0.15f, 1};
+constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
+constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
+
+std::string date_text(int32_t d) {
+    if (d <= 0) return "-";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", int(d / 10000), int(d / 100 % 100), int(d % 100));
+    return buf;
+}
+}  // namespace
+
+void open_leaderboard_screen(Engine& engine, const std::string& leaderboard_id) {
+    Scene& s = engine.scene();
+    if (auto* open = s.find("LeaderboardScreen"); open && !open->destroyed())
+        if (auto* screen = open->get<LeaderboardScreen>()) {
+            screen->leaderboard_id = leaderboard_id;
+            screen->Refresh();
+            return;
+        }
+    SceneObject* holder = nullptr;
+    auto& root = overlay::make_root(s, "LeaderboardScreen", {0.05f, 0.06f, 0.1f, 0.72f}, [&engine] {
+        if (auto* o = engine.scene().find("LeaderboardScreen"))
+            if (auto* screen = o->get<LeaderboardScreen>()) screen->Close();
+    });
+    holder = &root;
+    holder->add<LeaderboardScreen>().leaderboard_id = leaderboard_id;
+}
+
+void LeaderboardScreen::build() {
+    Scene& s = scene();
+    Engine& e = engine();
+    auto& root = object();
+    auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", {1, 0.98f, 0.93f, 1}, true);
+    overlay::image(s, "LBIcon", panel, {-250, 700}, {110, 110}, "icon_rank", {0.35f, 0.6f, 1.0f, 1});
+    overlay::text(s, "LBTitle", panel, {30, 700}, {420, 120}, game::tr(e, kTitle), 88, kAccent);
+    auto& close = overlay::button(s, "LBClose", panel, {400, 710}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
+                                  [this] { Close(); });
+    overlay::image(s, "LBCloseIcon", close, {0, 0}, {84, 84}, "icon_close");
+
+    // The player's name, and a new one at a tap.
+    overlay::image(s, "LBNameBar", panel, {0, 560}, {900, 110}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
+    overlay::text(s, "LBYou", panel, {-360, 560}, {110, 80}, game::tr(e, kYou), 44, kAccent);
+    name_ = &overlay::text(s, "LBName", panel, {-60, 560}, {480, 80}, "", 46, kInk, TextAlign::Left);
+    name_->object().set_local_position({-60, 560, 0});
+    auto& rename = overlay::button(s, "LBRename", panel, {300, 560}, {260, 92}, "btn_wide", {0.35f, 0.75f, 0.45f, 1},
+                                   [this] { NewName(); });
+    overlay::text(s, "LBRenameLabel", rename, {0, 0}, {230, 70}, game::tr(e, kNewName), 40, {1, 1, 1, 1});
+
+    float head_y = 440;
+    overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
+    overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey, TextAlign::Left);
+    overlay::text(s, "LBHeadScore", panel, {110, head_y}, {260, 60}, game::tr(e, kScoreHead), 36, kGrey, TextAlign::Right);
+    overlay::text(s, "LBHeadDate", panel, {335, head_y}, {180, 60}, game::tr(e, kDateHead), 36, kGrey);
+
+    auto add_row = [&](int i, float y) {
+        RowWidgets r;
+        auto& row = overlay::node(s, "LBRow" + std::to_string(i), panel, {0, y}, {900, kRowH - 6});
+        r.root = &row;
+        overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 8}, "white",
+                       i % 2 ? Color{0, 0, 0, 0} : kStripe);
+        auto& mark = overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide", kMine);
+        r.mark = &mark;
+        r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
+        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk, TextAlign::Left);
+        r.score = &overlay::text(s, "LBScore" + std::to_string(i), row, {110, 0}, {260, 64}, "", 44, kInk, TextAlign::Right);
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {335, 0}, {180, 64}, "", 28, kGrey);
+        rows_.push_back(r);
+    };
+    for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
+    auto& gap = overlay::text(s, "LBGap", panel, {0, kAroundY + kRowH}, {600, 60}, "• • •", 40, kGrey);
+    gap_ = &gap.object();
+    for (int i = 0; i < kAroundRows; ++i) add_row(kTopRows + i, kAroundY - float(i) * kRowH);
+    message_ = &overlay::text(s, "LBMessage", panel, {0, 0}, {860, 240}, "", 48, kGrey);
+}
+
+void LeaderboardScreen::on_start() {
+    engine().events().emit(engine().time().frame, "leaderboard_screen", {{"board", leaderboard_id}});
+    build();
+    Refresh();
+}
+
+void LeaderboardScreen::Refresh() {
+    auto& client = game_services(engine());
+    unsigned ask = ++asked_;
+    pending_ = 2;
+    top_.clear();
+    around_.clear();
+    names_.clear();
+    show_rows();
+    ObjRef self = &object();
+    auto arrived = [self, ask](auto store) {
+        auto* o = self.get();
+        auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
+        if (!screen || screen->asked_ != ask) return;  // closed, or asked again since
+        store(*screen);
+        if (--screen->pending_ > 0) return;
+        // The names of every player shown, in one more load.
+        std::vector<std::string> ids;
+        for (auto* list : {&screen->top_, &screen->around_})
+            for (auto& entry : *list) ids.push_back(entry.user_id);
+        ++screen->pending_;
+        game_services(screen->engine()).load_users(ids, [self, ask](std::vector<UserProfile> users) {
+            auto* o2 = self.get();
+            auto* s2 = o2 ? o2->get<LeaderboardScreen>() : nullptr;
+            if (!s2 || s2->asked_ != ask) return;
+            s2->names_ = std::move(users);
+            s2->pending_ = 0;
+            s2->show_rows();
+        });
+    };
+    client.load_scores({.leaderboard_id = leaderboard_id, .start = ScoreStart::Top, .rows = kTopRows},
+                       [arrived](std::vector<LeaderboardEntry> rows) {
+                           arrived([&rows](LeaderboardScreen& s) { s.top_ = std::move(rows); });
+                       });
+    client.load_scores({.leaderboard_id = leaderboard_id, .start = ScoreStart::PlayerCentered, .rows = kAroundRows},
+                       [arrived](std::vector<LeaderboardEntry> rows) {
+                           arrived([&rows](LeaderboardScreen& s) { s.around_ = std::move(rows); });
+                       });
+}
+
+void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
+    auto& r = rows_[size_t(index)];
+    game::show(r.root, e != nullptr);
+    if (!e) return;
+    auto& client = game_services(engine());
+    r.mine = client.signed_in() && e->user_id == client.local_player_id();
+    std::string name = game::tr_s(engine(), kUnknown);
+    for (auto& p : names_)
+        if (p.id == e->user_id) name = p.user_name;
+    overlay::set_fitted(*r.rank, std::to_string(e->rank), 44);
+    overlay::set_fitted(*r.name, name, 40);
+    overlay::set_fitted(*r.score, std::to_string(e->value), 44);
+    overlay::set_fitted(*r.date, date_text(e->date), 28);
+    r.name->bold = r.mine;
+    game::show(r.mark, r.mine);
+}
+
+void LeaderboardScreen::show_rows() {
+    auto& client = game_services(engine());
+    Engine& e = engine();
+    overlay::set_fitted(*name_, client.signed_in() ? client.local_player_name() : "-", 46);
+    bool loading = pending_ > 0;
+    for (int i = 0; i < kTopRows; ++i) fill_row(i, !loading && size_t(i) < top_.size() ? &top_[size_t(i)] : nullptr);
+    // The rows around the player, when the player is not among the top ones.
+    bool player_on_top = false;
+    for (auto& entry : top_) player_on_top = player_on_top || (client.signed_in() && entry.user_id == client.local_player_id());
+    std::vector<const LeaderboardEntry*> below;
+    if (!loading && !player_on_top)
+        for (auto& entry : around_)
+            if (entry.rank > int64_t(top_.size())) below.push_back(&entry);
+    for (int i = 0; i < kAroundRows; ++i) fill_row(kTopRows + i, size_t(i) < below.size() ? below[size_t(i)] : nullptr);
+    game::show(gap_, !below.empty());
+    std::string_view message;
+    if (!client.signed_in())
+        message = game::tr(e, kSignedOut);
+    else if (loading)
+        message = game::tr(e, kLoading);
+    else if (top_.empty())
+        message = game::tr(e, kEmpty);
+    message_->text = std::string(message);
+    game::show(&message_->object(), !message.empty());
+}
+
+void LeaderboardScreen::NewName() {
+    game::play_sound(scene(), "MenuClick");
+    auto& rng = engine().cosmetic_random();
+    uint64_t draw = (uint64_t(rng.next()) << 32) | rng.next();
+    ObjRef self = &object();
+    game_services(engine()).set_local_player_name(make_player_name(game::korean(engine()), draw), [self](bool ok) {
+        auto* o = self.get();
+        if (auto* screen = o ? o->get<LeaderboardScreen>() : nullptr; screen && ok) screen->Refresh();
+    });
+}
+
+void LeaderboardScreen::Close() {
+    if (object().destroyed()) return;
+    game::play_sound(scene(), "MenuClick");
+    engine().events().emit(engine().time().frame, "leaderboard_closed", {});
+    scene().destroy(object());
+}
+
+std::vector<std::string> LeaderboardScreen::shown_rows() const {
+    std::vector<std::string> out;
+    for (auto& r : rows_)
+        if (game::shown(r.root))
+            out.push_back(r.rank->text + "|" + r.name->text + "|" + r.score->text + "|" + r.date->text + "|" +
+                          (r.mine ? "mine" : ""));
+    return out;
+}
+
+std::string LeaderboardScreen::shown_name() const { return name_ ? name_->text : ""; }
+std::string LeaderboardScreen::shown_message() const {
+    return message_ && game::shown(&message_->object()) ? message_->text : "";
+}
+
+}  // namespace lb

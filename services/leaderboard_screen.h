@@ -1,0 +1,60 @@
+// The game's own leaderboard screen, which a game-services client opens over whatever scene is
+// loaded: the top rows of a board and, when the player is further down, the rows around the
+// player, the player's row marked; the player's display name with a button for a new one; in
+// the player's language. Its close button and the back key close it. It stops nothing behind
+// it (no time scale, no panel), and touches never reach the screen below.
+//
+// It reads the board through the app's client (services/game_services.h), so any client can
+// open it. Made at run time as the root object "LeaderboardScreen"; a scene load takes it away.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/scene.h"
+#include "services/game_services.h"
+
+namespace lb {
+
+class UIText;
+
+class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
+public:
+    static constexpr int kTopRows = 10, kAroundRows = 3;
+
+    std::string leaderboard_id;
+
+    void on_start() override;
+    void Close();
+    void NewName();
+    // Reads the board again (after a new name, or when the client's rows change).
+    void Refresh();
+
+    // What the screen shows, for tests: one text per row, "rank|name|score|date|mine".
+    std::vector<std::string> shown_rows() const;
+    std::string shown_name() const;
+    std::string shown_message() const;
+
+private:
+    void build();
+    void show_rows();
+    void fill_row(int index, const LeaderboardEntry* e);
+
+    struct RowWidgets {
+        ObjRef root, mark;
+        UIText *rank = nullptr, *name = nullptr, *score = nullptr, *date = nullptr;
+        bool mine = false;
+    };
+    std::vector<RowWidgets> rows_;
+    ObjRef gap_;
+    UIText *name_ = nullptr, *message_ = nullptr;
+    std::vector<LeaderboardEntry> top_, around_;
+    std::vector<UserProfile> names_;
+    int pending_ = 0;    // loads still on their way
+    unsigned asked_ = 0;  // the refresh whose answers we keep
+};
+
+// Opens the screen for `leaderboard_id` over the loaded scene (one at a time: a second call
+// while it is open refreshes it).
+void open_leaderboard_screen(Engine& engine, const std::string& leaderboard_id);
+
+}  // namespace lb
