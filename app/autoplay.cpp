@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/bot_shop.h"
 #include "data/shared_values.h"
 
+#include "app/bot_shop.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"

@@ -11,11 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_session.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
+#include "scenes/game_setup.h"
+#include "services/house_ad_client.h"
+#include "services/on_device_game_services.h"
 #include "shop/box_manager.h"
 #include "shop/click_get_color.h"
 
@@ -30,8 +32,10 @@ struct PickerBench {
     std::unique_ptr<lb::EglContext> gl;
     std::unique_ptr<lb::Renderer> renderer;
     std::unique_ptr<lb::RendererOffscreen> offscreen;
-    std::unique_ptr<lb::AppSession> session;
-    lb::Engine* engine = nullptr;
+    std::unique_ptr<lb::Engine> engine;
+    // The on-device clients, as a shell would choose them; declared after the engine so they go first.
+    std::unique_ptr<lb::OnDeviceGameServices> games;
+    std::unique_ptr<lb::HouseAdClient> ads;
     lb::ClickGetColor* picker = nullptr;
     lb::Vec2 finger;
 
@@ -44,9 +48,11 @@ struct PickerBench {
             return false;
         }
         offscreen = std::make_unique<lb::RendererOffscreen>(*renderer);
-        session = std::make_unique<lb::AppSession>(lb::SessionDesc{.seed = 1});
-        engine = &session->engine();
+        engine = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = 1});
         engine->set_offscreen(offscreen.get());
+        games = std::make_unique<lb::OnDeviceGameServices>(*engine);
+        ads = std::make_unique<lb::HouseAdClient>(*engine);
+        lb::install_game(*engine, lb::ServiceClients{.games = games.get(), .ads = ads.get(), .settings = {}});
         lb::InputFrame none;
         engine->step(none, 1.0 / 60);
         auto* shop = engine->scene().find("BoxManager")->get<lb::BoxManager>();
@@ -64,7 +70,7 @@ struct PickerBench {
         return true;
     }
     ~PickerBench() {
-        session.reset();  // the picker's target goes while the renderer is there
+        engine.reset();  // the picker's target goes while the renderer is there
         offscreen.reset();
         renderer.reset();
     }

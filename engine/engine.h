@@ -144,7 +144,6 @@ private:
     };
     mutable std::vector<DrawCommand> draw_items_;
     mutable std::vector<DrawSortKey> draw_keys_;
-    void append_camera(const Camera& camera, DrawList& out) const;
 };
 
 }  // namespace lb

@@ -1,5 +1,4 @@
-// The shop dresses an extreme box in the selected costume when the box starts (ExtremeBox::dress);
-// this side of it lives beside the box it dresses, as the shop may not reach into extreme mode.
+// The shop's side of dressing an extreme box in the selected costume, beside the box it dresses.
 #include "extreme/extreme_manager.h"
 #include "gamekit/kit.h"
 #include "shop/box_manager.h"

@@ -24,14 +24,10 @@ void ExtremeBox::on_create() {
 
 void ExtremeBox::on_start() {
     BM = game::find<BoxManager>(scene(), "BoxManager");
-    dress();
-    gm = game::find<GamePlayManager>(scene(), "GameManager");
-}
-
-// The selected costume's picture, and its cover when it has one (extreme boxes never hold a
-// coin, so nothing hides the cover again).
-void ExtremeBox::dress() {
+    // The selected costume, and its cover when it has one (extreme boxes never hold a coin, so
+    // nothing hides the cover again).
     if (auto* shop = BM.get()) shop->SetCostume2(sr_, Cover.get(), *this);
+    gm = game::find<GamePlayManager>(scene(), "GameManager");
 }
 
 void ExtremeBox::tick() {

@@ -1,7 +1,8 @@
 #include "shop/box_manager.h"
 
-#include "data/data_manager.h"
 #include "data/pending_items.h"
+#include "data/pref_writes.h"
+#include "data/data_manager.h"
 #include "engine/audio.h"
 #include "gamekit/kit.h"
 

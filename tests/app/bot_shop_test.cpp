@@ -7,9 +7,9 @@
 #include "data/shared_values.h"
 #include "platform/gl/renderer_offscreen.h"
 #include "scenes/game_setup.h"
-#include "tests/game/test_services.h"
 #include "shop/box_manager.h"
 #include "shop/costume_prices.h"
+#include "tests/game/test_services.h"
 
 namespace lb {
 namespace {
@@ -25,9 +25,9 @@ TEST(BotShop, BuysAndWearsACostumeAndPaysForAPickedColour) {
 
     MemoryPreferenceStore prefs;
     prefs.set_int("Coin", 400);
-    test::TestServices services;  // goes before the engine
     Engine engine(EngineDesc{.seed = 3, .prefs = &prefs});
     engine.set_offscreen(&offscreen);
+    test::TestServices services;
     services.install(engine);
     auto bot = make_autoplay(engine, AutoplayOptions{.taps_per_second = 0, .seed = 5, .shop = true});
     TouchTracker touches;
@@ -49,7 +49,6 @@ TEST(BotShop, BuysAndWearsACostumeAndPaysForAPickedColour) {
     }
     EXPECT_EQ(changed, 1) << "one box took the colour the finger held";
     EXPECT_FALSE(engine.scene().find("BoxManager")->first_child()->active()) << "the shop is closed";
-    services.reset();
 }
 
 }  // namespace
