@@ -220,19 +220,21 @@ void HouseVideo::scene_fever(float t) {
 }
 
 void HouseVideo::scene_extreme(float t) {
-    int tapped = int(std::clamp((t - 0.6f) / 0.45f, -1.f, 9.f));
+    // Box n is tapped at 0.6 + 0.45 n seconds; the ring waits on the next one.
+    int next = 9;
     for (size_t n = 0; n < numbered_.size(); ++n) {
         float since = t - (0.6f + 0.45f * float(n));
         scale(numbered_[n], since < 0 ? pop(t * 3) : 1 - ease_out(since * 5));
+        if (since < 0 && next == 9) next = int(n);
     }
-    if (tapped >= 0 && tapped < 9)
-        if (auto* next = numbered_[size_t(tapped)].get()) {
-            place(ring_, {next->local_position().x, next->local_position().y});
+    if (next < 9)
+        if (auto* box = numbered_[size_t(next)].get()) {
+            place(ring_, {box->local_position().x, box->local_position().y});
             scale(ring_, 1 + 0.08f * std::sin(t * 12));
         }
-    game::show(ring_, tapped >= 0 && tapped < 9);
-    if (tapped != last_tap_ && tapped >= 0 && tapped <= 9) cue("BoxClick");
-    last_tap_ = tapped;
+    game::show(ring_, next < 9);
+    if (next != last_tap_ && next > 0) cue("BoxClick");
+    last_tap_ = next;
 }
 
 void HouseVideo::scene_costumes(float t) {
