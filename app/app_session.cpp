@@ -26,7 +26,8 @@ AppSession::AppSession(SessionDesc desc) {
                                                   .screen_w = desc.screen_w,
                                                   .screen_h = desc.screen_h,
                                                   .prefs = store_.get(),
-                                                  .system_language = desc.language});
+                                                  .system_language = desc.language,
+                                                  .worker_threads = desc.worker_threads});
     Engine& e = *engine_;
     e.log().keep_lines(desc.keep_lines);
     e.events().keep_lines(desc.keep_lines);

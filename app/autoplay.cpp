@@ -3,20 +3,26 @@
 // Every frame, before the step, it looks at the scene as the last step left it and maybe adds
 // one tap: a menu button it needs (play, replay), or in play a box of the truck's colour at a
 // human pace (`taps_per_second`), the pack covering such a box, a coin now and then, or a
-// golden box during fever. With `miss_chance` a tap goes to a box of another colour instead.
+// golden box during fever, or on the extreme board the next number of the truck's colour. With
+// `miss_chance` a tap goes to a box of another colour (or another number) instead.
 // It draws from its own generator, so the game's draws are the same as a player's would be.
 // After a game it can watch the reward video or close the reward panel (AutoplayOptions::ads).
 #include "app/autoplay.h"
 
+#include <string>
 #include <vector>
+
+#include "data/shared_values.h"
 
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
+#include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "services/house_video.h"
+#include "shop/box_manager.h"
 
 namespace lb {
 
@@ -28,6 +34,7 @@ public:
 
     void feed(Engine& engine, TouchTracker& tracker) override {
         double now = engine.time().unscaled_clock;
+        if (options_.buy_items && shop_errands(engine, tracker, now)) return;
         if (press_menu_button(engine, tracker, now)) return;
         if (options_.taps_per_second <= 0 || now < next_tap_) return;
         if (SceneObject* target = choose_target(engine)) {
@@ -95,6 +102,60 @@ private:
         return false;
     }
 
+    // With --bot-buy: on the title screen it opens the shop, buys what it can afford and closes
+    // it; on the results it buys from the chips; in play it sets the bomb off once, when a truck
+    // is more than halfway. True while an errand takes this frame.
+    bool shop_errands(Engine& engine, TouchTracker& tracker, double now) {
+        Scene& scene = engine.scene();
+        auto* title_play = scene.find("PlayBtn");
+        auto* replay = scene.find("ReGameBtn");
+        if (title_play && title_play->active() && !title_shopped_) {
+            title_shopped_ = true;
+            errands_ = {"ShopBtn", "ShopTruckSlow", "ShopFeverMore", "ShopClearBomb", "ShopOffBtn"};
+        }
+        uint64_t results = replay && replay->active() ? replay->id() : 0;
+        if (results && results != shopped_results_) {
+            shopped_results_ = results;
+            errands_ = {"ResultTruckSlow", "ResultFeverMore", "ResultClearBomb"};
+        }
+        while (!errands_.empty()) {
+            if (now < next_errand_) return true;
+            std::string name = errands_.front();
+            SceneObject* button = scene.find(name);
+            if (!button || !button->active() || !affordable(engine, name)) {
+                errands_.erase(errands_.begin());
+                continue;
+            }
+            press_widget(engine, tracker, *button);
+            errands_.erase(errands_.begin());
+            next_errand_ = now + 0.4;
+            return true;
+        }
+        auto* bomb = scene.find("BombButton");
+        auto* truck_obj = scene.find("Truck");
+        auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
+        if (bomb && bomb->active() && truck && truck->run && truck->TruckIndex != 5 && truck->progress() > 0.55f) {
+            press_widget(engine, tracker, *bomb);
+            return true;
+        }
+        return false;
+    }
+
+    // A buy button is worth pressing with the price in hand and the item not bought yet.
+    static bool affordable(Engine& engine, const std::string& name) {
+        auto ends = [&](const char* tail) {
+            std::string t = tail;
+            return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+        };
+        const auto& values = shared(engine);
+        bool pending = ends("TruckSlow") ? values.shop.TruckSlow
+                       : ends("FeverMore") ? values.shop.FeverMore
+                       : ends("ClearBomb") ? values.shop.ClearBomb
+                                           : false;
+        bool buy = ends("TruckSlow") || ends("FeverMore") || ends("ClearBomb");
+        return !buy || (!pending && values.saved.TotalCoin >= BoxManager::kItemPrice);
+    }
+
     SceneObject* choose_target(Engine& engine) {
         auto* gm_obj = engine.scene().find("GameManager");
         auto* truck_obj = engine.scene().find("Truck");
@@ -103,6 +164,9 @@ private:
         if (!gm || !truck || gm->ready || gm->once || gm->gameover) return nullptr;
         if (gm->counters().isModeChanging || !truck->run) return nullptr;  // a truck is switching
 
+        if (gm->playEx) return extreme_target(engine, *gm, truck->TruckIndex);
+        // The extreme board on its way out still covers the normal one.
+        if (gm->ExtremeBoard && gm->ExtremeBoard->active()) return nullptr;
         if (truck->TruckIndex == 5) {
             std::vector<SceneObject*> golden;
             for (auto* f : engine.scene().find_all_with_tag("Fever")) golden.push_back(f);
@@ -131,6 +195,22 @@ private:
             if (d.x * d.x + d.y * d.y < 0.01f) return p;
         }
         return box;
+    }
+
+    // The next number of the truck's colour; with `miss_chance` another number of that colour.
+    SceneObject* extreme_target(Engine& engine, const GamePlayManager& gm, int colour) {
+        auto* em_obj = engine.scene().find("ExtremeM");
+        auto* em = em_obj ? em_obj->get<ExtremeManager>() : nullptr;
+        if (!em) return nullptr;
+        int next = em->current_num(colour);
+        bool miss = rng_.value() < options_.miss_chance;
+        std::vector<SceneObject*> right, wrong;
+        em->each_box([&](ExtremeBox& b) {
+            if (b.BoxIndex != colour) return;
+            (b.BoxOrderNum == next ? right : wrong).push_back(&b.object());
+        });
+        if (miss && !wrong.empty()) return pick(wrong);
+        return pick(right);
     }
 
     SceneObject* pick(const std::vector<SceneObject*>& from) {
@@ -171,6 +251,10 @@ private:
     double button_seen_at_ = 0;
     int watch_presses_ = 0;
     int next_id_ = 1000;
+    std::vector<std::string> errands_;
+    double next_errand_ = 0;
+    bool title_shopped_ = false;
+    uint64_t shopped_results_ = 0;
 };
 
 }  // namespace

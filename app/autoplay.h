@@ -20,6 +20,7 @@ struct AutoplayOptions {
     double miss_chance = 0;      // --bot-miss: chance 0..1 that a tap goes to a wrong place
     uint64_t seed = 1;           // its own draws, apart from the game's generators
     BotAds ads = BotAds::Never;  // --bot-ads: watch the video to its end, close the panel, or leave it
+    bool buy_items = false;      // --bot-buy: items before each game, the bomb once in it
 };
 
 class Autoplay {

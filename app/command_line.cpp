@@ -87,7 +87,9 @@ bool parse_seed(const std::string& text, uint64_t& seed) {
 }
 
 // One line: CLI11's own messages are clear, but we want a single line and the program's name.
-int report(std::ostream& err, const std::string& message) {
+int report(std::ostream& err, std::string message) {
+    for (char& ch : message)  // an argument's line break or escape byte stays out of the terminal
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
     err << "loadingbay: " << message << " (see loadingbay --help)\n";
     return 2;
 }
@@ -115,7 +117,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss, ads = "play",
         bot_ads = "never";
     ServiceOptions services;
-    bool headless = false, no_draw = false;
+    bool headless = false, no_draw = false, first_frame_only = false;
 
     CLI::App app{"Loading Bay: load the trucks with boxes of their colour.", "loadingbay"};
     app.option_defaults()->always_capture_default();
@@ -155,7 +157,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     headless_only(app.add_option("--bot-ads", bot_ads,
                                  "What the bot does with the reward panel: watch (the video, to its end), "
                                  "close (the panel), never")->type_name("watch|close|never"));
+    headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
+                               "Bot buys the three items before each game when it can, and uses the bomb once"));
     no_draw_flag->excludes(shot_opt);
+    auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
+                                          "Window: present the first frame, print its time from start and exit")
+                                 ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
@@ -206,8 +213,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         return bad("--leaderboard and --ad-unit need an id");
 
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count())
+        if (headless || language_opt->count() || assets_opt->count() || first_frame_flag->count() || ads_opt->count() ||
+            board_opt->count() || unit_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -221,7 +228,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.services = services;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir, services};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services};
     }
     exit_code = 0;
     return cl;

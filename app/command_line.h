@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::string prefs_path;  // empty: the per-user default file
     std::string language;    // empty: the system's own
     std::string asset_dir;   // empty: default_asset_dir()
+    bool first_frame_only = false;  // present one frame, say how long it took, and exit
     ServiceOptions services;
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -62,6 +64,9 @@ WindowDesc portrait_window() {
 }  // namespace
 
 int run_desktop(const DesktopOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    int exit_code = 0;
     // Touches are touches and clicks are clicks: no synthesised copies of either.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -115,8 +120,10 @@ int run_desktop(const DesktopOptions& options) {
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
+    // The sound device is opened once the first frame is up: probing it takes a while, and the
+    // intro is silent for its first seconds.
     SdlAudio audio;  // goes before the session, whose mixer it pulls
-    if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+    bool first_frame = true;
 
     TouchTracker tracker;
     SdlInput input(tracker);
@@ -160,6 +167,19 @@ int run_desktop(const DesktopOptions& options) {
         engine.build_draw_list(frame);
         renderer->draw(frame);
         window->swap();
+        if (!renderer->load_error().empty()) {
+            std::cerr << "loadingbay: cannot load the art: " << renderer->load_error() << '\n';
+            exit_code = 1;
+            break;
+        }
+        if (first_frame) {
+            first_frame = false;
+            renderer->read_pixels(0, 0, 1, 1);  // waits for the painting: presented, not just queued
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            engine.log().line("desktop: first frame presented after " + std::to_string(std::lround(ms)) + " ms");
+            if (options.first_frame_only) break;
+            if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
+        }
         // Without vsync (some drivers, a virtual display) swap returns at once; keep the
         // loop from burning a core on frames nobody can see.
         const double spent = double(SDL_GetPerformanceCounter() - now) / ticks_per_second;
@@ -171,7 +191,7 @@ int run_desktop(const DesktopOptions& options) {
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return 0;
+    return exit_code;
 }
 
 }  // namespace lb

@@ -48,6 +48,9 @@ public:
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
     }
+    void flush() {
+        if (file_) std::fflush(file_);
+    }
     // False when anything written was lost.
     bool close() {
         if (!file_) return true;
@@ -65,26 +68,22 @@ private:
     std::string path_;
 };
 
-// The mixer's output when nobody records it: pulled all the same, so voices end on time.
+// The mixer when nobody records it: advanced all the same, so voices end on time and a later
+// recording or window hears what it would have, but no sample is made.
 class AudioDrain {
 public:
-    explicit AudioDrain(Mixer& mixer) : mixer_(mixer), buffer_(2 * 4096) {}
-    // Rounds as AudioRecorder does, so a run sounds (and plays out) the same with --wav or not.
+    explicit AudioDrain(Mixer& mixer) : mixer_(mixer) {}
+    // Rounds as AudioRecorder does, so a run plays out the same with --wav or not.
     void pull_seconds(double seconds) {
         if (!(seconds > 0)) return;
         owed_ += seconds * mixer_.output_rate();
         double whole = std::floor(owed_ + 1e-6);
         owed_ = std::max(0.0, owed_ - whole);
-        for (int left = int(whole); left > 0;) {
-            int frames = std::min(left, 4096);
-            mixer_.render(buffer_.data(), frames);
-            left -= frames;
-        }
+        mixer_.advance(static_cast<long long>(whole));
     }
 
 private:
     Mixer& mixer_;
-    std::vector<float> buffer_;
     double owed_ = 0;
 };
 
@@ -184,10 +183,17 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
+            // The last picture shows all the art, however fast the pages streamed in.
+            if (last && !renderer->finish_loading())
+                return fail(err, "cannot load the art: " + renderer->load_error());
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
-            if (rep.frames == 0) renderer->read_pixels(0, 0, 1, 1);
+            if (rep.frames == 0) {
+                renderer->read_pixels(0, 0, 1, 1);
+                engine.log().line("headless: first frame painted");  // what the start-up benchmark waits for
+                log_out.flush();
+            }
         }
         if (rep.frames++ == 0) rep.first_frame_seconds = seconds_since(started);
         if (last) break;

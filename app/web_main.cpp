@@ -70,7 +70,8 @@ public:
             tell_page_error(error);
             return false;
         }
-        renderer_ = Renderer::create(kAssetDir, &error);
+        // No threads here: the pages after the first are read one a frame.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -83,6 +84,7 @@ public:
             .language = browser_language(),
             .log_sink = print_line,
             .keep_lines = false,
+            .worker_threads = false,
             .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }};
         choose_services(desc, ServiceOptions{});
         session_ = std::make_unique<AppSession>(std::move(desc));

@@ -1,11 +1,12 @@
 // The shells' figures: headless game seconds per wall second without drawing; one frame's CPU
-// time (tick + building the draw list, and with the renderer's batching) of a busy scene of 100
-// sprites and 20 text widgets; and the time from start to the first presented headless frame,
-// in-process and as a whole process.
+// time (tick + building the draw list, then with the renderer's batching, then with the GL
+// driver) of the real play scene mid-game; and the time from start to the first presented
+// headless frame, in-process and as a whole process.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,12 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_session.h"
 #include "app/asset_dir.h"
+#include "app/autoplay.h"
 #include "app/headless_run.h"
-#include "engine/camera.h"
+#include "app/input_script.h"
 #include "engine/engine.h"
-#include "engine/sprite.h"
-#include "engine/ui.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
 
@@ -57,51 +58,27 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
     ->Args({60, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --- one busy frame ------------------------------------------------------------------------
+// --- one busy frame: the real play scene mid-game ------------------------------------------
 
-class Drifter : public lb::ComponentOf<Drifter> {
-public:
-    float phase = 0;
-    lb::Vec3 home;
-    void tick() override {
-        phase += engine().time().delta * 2;
-        object().set_position(home + lb::Vec3{std::sin(phase), std::cos(phase * 0.7f), 0});
-    }
-};
-
-class Counter : public lb::ComponentOf<Counter> {
-public:
-    int value = 0;
-    void tick() override { object().get<lb::UIText>()->text = "Score " + std::to_string(value += 37); }
-};
-
-void build_busy_scene(lb::Scene& s) {
-    auto& cam = s.create("Main Camera", nullptr, {0, 0, -10});
-    cam.add<lb::Camera>();
-    for (int i = 0; i < 100; ++i) {
-        auto& o = s.create("Sprite" + std::to_string(i));
-        o.add<lb::Sprite>(lb::SpriteDesc{.image = "box", .size = {1.2f, 1.2f}, .tint = {1, 0.5f, 0.2f, 1}, .order = i % 7});
-        auto& d = o.add<Drifter>();
-        d.home = {float(i % 10) - 4.5f, float(i / 10) - 4.5f, 0};
-        d.phase = float(i);
-    }
-    auto& canvas = s.create("Canvas");
-    canvas.add<lb::Canvas>().camera = &cam;
-    for (int i = 0; i < 20; ++i) {
-        auto& t = s.create("Text" + std::to_string(i), &canvas, {0, 900.f - 90.f * float(i), 0});
-        t.add<lb::UIRect>(lb::Vec2{900, 80});
-        t.add<lb::UIText>("Score 0", 56);
-        t.add<Counter>();
-    }
-}
-
-struct BusyApp {
-    lb::Engine engine{lb::EngineDesc{}};
+// The game as the shells run it, with the bot playing: after the title and the first seconds of
+// a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
+// bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
+struct PlayingApp {
+    lb::AppSession session{lb::SessionDesc{.keep_lines = false}};
+    std::unique_ptr<lb::Autoplay> bot;
+    lb::TouchTracker tracker;
     lb::DrawList list;
-    BusyApp() {
-        engine.register_scene("Busy", build_busy_scene);
-        engine.load_scene_now("Busy");
-        engine.step({}, kFrameBudget);  // the scene starts
+    PlayingApp() {
+        lb::Engine& e = session.engine();
+        e.audio().set_recording(false);
+        bot = lb::make_autoplay(e, {.taps_per_second = 6, .miss_chance = 0, .seed = 7});
+        while (e.current_scene() != "GameScene" || e.time().unscaled_clock < 20) step();
+    }
+    lb::Engine& engine() { return session.engine(); }
+    void feed() { bot->feed(engine(), tracker); }
+    void step() {
+        feed();
+        engine().step(tracker.take_frame(), kFrameBudget);
     }
 };
 
@@ -109,24 +86,30 @@ void report_fraction(benchmark::State& state, double seconds) {
     state.counters["of_16.7ms_frame"] = seconds / double(state.iterations()) / kFrameBudget;
 }
 
-void BM_BusyFrameTickAndDrawList(benchmark::State& state) {
-    BusyApp app;
+// The frame's own work: every tick of the scene and building its draw list (the bot's choice of
+// a tap is outside the timing).
+void BM_PlaySceneFrameTickAndDrawList(benchmark::State& state) {
+    PlayingApp app;
     double spent = 0;
+    size_t commands = 0;
     for (auto _ : state) {
+        app.feed();
         auto t0 = std::chrono::steady_clock::now();
-        app.engine.step({}, kFrameBudget);
-        app.engine.build_draw_list(app.list);
+        app.engine().step(app.tracker.take_frame(), kFrameBudget);
+        app.engine().build_draw_list(app.list);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        commands += app.list.commands.size();
         benchmark::DoNotOptimize(app.list.commands.data());
     }
     report_fraction(state, spent);
-    state.counters["commands"] = double(app.list.commands.size());
+    state.counters["commands"] = double(commands) / double(state.iterations());
 }
-BENCHMARK(BM_BusyFrameTickAndDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySceneFrameTickAndDrawList)->Unit(benchmark::kMicrosecond);
 
-// The same frame painted by the renderer into the EGL screen: its batching is CPU work, but on
-// Mesa's software rasteriser part of the pixel work lands here too, so read it as an upper bound.
-void BM_BusyFrameWithRendererDraw(benchmark::State& state) {
+// The same frames with the renderer: our batching alone (no GL call), and everything up to the
+// driver having the frame (the rasteriser's pixel work waited for outside the timing).
+void BM_PlaySceneFrameWithRenderer(benchmark::State& state) {
+    const bool with_gl = state.range(0) != 0;
     std::string error;
     auto gl = lb::EglContext::create(1080, 1920, &error);
     if (!gl) {
@@ -134,26 +117,28 @@ void BM_BusyFrameWithRendererDraw(benchmark::State& state) {
         return;
     }
     auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error);
-    if (!renderer) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    if (!renderer || !renderer->finish_loading()) {
+        state.SkipWithError(("no renderer: " + (renderer ? renderer->load_error() : error)).c_str());
         return;
     }
-    BusyApp app;
+    PlayingApp app;
     double spent = 0;
     for (auto _ : state) {
+        app.feed();
         auto t0 = std::chrono::steady_clock::now();
-        app.engine.step({}, kFrameBudget);
-        app.engine.build_draw_list(app.list);
-        renderer->draw(app.list);
+        app.engine().step(app.tracker.take_frame(), kFrameBudget);
+        app.engine().build_draw_list(app.list);
+        if (with_gl)
+            renderer->draw(app.list);
+        else
+            renderer->batch_only(app.list);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        renderer->read_pixels(0, 0, 1, 1);  // let the rasteriser finish outside the timing
-        state.ResumeTiming();
+        if (with_gl) renderer->read_pixels(0, 0, 1, 1);  // let the rasteriser finish outside the timing
     }
     report_fraction(state, spent);
     state.counters["batches"] = double(renderer->last_frame_stats().batches);
 }
-BENCHMARK(BM_BusyFrameWithRendererDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySceneFrameWithRenderer)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // --- start to the first presented frame ----------------------------------------------------
 
@@ -170,9 +155,10 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The whole program, `loadingbay --headless --seconds 0`, from spawn to exit (the first frame
-// is its only frame, so this bounds start-to-first-frame from above, teardown included).
-void BM_ProcessStartToExitAfterFirstFrame(benchmark::State& state) {
+// The whole program, from spawn to the moment it says its first frame is painted (the line
+// "headless: first frame ..." of its log on standard output): exec, dynamic loading, EGL,
+// the renderer and the first page of art, the game, one frame.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "loadingbay";
     if (ec || !std::filesystem::exists(exe)) {
@@ -181,20 +167,46 @@ void BM_ProcessStartToExitAfterFirstFrame(benchmark::State& state) {
     }
     const std::string path = exe.string();
     for (auto _ : state) {
-        const char* argv[] = {path.c_str(), "--headless", "--seconds", "0", nullptr};
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const char* argv[] = {path.c_str(), "--headless", "--seconds", "0", "--log", "-", nullptr};
+        const auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
             state.SkipWithError("cannot start loadingbay");
             return;
         }
+        std::string seen;
+        char buf[4096];
+        double at = -1;
+        for (ssize_t n; at < 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) {
+            seen.append(buf, size_t(n));
+            if (seen.find("headless: first frame") != std::string::npos)
+                at = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        while (read(fds[0], buf, sizeof buf) > 0) {
+        }
+        close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("loadingbay --headless failed");
+        if (at < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("loadingbay --headless failed or never said it painted");
             return;
         }
+        state.SetIterationTime(at);
     }
 }
-BENCHMARK(BM_ProcessStartToExitAfterFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The renderer alone on the headless EGL context: one busy frame of 100 sprites from the atlas
 // and 20 texts (Korean and English, a few sizes) at phone resolution.
-//   Submit: what draw() costs the CPU (layout, batching, GL calls); the software rasteriser's
-//           pixel work is waited for outside the timing.
-//   Frame:  draw() and waiting for the pixels, so Mesa's rasterising is included.
+//   Batching: our own work in draw() (text layout, batching, vertices) without any GL call.
+//   Submit:   draw() with its GL calls, so the driver's CPU side is included; the software
+//             rasteriser's pixel work is waited for outside the timing. Submit - Batching is
+//             what the driver costs us.
+//   Frame:    draw() and waiting for the pixels, so Mesa's rasterising is included.
 // And the price of text the glyph cache has not seen: ten new Hangul syllables per frame.
 #include <benchmark/benchmark.h>
 
@@ -60,11 +62,23 @@ struct Bench {
         std::string error;
         gl = lb::EglContext::create(kW, kH, &error);
         if (gl) renderer = lb::Renderer::create(asset_dir(), &error);
+        if (renderer && !renderer->finish_loading()) error = renderer->load_error(), renderer.reset();
         if (!renderer) state.SkipWithError(error.c_str());
         return renderer != nullptr;
     }
     ~Bench() { renderer.reset(); }
 };
+
+void BM_RenderBatchingOnly100Sprites20Texts(benchmark::State& state) {
+    Bench b;
+    if (!b.open(state)) return;
+    const lb::DrawList frame = busy_frame();
+    b.renderer->draw(frame);  // the glyphs are rasterised once, as in a running game
+    for (auto _ : state) b.renderer->batch_only(frame);
+    state.counters["batches"] = b.renderer->last_frame_stats().batches;
+    state.counters["quads"] = b.renderer->last_frame_stats().quads;
+}
+BENCHMARK(BM_RenderBatchingOnly100Sprites20Texts)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderSubmit100Sprites20Texts(benchmark::State& state) {
     Bench b;

@@ -1,9 +1,13 @@
 # The game's content build: target `lb_assets` fills ${CMAKE_BINARY_DIR}/assets/ with
-#   atlas.png, atlas.txt   every assets/art/*.svg rasterised by rsvg-convert and packed by
-#                          tools/atlas_pack.cpp (one line "name x y w h" per image, name = stem)
+#   atlas.txt, page*.lbp   every assets/art/*.svg rasterised by rsvg-convert and packed by
+#                          tools/atlas_pack.cpp into pages (the index and the page format are
+#                          described there; name = the SVG's stem). Page 0 holds LB_ART_FIRST,
+#                          what the first frame shows; the rest streams in during the intro.
 #   *.ttf                  the fonts the renderer draws text with (Hangul and Latin, fallbacks)
 # Each SVG is rasterised at its own width and height times LB_ART_SCALE, or times its own
-# factor from LB_ART_IMAGE_SCALES ("stem=factor" entries) where one is given. Adding, removing or
+# factor from LB_ART_IMAGE_SCALES ("stem=factor" entries) where one is given: soft or full-screen
+# pictures lose nothing a player sees at a lower factor and cost a fraction of the texture
+# memory (the renderer stretches every picture over its drawn size anyway). Adding, removing or
 # editing an SVG rebuilds the atlas (the glob re-runs on every build).
 
 find_program(LB_RSVG_CONVERT rsvg-convert)
@@ -12,7 +16,12 @@ if(NOT LB_RSVG_CONVERT)
 endif()
 
 set(LB_ART_SCALE "1" CACHE STRING "Zoom factor for rasterising every SVG of assets/art")
+# The game's own factors; LB_ART_IMAGE_SCALES (the builder's) comes after them and wins.
+set(LB_ART_OWN_SCALES bg_bay=0.75 title_bg=0.75 truck_alert=0.5 sunburst=0.5 box_shadow=0.5
+    truck_cab_1=0.75 truck_cab_2=0.75 truck_cab_3=0.75 truck_body_1=0.75 truck_body_2=0.75 truck_body_3=0.75
+    truck_glass_1=0.75 truck_glass_2=0.75)
 set(LB_ART_IMAGE_SCALES "" CACHE STRING "Per-image zoom factors that replace LB_ART_SCALE, e.g. box=2;coin=0.5")
+set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_FONT_DIR_NANUM /usr/share/fonts/truetype/nanum)
 set(LB_FONT_DIR_DEJAVU /usr/share/fonts/truetype/dejavu)
 set(LB_FONT_FILES
@@ -28,7 +37,7 @@ file(MAKE_DIRECTORY ${LB_ASSET_OUT} ${LB_RASTER_DIR})
 # The packer runs on the build machine; it is a plain tool, so it is built without the
 # sanitizers that a debug preset may switch on for the game.
 add_executable(lb_atlas_pack ${CMAKE_CURRENT_LIST_DIR}/../tools/atlas_pack.cpp)
-target_include_directories(lb_atlas_pack PRIVATE /usr/include/stb)
+target_include_directories(lb_atlas_pack PRIVATE /usr/include/stb ${CMAKE_CURRENT_LIST_DIR}/..)
 set_property(TARGET lb_atlas_pack PROPERTY COMPILE_OPTIONS ${LB_WARNINGS} -O2)
 set_property(TARGET lb_atlas_pack PROPERTY LINK_OPTIONS "")
 
@@ -36,15 +45,19 @@ file(GLOB LB_ART_SVGS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../assets/art/
 list(SORT LB_ART_SVGS)
 
 set(LB_ART_PNGS)
+set(LB_ART_ZOOMS)
 foreach(svg ${LB_ART_SVGS})
   get_filename_component(stem ${svg} NAME_WE)
   set(zoom ${LB_ART_SCALE})
-  foreach(entry ${LB_ART_IMAGE_SCALES})
+  foreach(entry ${LB_ART_OWN_SCALES} ${LB_ART_IMAGE_SCALES})
     if(entry MATCHES "^${stem}=(.+)$")
       set(zoom ${CMAKE_MATCH_1})
     endif()
   endforeach()
   set(png ${LB_RASTER_DIR}/${stem}.png)
+  if(NOT zoom EQUAL 1)
+    list(APPEND LB_ART_ZOOMS --zoom ${stem}=${zoom})
+  endif()
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${LB_RSVG_CONVERT} --zoom=${zoom} --format=png --output=${png} ${svg}
@@ -54,9 +67,10 @@ foreach(svg ${LB_ART_SVGS})
   list(APPEND LB_ART_PNGS ${png})
 endforeach()
 
+# The pages are many and their number follows the art; atlas.txt, written last, stands for them.
 add_custom_command(
-  OUTPUT ${LB_ASSET_OUT}/atlas.png ${LB_ASSET_OUT}/atlas.txt
-  COMMAND lb_atlas_pack ${LB_ASSET_OUT}/atlas.png ${LB_ASSET_OUT}/atlas.txt ${LB_ART_PNGS}
+  OUTPUT ${LB_ASSET_OUT}/atlas.txt
+  COMMAND lb_atlas_pack --out ${LB_ASSET_OUT} --first ${LB_ART_FIRST} ${LB_ART_ZOOMS} ${LB_ART_PNGS}
   DEPENDS lb_atlas_pack ${LB_ART_PNGS}
   COMMENT "Packing the texture atlas"
   VERBATIM)
@@ -72,8 +86,8 @@ foreach(font ${LB_FONT_FILES})
   list(APPEND LB_FONT_OUTS ${LB_ASSET_OUT}/${name})
 endforeach()
 
-add_custom_target(lb_assets ALL DEPENDS ${LB_ASSET_OUT}/atlas.png ${LB_ASSET_OUT}/atlas.txt ${LB_FONT_OUTS})
+add_custom_target(lb_assets ALL DEPENDS ${LB_ASSET_OUT}/atlas.txt ${LB_FONT_OUTS})
 
-# The image and font decoders are built optimised in every build type: at -O0 decoding the
-# atlas alone takes most of a second, at every start of the game and of every renderer test.
+# The image and font decoders are built optimised in every build type: at -O0 rasterising
+# glyphs and writing screenshots is many times slower, at every start of a renderer test.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../platform/gl/stb_impl.cpp PROPERTIES COMPILE_OPTIONS -O2)

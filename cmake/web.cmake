@@ -22,6 +22,7 @@ target_compile_options(lb_engine PUBLIC
 set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
 option(LB_WEB_ATLAS_COLOURS "Reduce the browser's atlas to 256 colours (tools/web_atlas_shrink.py)" ON)
 set(LB_WEB_ATLAS_QUALITY "85-100" CACHE STRING "pngquant's quality range; below its minimum the atlas stays lossless")
+set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
 set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
@@ -71,8 +72,8 @@ set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OU
 set(LB_HOST_PACKER ${LB_WEB_WORK}/atlas_pack)
 add_custom_command(
   OUTPUT ${LB_HOST_PACKER}
-  COMMAND ${LB_HOST_CXX} -std=c++20 -O2 -I/usr/include/stb ${LB_SOURCE}/tools/atlas_pack.cpp -o ${LB_HOST_PACKER}
-  DEPENDS ${LB_SOURCE}/tools/atlas_pack.cpp
+  COMMAND ${LB_HOST_CXX} -std=c++20 -O2 -I/usr/include/stb -I${LB_SOURCE} ${LB_SOURCE}/tools/atlas_pack.cpp -o ${LB_HOST_PACKER}
+  DEPENDS ${LB_SOURCE}/tools/atlas_pack.cpp ${LB_SOURCE}/platform/gl/atlas_page_format.h
   COMMENT "Building the atlas packer for the build machine"
   VERBATIM)
 
@@ -89,27 +90,27 @@ foreach(svg ${LB_WEB_SVGS})
     VERBATIM)
   list(APPEND LB_WEB_PNGS ${png})
 endforeach()
+# The packer writes PNG pages (the browser decodes those itself) and atlas.txt, which stands for
+# the pages in the build's dependencies; the shrinker rewrites every page into the content.
 add_custom_command(
-  OUTPUT ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.txt
-  COMMAND ${LB_HOST_PACKER} ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_PNGS}
+  OUTPUT ${LB_WEB_WORK}/pages/atlas.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LB_WEB_WORK}/pages
+  COMMAND ${LB_HOST_PACKER} --png --out ${LB_WEB_WORK}/pages --first ${LB_ART_FIRST} ${LB_WEB_PNGS}
   DEPENDS ${LB_HOST_PACKER} ${LB_WEB_PNGS}
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
 if(LB_WEB_ATLAS_COLOURS)
-  add_custom_command(
-    OUTPUT ${LB_WEB_CONTENT}/atlas.png
-    COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_shrink.py ${LB_WEB_WORK}/atlas-packed.png
-            ${LB_WEB_CONTENT}/atlas.png --quality=${LB_WEB_ATLAS_QUALITY}
-    DEPENDS ${LB_WEB_WORK}/atlas-packed.png ${LB_SOURCE}/tools/web_atlas_shrink.py
-    COMMENT "Shrinking the browser's atlas to 256 colours"
-    VERBATIM)
+  set(shrink_quality --quality=${LB_WEB_ATLAS_QUALITY})
 else()
-  add_custom_command(
-    OUTPUT ${LB_WEB_CONTENT}/atlas.png
-    COMMAND ${CMAKE_COMMAND} -E copy ${LB_WEB_WORK}/atlas-packed.png ${LB_WEB_CONTENT}/atlas.png
-    DEPENDS ${LB_WEB_WORK}/atlas-packed.png
-    VERBATIM)
+  set(shrink_quality --lossless)
 endif()
+add_custom_command(
+  OUTPUT ${LB_WEB_CONTENT}/atlas.txt
+  COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_shrink.py ${LB_WEB_WORK}/pages ${LB_WEB_CONTENT}
+          ${shrink_quality}
+  DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_shrink.py
+  COMMENT "Shrinking the browser's atlas pages"
+  VERBATIM)
 
 # Every text the game shows is written in its C++ sources; the character list is remade on
 # every build (cheap) and changes, and so subsets the fonts again, only when a text does.
@@ -143,7 +144,7 @@ foreach(font ${LB_WEB_FONTS})
   list(APPEND LB_WEB_FONT_OUTS ${LB_WEB_CONTENT}/${name})
 endforeach()
 
-add_custom_target(lb_web_content DEPENDS ${LB_WEB_CONTENT}/atlas.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+add_custom_target(lb_web_content DEPENDS ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
 add_dependencies(loadingbay lb_web_content)
 
 set(LB_WEB_EXPORTED_FUNCTIONS "_main,_malloc,_free")
@@ -155,8 +156,7 @@ target_link_options(loadingbay PRIVATE
   -sEXPORTED_FUNCTIONS=${LB_WEB_EXPORTED_FUNCTIONS}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
-set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS
-  ${LB_WEB_CONTENT}/atlas.png ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
 
 # --- The page, the install manifest, the icons and the service worker ----------------------
 set(LB_WEB_PAGE_OUTS)

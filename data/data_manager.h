@@ -14,13 +14,13 @@ class BoxManager;
 
 class DataManager : public ComponentOf<DataManager> {
 public:
-    std::string SoundString = "Sound";
-    std::string CoinString = "Coin";
-    std::array<std::string, 41> BoxCosKey;
-    int32_t first = 0;
-    std::string firstCheck = "first";
-    ObjRef BM;  // the object carrying the shop component
-    std::string Language = "Language";
+    std::string SoundString = "Sound";     // the sound switch's key
+    std::string CoinString = "Coin";       // the coin balance's key
+    std::array<std::string, 41> BoxCosKey;  // each costume's ownership key, by costume number
+    int32_t first = 0;                     // 1 once the first-run setup is done
+    std::string firstCheck = "first";      // that mark's key
+    ObjRef BM;                             // the object carrying the shop component
+    std::string Language = "Language";     // the language's key
 
     void on_create() override;
 

@@ -6,12 +6,70 @@
 
 namespace lb {
 
+AudioSystem::~AudioSystem() { stop_worker(); }
+
+void AudioSystem::stop_worker() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    worker_.join();
+}
+
 std::shared_ptr<const SoundClip> AudioSystem::clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
+    if (worker_.joinable()) {
+        std::unique_lock lock(mutex_);
+        const bool queued = std::find(to_prepare_.begin(), to_prepare_.end(), name) != to_prepare_.end();
+        // Asked for before the worker came to it: wait (the worker is at most one clip away).
+        made_cv_.wait(lock, [&] { return !queued || made_.count(name) || next_to_prepare_ >= to_prepare_.size(); });
+        if (auto m = made_.find(name); m != made_.end()) return clips_[name] = m->second;
+    }
     std::shared_ptr<const SoundClip> made = factory_ ? factory_(name) : nullptr;
     clips_[name] = made;
     return made;
+}
+
+void AudioSystem::prepare(std::vector<std::string> names) {
+    stop_worker();
+    to_prepare_ = std::move(names);
+    next_to_prepare_ = 0;
+    made_.clear();
+    stop_ = false;
+    if (!worker_allowed_ || !factory_) return;
+    worker_ = std::thread([this, factory = factory_] {
+        for (;;) {
+            std::string name;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_ || next_to_prepare_ >= to_prepare_.size()) return;
+                name = to_prepare_[next_to_prepare_];
+            }
+            auto c = factory(name);
+            std::lock_guard lock(mutex_);
+            made_[name] = std::move(c);
+            ++next_to_prepare_;
+            made_cv_.notify_all();
+        }
+    });
+}
+
+void AudioSystem::warm_up_step() {
+    if (worker_.joinable()) return;
+    while (next_to_prepare_ < to_prepare_.size()) {
+        const std::string& name = to_prepare_[next_to_prepare_++];
+        if (!clips_.count(name)) {
+            clip(name);
+            return;
+        }
+    }
+}
+
+bool AudioSystem::prepared() {
+    std::lock_guard lock(mutex_);
+    return next_to_prepare_ >= to_prepare_.size();
 }
 
 int AudioSystem::count_played(const std::string& name) const {

@@ -2,11 +2,19 @@
 //
 // The AudioSystem holds the mixer and the library of synthesised clips; sources play through it.
 // It keeps a record of what played (frame, name) so tests and the headless shell can ask.
+//
+// Making a clip can take longer than a frame (the title music), so the app names its clips up
+// front with prepare(): where the shell allows a worker thread they are made there while the
+// intro plays, otherwise one per warm_up_step() on the game thread. A clip asked for before its
+// turn is made (or waited for) at once, so nothing is ever missing.
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/mixer.h"
@@ -17,11 +25,20 @@ namespace lb {
 class AudioSystem {
 public:
     using ClipFactory = std::function<std::shared_ptr<const SoundClip>(const std::string&)>;
-    explicit AudioSystem(int rate = 44100) : mixer_(rate) {}
+    explicit AudioSystem(int rate = 44100, bool worker_thread = true) : mixer_(rate), worker_allowed_(worker_thread) {}
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
     Mixer& mixer() { return mixer_; }
-    // Clips are made on first use and kept for the life of the app.
+    // Clips are made on first use and kept for the life of the app. The factory must be safe to
+    // call from another thread when prepare() is used with a worker.
     void set_clip_factory(ClipFactory f) { factory_ = std::move(f); }
     std::shared_ptr<const SoundClip> clip(const std::string& name);
+    // Makes these clips ahead of use: on the worker thread, or one per warm_up_step().
+    void prepare(std::vector<std::string> names);
+    void warm_up_step();
+    // Every prepared clip is made.
+    bool prepared();
     void set_master_volume(float v) { mixer_.set_master_volume(v); }
     float master_volume() const { return mixer_.master_volume(); }
 
@@ -37,11 +54,22 @@ public:
     void set_recording(bool on) { record_ = on; }
 
 private:
+    void stop_worker();
+
     Mixer mixer_;
     ClipFactory factory_;
     std::map<std::string, std::shared_ptr<const SoundClip>> clips_;
     std::vector<Played> played_;
     bool record_ = true;
+
+    bool worker_allowed_;
+    std::vector<std::string> to_prepare_;
+    size_t next_to_prepare_ = 0;  // under mutex_ while the worker runs
+    std::map<std::string, std::shared_ptr<const SoundClip>> made_;  // by the worker, under mutex_
+    std::mutex mutex_;
+    std::condition_variable made_cv_;
+    bool stop_ = false;
+    std::thread worker_;
 };
 
 class AudioSource : public ComponentOf<AudioSource> {

@@ -13,13 +13,6 @@ namespace lb {
 
 namespace {
 
-struct WorldItem {
-    int order;
-    uint64_t serial;
-    int sub;  // particles of one system keep their emission order
-    DrawCommand cmd;
-};
-
 // A turn about the vertical axis shows as the picture narrowing to its edge and back.
 float edge_turn(const SceneObject& o) {
     float y = o.euler().y;
@@ -31,7 +24,16 @@ Color with_alpha(Color c, float a) {
     return c;
 }
 
-void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::vector<WorldItem>& items) {
+// Collects a camera's sprites, world texts and particles into `items`, each with its sort key
+// (sorting order, then creation order, then `sub`: particles of one system keep their emission
+// order, a text's shadow goes under it).
+template <class Key>
+void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::vector<DrawCommand>& items,
+                   std::vector<Key>& keys) {
+    auto add = [&](int order, uint64_t serial, int sub, DrawCommand&& d) {
+        keys.push_back({order, serial, sub, uint32_t(items.size())});
+        items.push_back(std::move(d));
+    };
     Rect clip = cam.pixel_rect(sw, sh);
     float ppu = cam.pixels_per_unit(sw, sh);
     for (auto* o : scene.objects()) {
@@ -46,7 +48,7 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
             d.rotation_deg = o->euler().z + o->anim_rotation;
             d.tint = with_alpha(s->color, o->anim_alpha);
             d.clip = clip;
-            items.push_back({s->order, o->serial(), 0, std::move(d)});
+            add(s->order, o->serial(), 0, std::move(d));
         }
         if (auto* t = o->get<WorldText>(); t && t->enabled && !t->text.empty()) {
             Vec2 c = cam.world_to_screen(o->position() + o->anim_offset, sw, sh);
@@ -62,10 +64,23 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
                 under.dst.x += px * 0.06f;
                 under.dst.y += px * 0.08f;
                 under.tint = with_alpha(t->shadow, o->anim_alpha);
-                items.push_back({t->order, o->serial(), 0, std::move(under)});
+                add(t->order, o->serial(), 0, std::move(under));
+            }
+            if (t->outline.a > 0) {
+                // Eight copies around the letters make a ring that reads on any background.
+                static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                float w = px * t->outline_width;
+                for (const auto& k : kRing) {
+                    DrawCommand ring = d;
+                    ring.dst.x += k[0] * w;
+                    ring.dst.y += k[1] * w;
+                    ring.tint = with_alpha(t->outline, o->anim_alpha);
+                    add(t->order, o->serial(), 0, std::move(ring));
+                }
             }
             d.tint = with_alpha(t->color, o->anim_alpha);
-            items.push_back({t->order, o->serial(), 1, std::move(d)});
+            add(t->order, o->serial(), 1, std::move(d));
         }
         if (auto* p = o->get<ParticleSystem>(); p && p->enabled) {
             int sub = 0;
@@ -81,7 +96,7 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
                 d.rotation_deg = part.rotation;
                 d.tint = col;
                 d.clip = clip;
-                items.push_back({p->desc.order, o->serial(), sub++, std::move(d)});
+                add(p->desc.order, o->serial(), sub++, std::move(d));
             }
         }
     }
@@ -101,20 +116,24 @@ void Engine::build_draw_list(DrawList& out) const {
             if (auto* c = o->get<Camera>()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    std::vector<WorldItem> items;
+    auto& items = draw_items_;
+    auto& keys = draw_keys_;
     for (auto* cam : cams) {
         DrawCommand bg;
         bg.dst = bg.clip = cam->pixel_rect(sw, sh);
         bg.tint = cam->background;
         out.commands.push_back(std::move(bg));
         items.clear();
-        collect_world(*scene_, *cam, sw, sh, items);
-        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        keys.clear();
+        collect_world(*scene_, *cam, sw, sh, items, keys);
+        // The index breaks the last ties, so this sort is as stable as a stable sort.
+        std::sort(keys.begin(), keys.end(), [](const DrawSortKey& a, const DrawSortKey& b) {
             if (a.order != b.order) return a.order < b.order;
             if (a.serial != b.serial) return a.serial < b.serial;
-            return a.sub < b.sub;
+            if (a.sub != b.sub) return a.sub < b.sub;
+            return a.index < b.index;
         });
-        for (auto& it : items) out.commands.push_back(std::move(it.cmd));
+        for (const DrawSortKey& k : keys) out.commands.push_back(std::move(items[k.index]));
     }
 
     for_each_widget(*scene_, sw, sh, [&](SceneObject& o, const UILayout& l) {

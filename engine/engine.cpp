@@ -9,6 +9,7 @@ namespace lb {
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
+      audio_(44100, desc.worker_threads),
       prefs_(desc.prefs),
       screen_w_(desc.screen_w),
       screen_h_(desc.screen_h),
@@ -77,22 +78,10 @@ void Engine::run_starts() {
 void Engine::dispatch_ui_touches() {
     for (auto& touch : input_.touches) {
         if (touch.phase != TouchPhase::Began) continue;
-        SceneObject* top = nullptr;
-        for_each_widget(*scene_, screen_w_, screen_h_, [&](SceneObject& o, const UILayout& l) {
-            auto* r = o.get<UIRect>();
-            if (!r) return;
-            auto* img = o.get<UIImage>();
-            auto* btn = o.get<UIButton>();
-            auto* slider = o.get<UISlider>();
-            bool takes = (img && img->takes_touches) || btn || (slider && slider->interactable);
-            if (!takes) return;
-            Rect b = widget_rect(l, o, *r);
-            if (touch.position.x >= b.x && touch.position.x < b.x + b.w && touch.position.y >= b.y &&
-                touch.position.y < b.y + b.h)
-                top = &o;
-        });
+        SceneObject* top = top_widget_at(*scene_, screen_w_, screen_h_, touch.position);
         if (!top) continue;
         touch.over_ui = true;
+        touch.ui_widget = ObjRef(top).id();
         if (auto* btn = top->get<UIButton>(); btn && btn->interactable && btn->on_click) {
             ++btn->presses;
             auto fn = btn->on_click;  // the handler may destroy the button

@@ -36,6 +36,9 @@ struct EngineDesc {
     int screen_w = 1080, screen_h = 1920;
     PreferenceStore* prefs = nullptr;  // not owned; a memory store is used when null
     std::string system_language = "English";
+    // Slow preparations (making the sounds) may run on a thread of their own; false where the
+    // platform has none (the browser).
+    bool worker_threads = true;
 };
 
 class Engine {
@@ -119,6 +122,17 @@ private:
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<std::function<void(const std::string&)>> scene_listeners_;
+
+    // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's
+    // commands as collected, and the small keys that are sorted instead of the commands.
+    struct DrawSortKey {
+        int order;
+        uint64_t serial;
+        int sub;
+        uint32_t index;
+    };
+    mutable std::vector<DrawCommand> draw_items_;
+    mutable std::vector<DrawSortKey> draw_keys_;
 };
 
 }  // namespace lb

@@ -1,6 +1,7 @@
 // Input as data: what the player (or a script, the bot, a test) did this frame.
 // Screen positions are pixels, origin top-left, y down.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/math.h"
@@ -14,6 +15,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position;
     bool over_ui = false;  // began on a shown widget: the UI owns it, the board never sees it
+    uint64_t ui_widget = 0;  // the ObjRef id of that widget (set in the frame it began), else 0
 };
 
 struct InputFrame {

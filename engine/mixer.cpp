@@ -128,4 +128,22 @@ void Mixer::render(float* out, int frames) {
     limiter_level_ = std::isfinite(level) ? level : 0.f;
 }
 
+void Mixer::advance(long long frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        const double length = double(v.clip->samples.size());
+        if (length == 0) {
+            v.loop = false;
+            continue;
+        }
+        const double step = double(v.pitch) * double(v.clip->sample_rate) / double(output_rate_);
+        v.position += step * double(frames);
+        if (v.loop && v.position >= length) v.position = std::fmod(v.position, length);
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.finished(); });
+    // The level follower lets go as it would over silence.
+    limiter_level_ *= std::pow(std::exp(-1.f / (0.15f * float(output_rate_))), float(frames));
+}
+
 }  // namespace lb

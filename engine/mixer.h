@@ -44,6 +44,9 @@ public:
 
     // Fills `frames` stereo frames (2 * frames floats) and advances every voice.
     void render(float* out, int frames);
+    // Advances every voice by `frames` as render() would, without making a sample: nobody is
+    // listening (headless without a recording), yet sounds end and loops go on as they would.
+    void advance(long long frames);
 
 private:
     struct Voice {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
     int start_order = 0;
     bool enabled = true;
 
+    // Which class this component is (see ComponentOf); what SceneObject::get<T> compares.
+    const void* type_key() const { return type_key_; }
+
+protected:
+    const void* type_key_ = nullptr;
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -91,10 +98,17 @@ private:
     unsigned stops_ = 0;  // counts stop_all_sequences(), so a running sequence sees its own stop
 };
 
-// Adds clone() for a component that is copyable.
+// One address per component class.
+template <class T>
+inline constexpr char component_type_key = 0;
+
+// Every component class T derives from ComponentOf<T>: it adds clone() and stamps the object
+// with T's key, so finding a component is a pointer comparison, not a chain of dynamic_casts.
 template <class T>
 class ComponentOf : public Component {
 public:
+    ComponentOf() { type_key_ = &component_type_key<T>; }
+    ComponentOf(const ComponentOf& other) : Component(other) { type_key_ = &component_type_key<T>; }
     std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 
@@ -142,10 +156,12 @@ public:
     // A descendant by name, searched depth first.
     SceneObject* find_child(const std::string& child_name) const;
 
+    // The first component of class T (exactly T: component classes are not derived further).
     template <class T>
     T* get() const {
+        static_assert(std::is_base_of_v<ComponentOf<T>, T>, "components derive from ComponentOf<themselves>");
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->type_key() == &component_type_key<T>) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T, class... Args>

@@ -53,4 +53,30 @@ void for_each_widget(const Scene& scene, int sw, int sh, const std::function<voi
     }
 }
 
+namespace {
+bool takes_touches(const SceneObject& o) {
+    auto* img = o.get<UIImage>();
+    auto* slider = o.get<UISlider>();
+    return (img && img->takes_touches) || o.get<UIButton>() || (slider && slider->interactable);
+}
+bool contains(const Rect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+}  // namespace
+
+SceneObject* top_widget_at(const Scene& scene, int sw, int sh, Vec2 point) {
+    SceneObject* top = nullptr;
+    for_each_widget(scene, sw, sh, [&](SceneObject& o, const UILayout& l) {
+        auto* r = o.get<UIRect>();
+        if (r && takes_touches(o) && contains(widget_rect(l, o, *r), point)) top = &o;
+    });
+    return top;
+}
+
+Rect screen_rect_of(const Scene& scene, const SceneObject& widget, int sw, int sh) {
+    auto* r = widget.get<UIRect>();
+    const SceneObject* root = widget.parent();
+    while (root && !root->get<Canvas>()) root = root->parent();
+    if (!r || !root) return {};
+    return widget_rect(layout_canvas(scene, *root->get<Canvas>(), sw, sh), widget, *r);
+}
+
 }  // namespace lb

@@ -1,32 +1,101 @@
-// ExtremeManager on "ExtremeM": the numbered board that takes over every 50000 points. This
-// holds the counters and the board list the play controller and the truck read; the board's
-// own play comes with extreme mode.
+// Extreme mode: every 50000 points a board of numbered boxes takes over for nine trucks, and the
+// boxes of the truck's colour must be tapped in ascending order, from 1.
+//
+// ExtremeManager (on "ExtremeM") keeps, per colour index, how many boxes still wait to be tapped
+// (`MaxCount`, Box1MaxCount .. Box5MaxCount) and the number the next correct tap must carry
+// (`CurrentNum`, Box1CurrentNum .. Box5CurrentNum), and works on the whole board. ExtremeBox is
+// one numbered box. The play controller starts and ends an episode (play_extreme.cpp) and
+// resolves the taps; the truck decides when (truck_manager.cpp).
+//
+// The order rule rests on one invariant, kept by every operation here and by the tap: for each
+// colour c other than the truck's, CurrentNum(c) is 1 and its boxes carry 1..MaxCount(c) once
+// each; the truck's colour g carries CurrentNum(g) .. CurrentNum(g)+MaxCount(g)-1 once each. So
+// while an episode runs the MaxCounts add up to the number of boxes, and some colour always has
+// a box for the next truck.
 #pragma once
 #include <array>
 #include <vector>
 
+#include "engine/animator.h"
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
 namespace lb {
 
+class TruckManager;
+class ColorManager;
+class BoxManager;
+class GamePlayManager;
+class ExtremeManager;
+
 class ExtremeBox : public ComponentOf<ExtremeBox> {
 public:
+    CompRef<ExtremeManager> EM;
+    CompRef<ColorManager> CM;
+    ObjRef boxNum;  // the number label (a WorldText)
     int BoxIndex = -1;
     int BoxOrderNum = 0;
-    void gameoverPick() {
-        if (auto* s = object().get<Sprite>()) s->order = 15;
-    }
+    CompRef<BoxManager> BM;
+    ObjRef Cover;
+    bool hasCover = true;
+    bool ModeChange = false;
+    ObjRef text;  // the badge shown on every box while an episode runs; the label sits on it
+    CompRef<GamePlayManager> gm;
+
+    void on_create() override;
+    void on_start() override;
+    void tick() override;
+
+    void DecideColor();
+    void Clicked();
+    void ModeCheck();  // from the click animation, before it ends
+    void unClick();    // from the click animation, when it ends
+    void gameoverPick();
+
+    Sprite* sprite() const { return sr_; }
+    Animator* animator() const { return ani_; }
+
+private:
+    void dress();
+    Sprite* sr_ = nullptr;
+    Animator* ani_ = nullptr;
 };
 
 class ExtremeManager : public ComponentOf<ExtremeManager> {
 public:
+    CompRef<TruckManager> TM;
     std::vector<ObjRef> ExtremeBox;
-    std::array<int, 5> MaxCount{};    // Box1MaxCount .. Box5MaxCount
+    std::array<int, 5> MaxCount{};                 // Box1MaxCount .. Box5MaxCount
     std::array<int, 5> CurrentNum{1, 1, 1, 1, 1};  // Box1CurrentNum .. Box5CurrentNum
 
-    int max_count(int i) const { return i >= 0 && i < 5 ? MaxCount[size_t(i)] : 0; }
+    void on_start() override;
+
+    void ShuffleArray();
+    void IdleSetting();
+    void StartRoutine();
+    void CheckBoxes();
+    void ShowText();
+    void OnText();
+    void HideText();
+    void SetIdle();
+
+    // Counters of a colour index; colours outside 0..4 have none (read as 0, writes ignored).
+    int max_count(int i) const { return valid(i) ? MaxCount[size_t(i)] : 0; }
+    int current_num(int i) const { return valid(i) ? CurrentNum[size_t(i)] : 0; }
+    int* max_count_of(int i) { return valid(i) ? &MaxCount[size_t(i)] : nullptr; }
+    int* current_num_of(int i) { return valid(i) ? &CurrentNum[size_t(i)] : nullptr; }
     bool has_board() const { return !ExtremeBox.empty(); }
+    // Every extreme box, in list order (null entries skipped).
+    template <class Fn>
+    void each_box(Fn&& fn) const {
+        for (auto& ref : ExtremeBox)
+            if (auto* o = ref.get())
+                if (auto* b = o->get<lb::ExtremeBox>()) fn(*b);
+    }
+
+private:
+    static bool valid(int i) { return i >= 0 && i < 5; }
 };
 
 }  // namespace lb

@@ -8,7 +8,9 @@ namespace lb {
 
 class howtoManager : public ComponentOf<howtoManager> {
 public:
-    ObjRef HowtoKor, HowtoKor2, HowtoEng, HowtoEng2, checkObj;
+    ObjRef HowtoKor, HowtoKor2;  // the Korean pages 1 and 2
+    ObjRef HowtoEng, HowtoEng2;  // the English pages 1 and 2
+    ObjRef checkObj;             // the marker shown exactly while the pages are open
 
     bool is_open() const { return checkObj && checkObj->active_self(); }
 

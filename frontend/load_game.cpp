@@ -67,6 +67,11 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
+    // Items kept from an earlier run of the app are still bought.
+    const auto& items = shared(*this).shop;
+    if (items.TruckSlow) show(TSBuy, true);
+    if (items.FeverMore) show(FMBuy, true);
+    if (items.ClearBomb) show(CBBuy, true);
     gameON = false;
     bool on = saved.TotalSoundControl == 1;
     show(btnSoundOn, !on);

@@ -5,6 +5,7 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/tuning.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
 
@@ -58,9 +59,9 @@ void Box::DecideColorDifferentTruck() {
 void Box::DecidePacking() {
     auto& play = shared(*this).play;
     Random& rng = engine().random();
-    int p = rng.range(0, 10);
+    int p = rng.range(0, tuning::kPackOneIn);
     if (p == 0) {
-        if (play.FieldPackLimit > 2 || CoinAppear) {
+        if (play.FieldPackLimit >= tuning::kMostPacks || CoinAppear) {
             packed = false;
             return;
         }
@@ -69,12 +70,12 @@ void Box::DecidePacking() {
         play.FieldPackLimit += 1;
         return;
     }
-    int q = rng.range(0, 10);
+    int q = rng.range(0, tuning::kCoinOneIn);
     if (q != 0 || wasCoin) {
         wasCoin = false;
         return;
     }
-    if (play.FieldCoinLimit > 1 || packed) {
+    if (play.FieldCoinLimit >= tuning::kMostCoins || packed) {
         CoinAppear = false;
         return;
     }
@@ -87,8 +88,12 @@ void Box::DecidePacking() {
     play.FieldCoinLimit += 1;
 }
 
+// A box tapped again while it still bounces bounces anew: the bounce after the tap that clears
+// the last colour before a mode must end after the mode has begun, to take the board away.
 void Box::Clicked() {
-    if (ani_) ani_->set_bool("Click", true);
+    if (!ani_) return;
+    if (ani_->get_bool("Click")) ani_->reset();
+    ani_->set_bool("Click", true);
 }
 
 void Box::unClick() {

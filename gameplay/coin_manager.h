@@ -11,8 +11,8 @@ class GamePlayManager;
 
 class CoinManager : public ComponentOf<CoinManager> {
 public:
-    ObjRef BoxOn;
-    ObjRef coinParticle;
+    ObjRef BoxOn;         // the box the coin lies on (found by a short ray forward)
+    ObjRef coinParticle;  // burst template, spawned where the coin is collected
     ObjRef placed_by;  // the box whose decision placed this coin
 
     void on_start() override;

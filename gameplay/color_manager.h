@@ -10,8 +10,8 @@ namespace lb {
 
 class ColorManager : public ComponentOf<ColorManager> {
 public:
-    ObjRef Gold;
-    Color C1, C2, C3, C4, C5, GoldC;
+    ObjRef Gold;                      // the object whose sprite holds the gold colour
+    Color C1, C2, C3, C4, C5, GoldC;  // colour indices 0..4, and 5 (the gold truck)
 
     void on_create() override {
         auto& colors = shared(*this).shop.BoxColor;

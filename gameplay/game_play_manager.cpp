@@ -56,6 +56,7 @@ void GamePlayManager::on_start() {
     Trucks = 0;
     readySpeed = tuning::kReadySpeed;
     ExtremeLevel = 1;
+    extreme_episodes = 0;
     combotime = 0;
     comboDelay = tuning::kComboTimeout;
     combo1 = tuning::kCombo1;
@@ -113,13 +114,12 @@ void GamePlayManager::tick() {
         combotime += engine().time().delta;
         if (combotime > comboDelay) play.combo = 0;
     }
-    // 7. Extreme trigger. Until a scene carries the extreme board, the trigger is logged and
-    //    counted but hands nothing over, so play goes on normally (levels, fever ends).
+    // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
+    //    is due or running is used up.
     if (play.score > scoreStep * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
-        bool board = EM && EM->has_board();
-        if (board) ExtremeOn = true;
+        ExtremeOn = true;
         engine().log().line(std::to_string(scoreStep) + "extremeOn");
-        if (TM && board) TM->ExtremeTime = true;
+        if (TM) TM->ExtremeTime = true;
         scoreStep += 1;
         ExtremeLevel += 1;
         engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});

@@ -8,6 +8,7 @@
 //   play_taps.cpp          touches, hits, scoring
 //   play_fever.cpp         fever on and off
 //   play_game_over.cpp     game-over entry, the two blink sequences, results, replay
+//   play_extreme.cpp       an extreme episode's start and end, the numbered taps
 //   play_items.cpp         items applied at start, the clear bomb, the in-game shop buttons
 //   play_reward.cpp        the reward panel after a game
 #pragma once
@@ -128,6 +129,11 @@ public:
     Task GameoverSynop2();
     void ReGameBtn();
 
+    // Extreme mode.
+    void ExtremeStart();
+    void ExtremeEnd();
+    int extreme_episodes = 0;  // episodes begun in this game
+
     // Items.
     void ItemCheck();
     void BombClick();
@@ -149,6 +155,8 @@ private:
     void level_step();
     void resolve_hit(const RayHit& hit, bool& wrong);
     void resolve_box(SceneObject& obj, bool& wrong);
+    void resolve_extreme(SceneObject& obj, bool& wrong);
+    bool hide_normal_board_at_extreme_ = false;
     void wrong_tap();
     void colour_cleared();
     void common_tail(SceneObject& hit);

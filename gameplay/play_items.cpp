@@ -1,6 +1,8 @@
 // Items bought for this game, the clear bomb, and the in-game shop buttons.
+#include "data/pending_items.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/game_play_manager.h"
@@ -20,23 +22,35 @@ void GamePlayManager::ItemCheck() {
     if (ItemTS) {
         if (TM) TM->SlowTruck();
         items.TruckSlow = false;
+        store_pending_item(engine(), kPendingTruckSlowKey, false);
     }
     show(TSOn, ItemTS);
     if (ItemFM) {
         maxfevertime += tuning::kFeverMoreBonus;
         items.FeverMore = false;
+        store_pending_item(engine(), kPendingFeverMoreKey, false);
     }
     show(FMOn, ItemFM);
     if (ItemCB) {
         show(BombBtn, true);
         items.ClearBomb = false;
+        store_pending_item(engine(), kPendingClearBombKey, false);
         canBomb = true;
     } else {
         show(BombBtn, false);
     }
+    if (ItemTS || ItemFM || ItemCB)
+        engine().events().emit(engine().time().frame, "items",
+                               {{"slow_truck", ItemTS}, {"longer_fever", ItemFM}, {"clear_bomb", ItemCB},
+                                {"drive", double(TM ? TM->duration : 0.f)}, {"fever_drive", double(maxfevertime)}});
 }
 
+// The bomb refreshes the board in play. Between the extreme trigger and the truck switch that
+// brings the extreme board in, that is still the normal board: the extreme counters stay at 0
+// for the episode's own numbering, and as no tapped box will take the normal board away, the
+// episode's start hides it.
 void GamePlayManager::BombClick() {
+    if (!canBomb || gameover || ready || once) return;  // once per game, and only in play
     auto& play = counters();
     PlaySound("BombBtn");
     canBomb = false;
@@ -50,19 +64,38 @@ void GamePlayManager::BombClick() {
     }
     comboDelay = combo1;
     if (TM) TM->run = false;
-    for (auto& ref : BoxObj)
-        if (auto* o = ref.get()) {
-            if (auto* b = o->get<Box>()) b->DecideColor();
-            if (auto* a = o->get<Animator>()) a->reset();
-        }
+    if (playEx && EM) {
+        EM->SetIdle();
+        EM->each_box([](ExtremeBox& b) {
+            b.DecideColor();
+            if (auto* a = b.animator()) a->reset();
+        });
+    } else {
+        for (auto& ref : BoxObj)
+            if (auto* o = ref.get()) {
+                if (auto* b = o->get<Box>()) b->DecideColor();
+                if (auto* a = o->get<Animator>()) a->reset();
+            }
+        if (ExtremeOn) hide_normal_board_at_extreme_ = true;
+    }
     show(BombBtn, false);
     CheckBoxes();
     start(ChangeTruck());
+    engine().events().emit(engine().time().frame, "bomb",
+                           {{"board", std::string(playEx ? "extreme" : "normal")},
+                            {"packs", int64_t(play.FieldPackLimit)},
+                            {"coins", int64_t(play.FieldCoinLimit)}});
 }
 
-void GamePlayManager::TruckBuy() { engine().log().line("TruckBuy func"); }
-void GamePlayManager::FeverBuy() { engine().log().line("FeverBuy func"); }
-void GamePlayManager::BombBuy() { engine().log().line("BombBuy func"); }
+void GamePlayManager::TruckBuy() {
+    if (BM) BM->BuyTruckSlow2();
+}
+void GamePlayManager::FeverBuy() {
+    if (BM) BM->BuyFeverMore2();
+}
+void GamePlayManager::BombBuy() {
+    if (BM) BM->BuyClearBomb2();
+}
 
 void GamePlayManager::ShowShop() {
     PlaySound("MenuClick");

@@ -83,6 +83,8 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         comboDelay = combo2;
         report_tap(obj, tag, 5, "fever", play.score - before);
         common_tail(obj);
+    } else if (tag == "Extreme") {
+        resolve_extreme(obj, wrong);
     } else if (tag == "Coin") {
         PlaySound("BuyAfter");
         report_tap(obj, tag, -1, "coin", 0);

@@ -7,6 +7,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "gamekit/kit.h"
+#include "extreme/extreme_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/tuning.h"
@@ -76,6 +77,7 @@ bool TruckManager::CheckClear(int i) const { return GM && GM->CheckClear(i); }
 
 void TruckManager::DecideTruck() {
     auto* cm = CM ? CM->get<ColorManager>() : nullptr;
+    if (ExtremeTime && ExOnce) begin_extreme();
     SelectTruck();
     if (fevertime) {
         play_state(FeverImg, "ModeOn");
@@ -85,9 +87,18 @@ void TruckManager::DecideTruck() {
         if (GM) GM->FeverOn();
         return;
     }
+    // Only colours that still have boxes on the board in play; should none have any (a board
+    // out of step), take the draw as it is rather than draw for ever.
+    auto empty = [this](int i) { return ExtremeTime ? CheckClearEX(i) : CheckClear(i); };
     int a = engine().random().range(0, 5);
-    if (!first)
-        while (CheckClear(a)) a = engine().random().range(0, 5);
+    if (!first) {
+        bool any = false;
+        for (int i = 0; i < 5; ++i) any = any || !empty(i);
+        if (any)
+            while (empty(a)) a = engine().random().range(0, 5);
+        else
+            engine().log().line("DecideTruck: no colour left on the board");
+    }
     if (cm) tint_body(cm->of(a));
     TruckIndex = a;
     first = false;
@@ -157,6 +168,7 @@ void TruckManager::checkMoving() {
 }
 
 void TruckManager::Order() {
+    if (busCount > 8) end_extreme();
     run = true;
     Component::start(TruckSwitch());
     ftime = 0;
@@ -170,9 +182,51 @@ Task TruckManager::TruckSwitch() {
         SpeedUp();
         levelChange = false;
     }
+    if (auto* em = extreme()) em->ShowText();
     if (ExtremeTime) busCount += 1;
     report_truck();
 }
+
+ExtremeManager* TruckManager::extreme() const { return EM ? EM->get<ExtremeManager>() : nullptr; }
+
+// The truck switch that follows the 50000-point trigger brings the extreme board in.
+void TruckManager::begin_extreme() {
+    ExOnce = false;
+    durationbefore = duration;
+    duration = durationvalue;
+    play_state(ExtremeImg, "ModeOn");
+    if (GM) GM->ExtremeStart();
+}
+
+// The Order after the ninth extreme truck has been cleared: the normal drive time comes back.
+void TruckManager::end_extreme() {
+    engine().log().line("ExtremeTruck End");
+    int trucks = busCount;
+    ExtremeTime = false;
+    busCount = 0;
+    duration = durationbefore;
+    ExOnce = true;
+    if (auto* em = extreme()) em->SetIdle();
+    engine().events().emit(engine().time().frame, "extreme_end", {{"trucks", int64_t(trucks)}, {"drive", double(duration)}});
+    if (GM) GM->ExtremeEnd();
+}
+
+void TruckManager::ExtremeLevelUp() {
+    engine().log().line("ExtremeLevelUP");
+    if (durationvalue > 4.9f) durationvalue -= 1;
+}
+
+bool TruckManager::CheckClearEX(int i) const {
+    auto* em = extreme();
+    return em && i >= 0 && i < 5 && em->max_count(i) == 0;
+}
+
+void TruckManager::ExtremeSetting() {
+    durationbefore = duration;
+    duration = durationvalue;
+}
+
+void TruckManager::UndoExtreme() { duration = durationbefore; }
 
 void TruckManager::TruckOver() {
     ftime = 0;

@@ -15,6 +15,7 @@
 namespace lb {
 
 class GamePlayManager;
+class ExtremeManager;
 
 class TruckManager : public ComponentOf<TruckManager> {
 public:
@@ -54,6 +55,13 @@ public:
     void SpeedUp();
     void LevelUp() { levelChange = true; }
 
+    // Extreme mode: the drive time of the next episode, the colour test on the extreme board,
+    // and the two drive-time swaps (kept for completeness; the play code does them inline).
+    void ExtremeLevelUp();
+    bool CheckClearEX(int i) const;
+    void ExtremeSetting();
+    void UndoExtreme();
+
     // Read-only views for tests and the bot.
     float progress() const { return progress_; }
     float alert_alpha() const;
@@ -64,6 +72,9 @@ private:
     void tint_body(Color c);
     void show_look(int k);
     void report_truck();
+    void begin_extreme();
+    void end_extreme();
+    ExtremeManager* extreme() const;
     CompRef<GamePlayManager> GM;
     Sprite* tSR = nullptr;  // the truck body, on this object
     CompRef<Sprite> alert;  // on RedAlert

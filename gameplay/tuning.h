@@ -17,6 +17,14 @@ inline constexpr float kAlertFadeSeconds = 2.f;   // ... over this long
 inline constexpr float kAlertFullAlpha = 0.8f;    // ... up to this opacity
 inline constexpr double kTruckSwitchDelay = 0.02;  // from `Order` to the next truck being drawn
 
+// --- The board ---------------------------------------------------------------------------
+// Each new colour of a box rolls once for a pack (one in kPackOneIn) and, failing that, once for
+// a coin (one in kCoinOneIn), while the board holds fewer than the most of each.
+inline constexpr int kPackOneIn = 10;
+inline constexpr int kCoinOneIn = 10;
+inline constexpr int kMostPacks = 3;  // packs lying on the board at once
+inline constexpr int kMostCoins = 2;  // coins lying on the board at once
+
 // --- Levels ------------------------------------------------------------------------------
 // Passing a score (strictly) raises the level by one; each step may shorten the drive and
 // tighten one of the two combo windows (0: that window is left as it is).

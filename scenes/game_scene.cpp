@@ -16,7 +16,11 @@
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
+#include "gamekit/local_image.h"
+#include "scenes/extreme_board.h"
+#include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
+#include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
 #include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
@@ -169,6 +173,7 @@ void build_truck(Scene& s, TruckManager*& out) {
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
         auto& o = sprite(s, name, nullptr, {0, 2.6f, 0}, {.image = image, .size = {8.4f, 2.5f}, .order = kBanner});
         o.add<Animator>(banner_mode_on());
+        o.add<game::LocalImage>(image + "_ko", image);
         o.set_active(false);
         return &o;
     };
@@ -189,7 +194,6 @@ void build_sounds(Scene& s) {
 // The pause panel on its own canvas, over the game and under the how-to pages, with the HUD's
 // pause button that opens it (phones without a back key need one).
 void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, GamePlayManager& gm, howtoManager& howto) {
-    bool korean = shared(s.engine()).saved.isKorean == 0;
     auto& root = s.create("Settings");
     auto& canvas = root.add<Canvas>();
     canvas.order = 30;
@@ -198,7 +202,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     auto& panel = ui_image(s, "SettingPanel", &root, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     settings.Panel = &panel;
     ui_image(s, "SettingCard", &panel, {0, 0}, {860, 1180}, "panel");
-    ui_text(s, "SettingTitle", &panel, {0, 450}, {760, 120}, korean ? "일시 정지" : "PAUSED", 96, C::accent);
+    ui_label(s, "SettingTitle", &panel, {0, 450}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::accent);
     icon_button(s, "ResumeBtn", &panel, {0, 170}, 300, "icon_play", [&settings] { settings.SettingEnd(); },
                 {0.35f, 0.78f, 0.4f, 1});
     settings.Regame = &icon_button(s, "RegameBtn", &panel, {-250, -170}, 200, "icon_replay", [&settings] { settings.RePlay(); });
@@ -211,6 +215,12 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
     settings.HowtoView = howto.checkObj;
+    // Items for the next game, under the card.
+    auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
+    auto& caption = ui_text(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, "Items for your next game", 38,
+                            {0.42f, 0.4f, 0.45f, 1});
+    caption.add<game::LocalText>("다음 게임에 쓸 아이템", "Items for your next game");
+    build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -272,6 +282,8 @@ void build_game_scene(Scene& s) {
             gm.BoxObj.push_back(&b);
         }
 
+    build_extreme_board(s, gm, *tm, palette);
+
     // The fever board: 16 golden boxes on the same grid.
     auto& fever_board = s.create("FeverBoard");
     auto& fmm = fever_board.add<FeverModeManager>();
@@ -288,17 +300,11 @@ void build_game_scene(Scene& s) {
     fever_board.set_active(false);
     gm.feverBoard = &fever_board;
 
-    // The extreme board and its component; its numbered boxes come with extreme mode.
-    auto& extreme_board = s.create("ExtremeBoard");
-    extreme_board.set_active(false);
-    gm.ExtremeBoard = &extreme_board;
-    auto& em = s.create("ExtremeM");
-    tm->EM = &em;
-    em.add<ExtremeManager>();
-
     // Countdown banners.
     gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
+    gm.Ready->add<game::LocalImage>("banner_ready_ko", "banner_ready");
     auto& go = sprite(s, "Go", nullptr, {0, 0, 0}, {.image = "banner_go", .size = {6.4f, 2.9f}, .order = kBanner});
+    go.add<game::LocalImage>("banner_go_ko", "banner_go");
     go.add<Animator>(appear(0.3f, 0.25f));
     go.set_active(false);
     gm.Go = &go;
@@ -316,7 +322,7 @@ void build_game_scene(Scene& s) {
     // the best score on the left, the coins on the right. Every number has its own box clear
     // of the buttons and is drawn smaller when it would not fit in it.
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
-    ui_text(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, "BEST", 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
+    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, {"최고", "BEST"}, 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
@@ -331,7 +337,7 @@ void build_game_scene(Scene& s) {
     slider.fill_color = {1.0f, 0.62f, 0.12f, 1};
     slider.fill_inset = 12;
     gm.fever = &gauge;
-    ui_text(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, "FEVER", 40, {1, 1, 1, 0.9f});
+    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, {"피버", "FEVER"}, 40, {1, 1, 1, 0.9f});
     auto indicator = [&](const std::string& name, Vec2 pos, float size) -> SceneObject* {
         auto& o = ui_image(s, name, &canvas, pos, {size, size}, "fever_indicator");
         o.get<UIImage>()->takes_touches = false;
@@ -356,7 +362,7 @@ void build_game_scene(Scene& s) {
     gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
     gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
     gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombBtn", &canvas, {-430, -860}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
@@ -368,32 +374,35 @@ void build_game_scene(Scene& s) {
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
     panel.set_active(false);
     gm.GameOver = &panel;
-    ui_text(s, "ResultTitle", &panel, {0, 440}, {800, 110}, "GAME OVER", 92, C::accent);
-    ui_text(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, "SCORE", 44, {0.5f, 0.5f, 0.55f, 1});
+    ui_label(s, "ResultTitle", &panel, {0, 440}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::accent);
+    ui_label(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, {"점수", "SCORE"}, 44, {0.5f, 0.5f, 0.55f, 1});
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
-    auto row = [&](const std::string& name, float y, const std::string& label) -> SceneObject* {
-        ui_text(s, name + "Label", &panel, {-190, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+    auto row = [&](const std::string& name, float y, game::Text label) -> SceneObject* {
+        ui_label(s, name + "Label", &panel, {-190, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
         return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
     };
-    results.HS = row("HS", 60, "BEST");
-    results.MaxCombo = row("MaxCombo", -40, "MAX COMBO");
-    results.Trucks = row("Trucks", -140, "TRUCKS");
+    results.HS = row("HS", 60, {"최고 점수", "BEST"});
+    results.MaxCombo = row("MaxCombo", -40, {"최대 콤보", "MAX COMBO"});
+    results.Trucks = row("Trucks", -140, {"보낸 트럭", "TRUCKS"});
     auto& stamp = ui_image(s, "NewRecord", &panel, {255, 330}, {330, 200}, "stamp_record");
+    stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
     stamp.get<UIImage>()->rotation = 12;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
-    icon_button(s, "ReGameBtn", &panel, {-150, -430}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -430}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {150, -460}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
+    // Items for the next game, for a player who has just lost.
+    build_item_chips(s, panel, {0, -245}, "Result", gm);
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_text(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, "COINS\nTHIS GAME", 34, {0.45f, 0.4f, 0.3f, 1})
-        .add<game::LocalText>("이번 게임\n코인", "COINS\nTHIS GAME");
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 34,
+             {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
@@ -402,7 +411,7 @@ void build_game_scene(Scene& s) {
                             {0.35f, 0.75f, 0.45f, 1});
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
-    ui_text(s, "WatchLabel", &watch, {40, 0}, {170, 80}, "x2", 56, C::white);
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {180, 80}, {"2배 받기", "GET x2"}, 42, C::white);
     icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
                 {0.6f, 0.62f, 0.66f, 1});
 

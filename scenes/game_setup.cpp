@@ -12,6 +12,7 @@ void install_game(Engine& engine, const ServiceClients& services) {
     values->services = services;
     engine.set_app_state(std::move(values));
     engine.audio().set_clip_factory(make_game_sound);
+    engine.audio().prepare(game_sound_names());  // while the logo shows, none is made mid-game
     engine.register_scene("Title", build_title_scene);
     engine.register_scene("GameScene", build_game_scene);
     engine.on_scene_loaded([&engine](const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "assets/sounds/sound_bank.h"
 #include "engine/audio.h"
+#include "gamekit/local_text.h"
 
 namespace lb::kit {
 
@@ -29,6 +30,13 @@ SceneObject& ui_text(Scene& s, const std::string& name, SceneObject* parent, Vec
     auto& o = ui_node(s, name, parent, pos, size);
     auto& t = o.add<UIText>(text, font_px, color);
     t.align = align;
+    return o;
+}
+
+SceneObject& ui_label(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size, game::Text text,
+                      float font_px, Color color, TextAlign align) {
+    auto& o = ui_text(s, name, parent, pos, size, std::string(text.en), font_px, color, align);
+    o.add<game::LocalText>(std::string(text.ko), std::string(text.en));
     return o;
 }
 

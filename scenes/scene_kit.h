@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
+#include "gamekit/kit.h"
 
 namespace lb::kit {
 
@@ -21,6 +22,9 @@ SceneObject& ui_image(Scene& s, const std::string& name, SceneObject* parent, Ve
                       const std::string& image, Color color = {});
 SceneObject& ui_text(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
                      const std::string& text, float font_px, Color color = {}, TextAlign align = TextAlign::Center);
+// A text widget in the player's language: it shows `text.ko` or `text.en` once it starts.
+SceneObject& ui_label(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size, game::Text text,
+                      float font_px, Color color = {}, TextAlign align = TextAlign::Center);
 SceneObject& ui_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
                        const std::string& image, std::function<void()> on_click, Color color = {});
 

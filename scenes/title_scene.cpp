@@ -27,16 +27,11 @@ public:
     }
 };
 
-// Makes the game's sounds one a frame while the logo shows, so none is made mid-game.
+// Where the sounds cannot be made on a worker thread, makes them one a frame while the logo
+// shows, so none is made mid-game.
 class SoundWarmUp : public ComponentOf<SoundWarmUp> {
 public:
-    void tick() override {
-        const auto& names = game_sound_names();
-        if (next_ < names.size()) engine().audio().clip(names[next_++]);
-    }
-
-private:
-    size_t next_ = 0;
+    void tick() override { engine().audio().warm_up_step(); }
 };
 
 // Boxes gliding along the floor in the player's colours, spawned in turn at three spots.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers (warnings are errors)
-# and runs the whole test suite, then the browser build's end-to-end tests. Extra arguments go
+# and runs the whole test suite (with a two-minute soak of bot games), a short run of every fuzz
+# target, then the browser build's end-to-end tests. Extra arguments go
 # to ctest (e.g. -R Prefs); LB_NATIVE_ONLY=1 leaves the browser out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,6 +32,13 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 "${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" "$@"
+
+# Each parser's fuzz target for a short while (scripts/fuzz.sh SECONDS for longer runs);
+# LB_FUZZ_SECONDS=0 leaves them out.
+fuzz_seconds=${LB_FUZZ_SECONDS:-20}
+if ((fuzz_seconds > 0)); then
+  "$root/scripts/fuzz.sh" "$fuzz_seconds"
+fi
 
 # The browser build's end-to-end tests in headless chromium (LB_NATIVE_ONLY=1 skips them).
 if [[ "${LB_NATIVE_ONLY:-0}" != 1 ]]; then

@@ -1,5 +1,6 @@
 #include "shop/box_manager.h"
 
+#include "data/pending_items.h"
 #include "data/pref_writes.h"
 #include "engine/audio.h"
 #include "gameplay/box.h"
@@ -13,8 +14,7 @@ void BoxManager::on_create() {
 }
 
 void BoxManager::on_start() {
-    auto& items = shared(*this).shop;
-    items.TruckSlow = items.FeverMore = items.ClearBomb = false;
+    load_pending_items(engine(), shared(*this).shop);
     Load();
 }
 

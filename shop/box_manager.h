@@ -56,12 +56,27 @@ public:
     void Load();
     void LoadColor();
 
+    // Items for the next game, 20 coins each (item_shop.cpp). The plain variants serve the title
+    // screen's shop, the variants ending in 2 the play scene's; each does nothing but log when
+    // the other scene is loaded. An item already waiting for a game is not sold again.
+    static constexpr int kItemPrice = 20;
+    enum class Item { TruckSlow, FeverMore, ClearBomb };
+    // Bought and waiting for the next game.
+    bool pending(Item item) const;
+    void BuyTruckSlow();
+    void BuyFeverMore();
+    void BuyClearBomb();
+    void BuyTruckSlow2();
+    void BuyFeverMore2();
+    void BuyClearBomb2();
+
     // The costume's cover index, or -1 when it has none.
     static int cover_index(int costume);
     // A costume number that can index the sprite tables; anything stored outside 0..40 is 0.
     int safe_costume() const { return SelectedBox >= 0 && SelectedBox < kCostumes ? SelectedBox : 0; }
 
 private:
+    bool sell_item(Item item, bool in_play_scene);
     bool reported_bad_costume_ = false;
     void write_float(const std::string& key, float v);
 };

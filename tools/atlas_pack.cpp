@@ -1,21 +1,38 @@
-// Build-time tool: packs the rasterised art into one texture atlas for the renderer.
+// Build-time tool: packs the rasterised art into the pages of the texture atlas.
 //
-//   atlas_pack <out.png> <out.txt> <image.png>...
+//   atlas_pack --out DIR [--first NAME,...] [--zoom NAME=FACTOR]... [--png] IMAGE.png...
 //
-// cmake/assets.cmake runs it after rsvg-convert. Every input becomes one rectangle of the atlas,
-// named after its file stem; atlas.txt holds one line "name x y w h" per image (pixels, origin
-// top-left) and atlas.png the pixels with their colour already multiplied by their alpha (what
-// the renderer blends with, so linear filtering at a soft rim fades to transparent instead of
-// to a dark fringe, and loading needs no pass over the pixels). Each image is surrounded by a 2 px border
-// that repeats its own edge pixels, so linear filtering at the rim never picks up a neighbour.
-// A small opaque white block "_white" is always added: plain coloured quads sample it and stay
-// in the same draw batch as the sprites. The atlas is the smallest power-of-two size that holds
-// everything, at most 4096 x 4096 (the largest texture every WebGL 1 phone can be relied on for
-// is smaller still, so a failure here is a hint to shrink the art).
+// cmake/assets.cmake runs it after rsvg-convert (cmake/web.cmake with --png for the browser).
+// Every input becomes one rectangle of a page, named after its file stem. DIR/atlas.txt lists
+//   page INDEX FILE W H FORMAT WHITE_X WHITE_Y        one line per page, in loading order
+//   NAME PAGE X Y W H SOURCE_W SOURCE_H LEFT TOP ZOOM one line per image
+// X Y W H is the image's rectangle in its page, SOURCE_W x SOURCE_H the rasterised picture it was
+// cut from and LEFT TOP where in that picture the rectangle starts: fully transparent margins are
+// trimmed off (keeping one transparent pixel), so they cost no texture memory. ZOOM is the factor
+// the picture was rasterised at (--zoom, default 1), so the game still knows its drawn size.
+//
+// Page 0 holds only the images named by --first (what the first frame shows), so it is tiny and
+// loads at once; the rest stream in afterwards. The other pages are at most 2048 x 2048 (every
+// WebGL phone takes that) and as small as their contents. Each image goes on a page of the
+// cheapest format that keeps it: opaque pictures on "rgb565" pages (ordered dithering hides the
+// steps of a gradient), white and grey ones (the tinted art) on "la" pages (luminance + alpha),
+// everything else on "rgba" pages. Colours are multiplied by alpha (what the renderer blends
+// with, so linear filtering at a soft rim fades to transparent rather than to a dark fringe).
+// Every image is surrounded by a 2 px border repeating its edge pixels, so filtering never picks
+// up a neighbour, and every page has a small opaque white block that plain coloured quads sample
+// without leaving the page's draw batch.
+//
+// Native pages (FILE = pageN.lbp) are the raw texels behind a 16-byte header: loading one is a
+// file read and an upload, with no image decoding at all. With --png the pages are RGBA PNGs
+// instead, for the browser, which decodes those itself.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,18 +58,62 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "platform/gl/atlas_page_format.h"
+
 namespace {
 
-constexpr int kBorder = 2;          // extruded edge pixels on every side of an image
-constexpr int kMaxSide = 4096;
+using lb::PageFormat;
+
+constexpr int kBorder = 2;         // extruded edge pixels on every side of an image
+constexpr int kMaxSide = 2048;
 constexpr int kWhiteSide = 4;
+constexpr int kGreyTolerance = 2;  // premultiplied channels this close count as grey
 
 struct Image {
     std::string name;
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-    int x = 0, y = 0;  // placement of the image itself (inside its border)
+    int source_w = 0, source_h = 0;  // the rasterised picture
+    int left = 0, top = 0;           // where the kept rectangle starts in it
+    int w = 0, h = 0;                // the kept rectangle
+    std::vector<unsigned char> rgba;  // premultiplied, w * h
+    double zoom = 1;
+    PageFormat format = PageFormat::Rgba;
+    bool first = false;
+    int page = 0, x = 0, y = 0;  // placement of the image itself (inside its border)
 };
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "atlas_pack: %s\n", message.c_str());
+    return 1;
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent, one pixel larger on
+// each side where the picture allows (so a sprite's rim still fades into transparency).
+void trim(Image& img, const unsigned char* px) {
+    int x0 = img.source_w, y0 = img.source_h, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.source_h; ++y)
+        for (int x = 0; x < img.source_w; ++x)
+            if (px[(static_cast<size_t>(y) * img.source_w + x) * 4 + 3] != 0)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    if (x1 < 0) x0 = y0 = x1 = y1 = 0;  // wholly transparent: keep one pixel
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(img.source_w - 1, x1 + 1), y1 = std::min(img.source_h - 1, y1 + 1);
+    img.left = x0, img.top = y0, img.w = x1 - x0 + 1, img.h = y1 - y0 + 1;
+    img.rgba.resize(static_cast<size_t>(img.w) * img.h * 4);
+    for (int y = 0; y < img.h; ++y)
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * img.w * 4],
+                    &px[(static_cast<size_t>(y + y0) * img.source_w + x0) * 4], static_cast<size_t>(img.w) * 4);
+}
+
+PageFormat cheapest_format(const Image& img) {
+    bool opaque = true, grey = true;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        const int r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
+        opaque = opaque && img.rgba[i + 3] == 255;
+        grey = grey && std::abs(r - g) <= kGreyTolerance && std::abs(g - b) <= kGreyTolerance;
+    }
+    if (grey) return PageFormat::LuminanceAlpha;
+    return opaque ? PageFormat::Rgb565 : PageFormat::Rgba;
+}
 
 bool load(const std::string& path, Image& img) {
     int w = 0, h = 0, n = 0;
@@ -62,34 +123,94 @@ bool load(const std::string& path, Image& img) {
         return false;
     }
     img.name = std::filesystem::path(path).stem().string();
-    img.w = w;
-    img.h = h;
-    img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) {
-        const unsigned a = img.rgba[i + 3];
-        for (size_t c = 0; c < 3; ++c) img.rgba[i + c] = static_cast<unsigned char>((img.rgba[i + c] * a + 127) / 255);
+    img.source_w = w;
+    img.source_h = h;
+    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; i += 4) {
+        const unsigned a = data[i + 3];
+        for (size_t c = 0; c < 3; ++c) data[i + c] = static_cast<unsigned char>((data[i + c] * a + 127) / 255);
     }
+    trim(img, data);
+    stbi_image_free(data);
+    img.format = cheapest_format(img);
     return true;
 }
 
-// Places every image (with its border) in a side_w x side_h sheet; false if they do not fit.
-bool pack(std::vector<Image>& images, int side_w, int side_h) {
+// Places as many of `images` (with their borders) as fit in a side_w x side_h page, leaving room
+// for the white block; returns the indices placed and the page's used size.
+std::vector<size_t> pack_into(std::vector<Image>& images, const std::vector<size_t>& todo, int side_w, int side_h,
+                              int& used_w, int& used_h, int heuristic = STBRP_HEURISTIC_Skyline_default) {
     std::vector<stbrp_node> nodes(static_cast<size_t>(side_w));
     stbrp_context ctx;
-    stbrp_init_target(&ctx, side_w, side_h, nodes.data(), static_cast<int>(nodes.size()));
-    std::vector<stbrp_rect> rects(images.size());
-    for (size_t i = 0; i < images.size(); ++i) {
-        rects[i].id = static_cast<int>(i);
-        rects[i].w = images[i].w + 2 * kBorder;
-        rects[i].h = images[i].h + 2 * kBorder;
+    stbrp_init_target(&ctx, side_w, side_h, nodes.data(), side_w);
+    stbrp_setup_heuristic(&ctx, heuristic);
+    std::vector<stbrp_rect> rects(todo.size() + 1);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        rects[i].id = static_cast<int>(todo[i]);
+        rects[i].w = images[todo[i]].w + 2 * kBorder;
+        rects[i].h = images[todo[i]].h + 2 * kBorder;
     }
-    if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) return false;
-    for (auto& r : rects) {
-        images[static_cast<size_t>(r.id)].x = r.x + kBorder;
-        images[static_cast<size_t>(r.id)].y = r.y + kBorder;
+    rects.back().id = -1;  // the white block
+    rects.back().w = rects.back().h = kWhiteSide + 2 * kBorder;
+    stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
+    std::vector<size_t> placed;
+    used_w = used_h = 0;
+    for (const auto& r : rects) {
+        if (!r.was_packed) continue;
+        used_w = std::max(used_w, r.x + r.w);
+        used_h = std::max(used_h, r.y + r.h);
+        if (r.id < 0) {
+            images.back().x = r.x + kBorder;  // the white block is the last image
+            images.back().y = r.y + kBorder;
+        } else {
+            placed.push_back(static_cast<size_t>(r.id));
+            images[static_cast<size_t>(r.id)].x = r.x + kBorder;
+            images[static_cast<size_t>(r.id)].y = r.y + kBorder;
+        }
     }
-    return true;
+    if (!rects.back().was_packed) placed.clear();  // a page without its white block is no page
+    used_w = (used_w + 3) / 4 * 4;
+    used_h = (used_h + 3) / 4 * 4;
+    return placed;
+}
+
+// One page: everything left if it fits in the largest page, on the page of least area that holds
+// it (the packer's skyline leaves less waste in a page shaped for its contents); otherwise as
+// much as the largest page takes.
+std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size_t>& todo, int& used_w,
+                              int& used_h) {
+    const int heuristics[] = {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight};
+    auto area_placed = [&](const std::vector<size_t>& placed) {
+        long a = 0;
+        for (size_t i : placed) a += static_cast<long>(images[i].w) * images[i].h;
+        return a;
+    };
+    int best_heuristic = heuristics[0];
+    long best_placed = -1;
+    for (int h : heuristics) {
+        const long a = area_placed(pack_into(images, todo, kMaxSide, kMaxSide, used_w, used_h, h));
+        if (a > best_placed) best_placed = a, best_heuristic = h;
+    }
+    std::vector<size_t> placed = pack_into(images, todo, kMaxSide, kMaxSide, used_w, used_h, best_heuristic);
+    if (placed.size() < todo.size()) return placed;
+    long best_area = static_cast<long>(used_w) * used_h;
+    int best_w = kMaxSide, best_h = kMaxSide;
+    for (int heuristic : heuristics)
+        for (int w = 64; w <= kMaxSide; w += 32) {
+            int lo = 8, hi = kMaxSide;  // the smallest height that takes everything at this width
+            int uw = 0, uh = 0;
+            if (pack_into(images, todo, w, hi, uw, uh, heuristic).size() < todo.size()) continue;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (pack_into(images, todo, w, mid, uw, uh, heuristic).size() == todo.size())
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            pack_into(images, todo, w, hi, uw, uh, heuristic);
+            if (static_cast<long>(uw) * uh < best_area)
+                best_area = static_cast<long>(uw) * uh, best_w = w, best_h = hi, best_heuristic = heuristic;
+        }
+    return pack_into(images, todo, best_w, best_h, used_w, used_h, best_heuristic);
 }
 
 // Copies the image and repeats its outermost pixels kBorder times outwards.
@@ -105,59 +226,179 @@ void blit_extruded(const Image& img, std::vector<unsigned char>& sheet, int shee
     }
 }
 
+// The sheet's texels in the page's format, rows top to bottom.
+std::vector<unsigned char> texels(const std::vector<unsigned char>& sheet, int w, int h, PageFormat format) {
+    std::vector<unsigned char> out(static_cast<size_t>(w) * h * lb::bytes_per_texel(format));
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const unsigned char* p = &sheet[i * 4];
+            switch (format) {
+                case PageFormat::Rgba: std::memcpy(&out[i * 4], p, 4); break;
+                case PageFormat::LuminanceAlpha:
+                    out[i * 2] = static_cast<unsigned char>((p[0] + p[1] + p[2] + 1) / 3);
+                    out[i * 2 + 1] = p[3];
+                    break;
+                case PageFormat::Rgb565: {
+                    // Ordered dithering: a threshold below one step of each channel.
+                    const double t = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+                    auto q = [&](int v, int levels) {
+                        return std::min(levels, static_cast<int>(v * levels / 255.0 + t));
+                    };
+                    const unsigned v = static_cast<unsigned>(q(p[0], 31) << 11 | q(p[1], 63) << 5 | q(p[2], 31));
+                    out[i * 2] = static_cast<unsigned char>(v & 0xff);  // little-endian, as GL reads shorts here
+                    out[i * 2 + 1] = static_cast<unsigned char>(v >> 8);
+                    break;
+                }
+            }
+        }
+    return out;
+}
+
+bool write_native_page(const std::string& path, int w, int h, PageFormat format,
+                       const std::vector<unsigned char>& raw) {
+    const lb::PageHeader header = lb::make_page_header(w, h, format, static_cast<uint32_t>(raw.size()));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(&header, sizeof header, 1, f) == 1 && std::fwrite(raw.data(), 1, raw.size(), f) == raw.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: atlas_pack <out.png> <out.txt> <image.png>...\n");
+    std::string out_dir;
+    std::set<std::string> first;
+    std::map<std::string, double> zooms;
+    bool png = false;
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--out" && has_value) {
+            out_dir = argv[++i];
+        } else if (arg == "--first" && has_value) {
+            std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at) first.insert(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (arg == "--zoom" && has_value) {
+            const std::string entry = argv[++i];
+            const size_t eq = entry.find('=');
+            const double z = eq == std::string::npos ? 0 : std::atof(entry.c_str() + eq + 1);
+            if (!(z > 0)) return fail("--zoom takes NAME=FACTOR, got " + entry);
+            zooms[entry.substr(0, eq)] = z;
+        } else if (arg == "--png") {
+            png = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            return fail("unknown or incomplete option " + arg);
+        } else {
+            inputs.push_back(arg);
+        }
+    }
+    if (out_dir.empty()) {
+        std::fprintf(stderr,
+                     "usage: atlas_pack --out DIR [--first NAME,...] [--zoom NAME=FACTOR]... [--png] IMAGE.png...\n");
         return 2;
     }
-    const std::string out_png = argv[1], out_txt = argv[2];
 
     std::vector<Image> images;
-    for (int i = 3; i < argc; ++i) {
+    for (const auto& path : inputs) {
         Image img;
-        if (!load(argv[i], img)) return 1;
+        if (!load(path, img)) return 1;
+        if (img.name == "page") return fail("an image may not be called \"page\": " + path);
         for (const auto& other : images)
-            if (other.name == img.name) {
-                std::fprintf(stderr, "atlas_pack: two images are named %s\n", img.name.c_str());
-                return 1;
-            }
+            if (other.name == img.name) return fail("two images are named " + img.name);
+        if (auto z = zooms.find(img.name); z != zooms.end()) img.zoom = z->second;
+        img.first = first.count(img.name) > 0;
+        if (png) img.format = PageFormat::Rgba;  // the browser's decoder hands over RGBA
         images.push_back(std::move(img));
     }
+    for (const auto& name : first)
+        if (std::none_of(images.begin(), images.end(), [&](const Image& i) { return i.name == name; }))
+            return fail("--first names " + name + ", which is not among the images");
     Image white;
     white.name = "_white";
     white.w = white.h = kWhiteSide;
     white.rgba.assign(static_cast<size_t>(kWhiteSide) * kWhiteSide * 4, 255);
-    images.push_back(std::move(white));
+    images.push_back(std::move(white));  // placed once per page by pack_page
 
-    // Smallest sheet first: 64x64, 128x64, 128x128, ... up to the maximum.
-    int side_w = 64, side_h = 64;
-    while (!pack(images, side_w, side_h)) {
-        if (side_w == kMaxSide && side_h == kMaxSide) {
-            std::fprintf(stderr, "atlas_pack: the art does not fit in %dx%d\n", kMaxSide, kMaxSide);
-            return 1;
-        }
-        if (side_w == side_h)
-            side_w *= 2;
-        else
-            side_h *= 2;
+    struct Page {
+        int w, h;
+        PageFormat format;
+        std::vector<size_t> members;
+        int white_x, white_y;
+    };
+    std::vector<Page> pages;
+    // Page 0: the first frame's images. Then one run of pages per format, larger images first.
+    std::vector<std::vector<size_t>> groups(1);
+    for (PageFormat f : {PageFormat::Rgba, PageFormat::LuminanceAlpha, PageFormat::Rgb565}) {
+        std::vector<size_t> g;
+        for (size_t i = 0; i + 1 < images.size(); ++i)
+            if (images[i].first ? false : images[i].format == f) g.push_back(i);
+        groups.push_back(g);
+    }
+    for (size_t i = 0; i + 1 < images.size(); ++i)
+        if (images[i].first) groups[0].push_back(i);
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        std::vector<size_t> todo = groups[gi];
+        std::sort(todo.begin(), todo.end(), [&](size_t a, size_t b) {
+            return images[a].h != images[b].h ? images[a].h > images[b].h : images[a].name < images[b].name;
+        });
+        if (todo.empty() && gi != 0) continue;
+        do {
+            int used_w = 0, used_h = 0;
+            std::vector<size_t> placed = pack_page(images, todo, used_w, used_h);
+            if (placed.empty() && !todo.empty()) return fail(images[todo.front()].name + " does not fit in a page");
+            PageFormat format = gi == 0 ? PageFormat::Rgba : images[todo.front()].format;
+            for (size_t i : placed) images[i].page = static_cast<int>(pages.size());
+            pages.push_back({used_w, used_h, format, placed, images.back().x, images.back().y});
+            std::vector<size_t> rest;
+            for (size_t i : todo)
+                if (std::find(placed.begin(), placed.end(), i) == placed.end()) rest.push_back(i);
+            todo = std::move(rest);
+        } while (!todo.empty());
     }
 
-    std::vector<unsigned char> sheet(static_cast<size_t>(side_w) * side_h * 4, 0);
-    for (const auto& img : images) blit_extruded(img, sheet, side_w);
-    if (!stbi_write_png(out_png.c_str(), side_w, side_h, 4, sheet.data(), side_w * 4)) {
-        std::fprintf(stderr, "atlas_pack: cannot write %s\n", out_png.c_str());
-        return 1;
+    // Pages of an earlier run that this one will not write again would only mislead.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(out_dir, ec)) {
+        const std::string file = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (file.rfind("page", 0) == 0 && (ext == ".lbp" || ext == ".png") &&
+            file.find_first_not_of("0123456789", 4) == file.size() - ext.size())
+            std::filesystem::remove(entry.path(), ec);
     }
+    FILE* txt = std::fopen((out_dir + "/atlas.txt").c_str(), "w");
+    if (!txt) return fail("cannot write " + out_dir + "/atlas.txt");
+    size_t bytes = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const Page& page = pages[p];
+        std::vector<unsigned char> sheet(static_cast<size_t>(page.w) * page.h * 4, 0);
+        for (size_t i : page.members) blit_extruded(images[i], sheet, page.w);
+        Image& white_block = images.back();
+        white_block.x = page.white_x, white_block.y = page.white_y;
+        blit_extruded(white_block, sheet, page.w);
+        const std::string file = "page" + std::to_string(p) + (png ? ".png" : ".lbp");
+        const std::string path = out_dir + "/" + file;
+        const bool ok = png ? stbi_write_png(path.c_str(), page.w, page.h, 4, sheet.data(), page.w * 4) != 0
+                            : write_native_page(path, page.w, page.h, page.format,
+                                                texels(sheet, page.w, page.h, page.format));
+        if (!ok) return fail("cannot write " + path);
+        bytes += static_cast<size_t>(page.w) * page.h * lb::bytes_per_texel(page.format);
+        std::fprintf(txt, "page %zu %s %d %d %s %d %d\n", p, file.c_str(), page.w, page.h,
+                     lb::page_format_name(page.format), page.white_x, page.white_y);
+    }
+    images.pop_back();
     std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) { return a.name < b.name; });
-    FILE* txt = std::fopen(out_txt.c_str(), "w");
-    if (!txt) {
-        std::fprintf(stderr, "atlas_pack: cannot write %s\n", out_txt.c_str());
-        return 1;
-    }
-    for (const auto& img : images) std::fprintf(txt, "%s %d %d %d %d\n", img.name.c_str(), img.x, img.y, img.w, img.h);
+    for (const auto& img : images)
+        std::fprintf(txt, "%s %d %d %d %d %d %d %d %d %d %g\n", img.name.c_str(), img.page, img.x, img.y, img.w, img.h,
+                     img.source_w, img.source_h, img.left, img.top, img.zoom);
     const bool ok = std::fclose(txt) == 0;
-    std::printf("atlas_pack: %zu images in %dx%d\n", images.size(), side_w, side_h);
+    std::printf("atlas_pack: %zu images on %zu pages, %.1f MiB of texels\n", images.size(), pages.size(),
+                static_cast<double>(bytes) / (1024.0 * 1024.0));
     return ok ? 0 : 1;
 }

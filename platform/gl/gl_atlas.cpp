@@ -1,95 +1,322 @@
 // Loading the atlas; see gl_atlas.h.
 #include "platform/gl/gl_atlas.h"
-#include "platform/gl/gl_texture.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 #include "stb_image.h"
 
 namespace lb {
 
-bool parse_atlas_index(std::string_view text, int sheet_w, int sheet_h,
-                       std::unordered_map<std::string, AtlasImage>& out, std::string* error) {
+namespace {
+
+constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most
+constexpr int kWhiteSide = 4;
+
+bool ends_with(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t page_bytes(const AtlasPage& p) { return size_t(p.w) * size_t(p.h) * size_t(bytes_per_texel(p.format)); }
+
+// Checks the header of a native page against its index line; empty when it matches.
+std::string check_native_header(const std::string& path, const AtlasPage& page, std::FILE* f) {
+    PageHeader header{};
+    if (std::fread(&header, sizeof header, 1, f) != 1 || std::memcmp(header.magic, kPageMagic, 4) != 0)
+        return path + " is not an atlas page";
+    if (header.w != page.w || header.h != page.h || header.format != uint8_t(page.format) ||
+        header.raw_bytes != page_bytes(page))
+        return path + " does not match atlas.txt (rebuild lb_assets)";
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != sizeof header + page_bytes(page)) return path + " is cut short";
+    return {};
+}
+
+}  // namespace
+
+bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
+                       std::unordered_map<std::string, AtlasImage>& images, std::string* error) {
     std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
+    auto bad = [&](const std::string& what) {
+        *error = "atlas.txt line " + std::to_string(number) + " " + what + ": " + line;
+        return false;
+    };
     while (std::getline(lines, line)) {
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::istringstream fields(line);
-        std::string name;
-        AtlasImage img;
-        std::string rest;
-        if (!(fields >> name >> img.x >> img.y >> img.w >> img.h) || (fields >> rest) || img.x < 0 || img.y < 0 ||
-            img.w <= 0 || img.h <= 0 || img.x + img.w > sheet_w || img.y + img.h > sheet_h) {
-            *error = "atlas.txt line " + std::to_string(number) + " is not \"name x y w h\" inside the " +
-                     std::to_string(sheet_w) + "x" + std::to_string(sheet_h) + " sheet: " + line;
-            return false;
+        std::string first, rest;
+        fields >> first;
+        if (first == "page") {
+            size_t index = 0;
+            std::string format;
+            AtlasPage p;
+            if (!(fields >> index >> p.file >> p.w >> p.h >> format >> p.white_x >> p.white_y) || (fields >> rest) ||
+                !parse_page_format(format, p.format))
+                return bad("is not \"page INDEX FILE W H FORMAT WHITE_X WHITE_Y\"");
+            if (index != pages.size()) return bad("lists the pages out of order");
+            if (p.w <= 0 || p.h <= 0 || p.white_x < 0 || p.white_y < 0 || p.white_x + kWhiteSide > p.w ||
+                p.white_y + kWhiteSide > p.h || p.file.empty() || p.file[0] == '.' ||
+                p.file.find('/') != std::string::npos)
+                return bad("has a page size, white block or file name that cannot be");
+            pages.push_back(p);
+            continue;
         }
-        img.u0 = static_cast<float>(img.x) / static_cast<float>(sheet_w);
-        img.v0 = static_cast<float>(img.y) / static_cast<float>(sheet_h);
-        img.u1 = static_cast<float>(img.x + img.w) / static_cast<float>(sheet_w);
-        img.v1 = static_cast<float>(img.y + img.h) / static_cast<float>(sheet_h);
-        out[name] = img;
+        AtlasImage img;
+        if (!(fields >> img.page >> img.x >> img.y >> img.w >> img.h >> img.source_w >> img.source_h >> img.left >>
+              img.top >> img.zoom) ||
+            (fields >> rest))
+            return bad("is not \"NAME PAGE X Y W H SOURCE_W SOURCE_H LEFT TOP ZOOM\"");
+        if (img.page < 0 || size_t(img.page) >= pages.size()) return bad("names a page not listed before it");
+        const AtlasPage& p = pages[size_t(img.page)];
+        if (img.x < 0 || img.y < 0 || img.w <= 0 || img.h <= 0 || img.x + img.w > p.w || img.y + img.h > p.h ||
+            img.left < 0 || img.top < 0 || img.left + img.w > img.source_w || img.top + img.h > img.source_h ||
+            !(img.zoom > 0))
+            return bad("has a rectangle outside its page or its picture");
+        img.u0 = float(img.x) / float(p.w);
+        img.v0 = float(img.y) / float(p.h);
+        img.u1 = float(img.x + img.w) / float(p.w);
+        img.v1 = float(img.y + img.h) / float(p.h);
+        img.fx0 = float(img.left) / float(img.source_w);
+        img.fy0 = float(img.top) / float(img.source_h);
+        img.fx1 = float(img.left + img.w) / float(img.source_w);
+        img.fy1 = float(img.top + img.h) / float(img.source_h);
+        images[first] = img;
+    }
+    if (pages.empty()) {
+        *error = "atlas.txt lists no page";
+        return false;
     }
     return true;
 }
 
-bool GlAtlas::load(const std::string& dir, std::string* error) {
-    const std::string png = dir + "/atlas.png", txt = dir + "/atlas.txt";
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        *error = "cannot read " + png + " (" + stbi_failure_reason() + "); was lb_assets built?";
-        return false;
-    }
+GlAtlas::~GlAtlas() { destroy(); }
+
+bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
+    destroy();
+    dir_ = dir;
+    const std::string txt = dir + "/atlas.txt";
     std::ifstream in(txt);
     std::stringstream index;
     index << in.rdbuf();
     if (!in) {
-        stbi_image_free(pixels);
-        *error = "cannot read " + txt;
+        *error = "cannot read " + txt + "; was lb_assets built?";
         return false;
     }
+    if (!parse_atlas_index(index.str(), pages_, images_, error)) return false;
+
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-    if (w > max_side || h > max_side) {
-        stbi_image_free(pixels);
-        *error = png + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than this GL's textures (" +
-                 std::to_string(max_side) + ")";
-        return false;
+    for (const AtlasPage& p : pages_) {
+        const std::string path = dir + "/" + p.file;
+        if (p.w > max_side || p.h > max_side) {
+            *error = path + " is " + std::to_string(p.w) + "x" + std::to_string(p.h) +
+                     ", larger than this GL's textures (" + std::to_string(max_side) + ")";
+            return false;
+        }
+        if (ends_with(p.file, ".png")) {
+            int w = 0, h = 0, n = 0;
+            if (!stbi_info(path.c_str(), &w, &h, &n)) {
+                *error = "cannot read the atlas page " + path;
+                return false;
+            }
+            if (w != p.w || h != p.h || p.format != PageFormat::Rgba) {
+                *error = path + " does not match atlas.txt (rebuild lb_assets)";
+                return false;
+            }
+            continue;
+        }
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            *error = "cannot read the atlas page " + path + "; was lb_assets built?";
+            return false;
+        }
+        std::string wrong = check_native_header(path, p, f);
+        std::fclose(f);
+        if (!wrong.empty()) {
+            *error = wrong;
+            return false;
+        }
     }
-    if (!parse_atlas_index(index.str(), w, h, images_, error)) {
-        stbi_image_free(pixels);
-        return false;
+    textures_.assign(pages_.size(), 0);
+    whites_.clear();
+    for (const AtlasPage& p : pages_) {
+        // Sample the middle of the white block only, far from any neighbour.
+        AtlasImage w;
+        w.u0 = (float(p.white_x) + 0.5f) / float(p.w);
+        w.v0 = (float(p.white_y) + 0.5f) / float(p.h);
+        w.u1 = (float(p.white_x + kWhiteSide) - 0.5f) / float(p.w);
+        w.v1 = (float(p.white_y + kWhiteSide) - 0.5f) / float(p.h);
+        whites_.push_back(w);
     }
-    auto white = images_.find("_white");
-    if (white == images_.end()) {
-        stbi_image_free(pixels);
-        *error = txt + " has no \"_white\" block";
-        return false;
-    }
-    white_ = white->second;
-    // Sample the middle of the white block only, far from any neighbour.
-    const float du = 0.5f / static_cast<float>(w), dv = 0.5f / static_cast<float>(h);
-    white_.u0 += du, white_.u1 -= du, white_.v0 += dv, white_.v1 -= dv;
 
-    texture_ = make_texture(GL_RGBA, w, h, pixels, GL_LINEAR);
-    stbi_image_free(pixels);
+    std::vector<unsigned char> texels;
+    if (!read_page(0, texels, error)) return false;
+    upload(0, texels);
+    next_inline_ = 1;
+    threaded_ = thread && pages_.size() > 1;
+    if (threaded_) {
+        stop_ = false;
+        reader_ = std::thread([this] {
+            for (size_t i = 1; i < pages_.size() && !stop_; ++i) {
+                Arrived a{i, {}, {}};
+                read_page(i, a.texels, &a.error);
+                std::unique_lock lock(mutex_);
+                arrived_cv_.wait(lock, [&] { return stop_ || arrived_.size() < kMaxQueuedPages; });
+                if (stop_) return;
+                arrived_.push_back(std::move(a));
+                arrived_cv_.notify_all();
+            }
+        });
+    }
     return true;
 }
 
+bool GlAtlas::read_page(size_t page, std::vector<unsigned char>& texels, std::string* error) const {
+    const AtlasPage& p = pages_[page];
+    const std::string path = dir_ + "/" + p.file;
+    if (ends_with(p.file, ".png")) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!pixels || w != p.w || h != p.h) {
+            if (pixels) stbi_image_free(pixels);
+            *error = "cannot read the atlas page " + path;
+            return false;
+        }
+        texels.assign(pixels, pixels + page_bytes(p));
+        stbi_image_free(pixels);
+        return true;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        *error = "cannot read the atlas page " + path + " (it went missing while the game ran)";
+        return false;
+    }
+    std::string wrong = check_native_header(path, p, f);
+    if (wrong.empty()) {
+        texels.resize(page_bytes(p));
+        if (std::fread(texels.data(), 1, texels.size(), f) != texels.size()) wrong = path + " is cut short";
+    }
+    std::fclose(f);
+    if (!wrong.empty()) {
+        texels.clear();
+        *error = wrong;
+        return false;
+    }
+    return true;
+}
+
+void GlAtlas::upload(size_t page, const std::vector<unsigned char>& texels) {
+    const AtlasPage& p = pages_[page];
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    switch (p.format) {
+        case PageFormat::Rgba:
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.w, p.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            break;
+        case PageFormat::LuminanceAlpha:
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, p.w, p.h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                         texels.data());
+            break;
+        case PageFormat::Rgb565:
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, p.w, p.h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
+            break;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    textures_[page] = tex;
+    ++uploaded_;
+}
+
+void GlAtlas::poll() {
+    if (complete() || !error_.empty()) return;
+    if (!threaded_) {
+        std::vector<unsigned char> texels;
+        const size_t page = next_inline_++;
+        if (read_page(page, texels, &error_)) upload(page, texels);
+        return;
+    }
+    std::deque<Arrived> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(arrived_);
+        arrived_cv_.notify_all();
+    }
+    for (Arrived& a : ready) {
+        if (!a.error.empty()) {
+            error_ = a.error;
+            return;
+        }
+        upload(a.page, a.texels);
+    }
+}
+
+bool GlAtlas::finish_loading() {
+    while (!complete() && error_.empty()) {
+        if (threaded_) {
+            std::unique_lock lock(mutex_);
+            arrived_cv_.wait(lock, [&] { return !arrived_.empty(); });
+        }
+        poll();
+    }
+    return error_.empty();
+}
+
+void GlAtlas::stop_reader() {
+    if (!reader_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        arrived_cv_.notify_all();
+    }
+    reader_.join();
+    arrived_.clear();
+}
+
 void GlAtlas::destroy() {
-    if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = 0;
+    stop_reader();
+    for (GLuint t : textures_)
+        if (t) glDeleteTextures(1, &t);
+    textures_.clear();
+    pages_.clear();
+    whites_.clear();
     images_.clear();
+    uploaded_ = 0;
+    next_inline_ = 0;
+    threaded_ = false;
+    error_.clear();
 }
 
 const AtlasImage* GlAtlas::find(const std::string& name) const {
     auto it = images_.find(name);
     return it == images_.end() ? nullptr : &it->second;
+}
+
+int GlAtlas::page_of(GLuint texture) const {
+    if (texture == 0) return -1;
+    for (size_t i = 0; i < textures_.size(); ++i)
+        if (textures_[i] == texture) return int(i);
+    return -1;
+}
+
+size_t GlAtlas::texture_bytes() const {
+    size_t bytes = 0;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (textures_[i]) bytes += page_bytes(pages_[i]);
+    return bytes;
 }
 
 }  // namespace lb

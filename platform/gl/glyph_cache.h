@@ -28,7 +28,8 @@ struct CachedGlyph {
 
 class GlyphCache {
 public:
-    explicit GlyphCache(int side = 2048) : side_(side) {}
+    // Starts at `side` texels square and doubles, up to `max_side`, the first times it fills up.
+    explicit GlyphCache(int side = 1024, int max_side = 2048) : side_(side), max_side_(max_side) {}
     bool init(std::string* error);
     void destroy();
 
@@ -36,15 +37,22 @@ public:
     const CachedGlyph* get(const FontSet& fonts, GlyphRef g, int bucket_px);
     // Forgets every glyph (the texture's old contents may still be drawn by queued batches).
     void reset();
+    // A full cache: a texture twice the size while that is allowed, else reset(). The texture
+    // may change, so draw what was queued first.
+    void make_room();
 
     GLuint texture() const { return texture_; }
     const CachedGlyph& white() const { return white_; }
     int glyph_count() const { return static_cast<int>(glyphs_.size()); }
+    int side() const { return side_; }
 
 private:
     bool place(int w, int h, int& x, int& y);
 
+    void make_texture_of_side(int side);
+
     int side_;
+    int max_side_;
     GLuint texture_ = 0;
     std::unordered_map<uint64_t, CachedGlyph> glyphs_;
     CachedGlyph white_;

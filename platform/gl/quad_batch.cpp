@@ -61,4 +61,10 @@ int QuadBatch::flush() {
     return 1;
 }
 
+int QuadBatch::discard() {
+    if (vertices_.empty()) return 0;
+    vertices_.clear();
+    return 1;
+}
+
 }  // namespace lb

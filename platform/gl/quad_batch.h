@@ -39,6 +39,8 @@ public:
     bool empty() const { return vertices_.empty(); }
     // Draws what is queued; returns the number of draw calls made (0 or 1).
     int flush();
+    // Forgets what is queued as flush() would draw it; returns the draw calls it stands for.
+    int discard();
 
 private:
     GLuint vertex_buffer_ = 0, index_buffer_ = 0;

@@ -90,16 +90,21 @@ struct Target {
 
 class GlRenderer final : public Renderer {
 public:
-    bool init(const std::string& asset_dir, std::string* error);
+    bool init(const std::string& asset_dir, const RendererDesc& desc, std::string* error);
     ~GlRenderer() override;
 
     void draw(const DrawList& list) override;
+    void batch_only(const DrawList& list) override;
     RgbaImage read_pixels(int x, int y, int w, int h) override;
     int create_target(int w, int h) override;
     void bind_target(int target) override;
     void destroy_target(int target) override;
     Vec2 image_size(const std::string& name) const override;
     RenderStats last_frame_stats() const override { return stats_; }
+    bool finish_loading() override { return atlas_.finish_loading(); }
+    bool art_complete() const override { return atlas_.complete(); }
+    const std::string& load_error() const override { return atlas_.error(); }
+    size_t texture_bytes() const override;
 
 private:
     void begin_frame(const DrawList& list);
@@ -132,16 +137,17 @@ private:
     PixelBox scissor_;
     bool scissor_valid_ = false;
     RenderStats stats_;
+    bool dry_ = false;  // batch_only(): everything but the GL calls
     std::unordered_set<std::string> reported_missing_;
 };
 
-bool GlRenderer::init(const std::string& asset_dir, std::string* error) {
+bool GlRenderer::init(const std::string& asset_dir, const RendererDesc& desc, std::string* error) {
     if (!shader_.build(error)) return false;
     if (!batch_.init()) {
         *error = "cannot create the vertex buffers";
         return false;
     }
-    if (!atlas_.load(asset_dir, error)) return false;
+    if (!atlas_.load(asset_dir, desc.stream_on_thread, error)) return false;
     if (!fonts_.load(asset_dir, error)) return false;
     if (!glyphs_.init(error)) return false;
     return true;
@@ -170,6 +176,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
     stats_ = {};
     texture_ = 0;
     scissor_valid_ = false;
+    if (dry_) return;
 
     glViewport(0, fb_h_ - list_h_, list_w_, list_h_);
     glDisable(GL_DEPTH_TEST);
@@ -194,6 +201,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
 }
 
 void GlRenderer::draw(const DrawList& list) {
+    atlas_.poll();  // pages that arrived since the last frame
     if (list.screen_w <= 0 || list.screen_h <= 0) return;
     begin_frame(list);
     for (const DrawCommand& cmd : list.commands) {
@@ -206,19 +214,27 @@ void GlRenderer::draw(const DrawList& list) {
         }
     }
     flush();
-    glDisable(GL_SCISSOR_TEST);
+    if (!dry_) glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::batch_only(const DrawList& list) {
+    dry_ = true;
+    draw(list);
+    dry_ = false;
 }
 
 void GlRenderer::use(GLuint texture, PixelBox clip) {
     if (texture == texture_ && scissor_valid_ && clip == scissor_) return;
     flush();
     if (texture != texture_) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1f(shader_.u_alpha_only, texture == glyphs_.texture() ? 1.f : 0.f);
+        if (!dry_) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniform1f(shader_.u_alpha_only, texture == glyphs_.texture() ? 1.f : 0.f);
+        }
         texture_ = texture;
     }
     if (!scissor_valid_ || !(clip == scissor_)) {
-        apply_scissor(clip);
+        if (!dry_) apply_scissor(clip);
         scissor_ = clip;
         scissor_valid_ = true;
     }
@@ -230,7 +246,7 @@ void GlRenderer::push(const float corners[8], QuadUv uv, const uint8_t rgba[4]) 
     ++stats_.quads;
 }
 
-void GlRenderer::flush() { stats_.batches += batch_.flush(); }
+void GlRenderer::flush() { stats_.batches += dry_ ? batch_.discard() : batch_.flush(); }
 
 void GlRenderer::apply_scissor(PixelBox box) const { glScissor(box.x, fb_h_ - box.y - box.h, box.w, box.h); }
 
@@ -246,17 +262,21 @@ PixelBox GlRenderer::framebuffer_box() const {
 
 void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
     if (!(cmd.tint.a > 0) || !(cmd.dst.w != 0) || !(cmd.dst.h != 0)) return;
-    GLuint texture = atlas_.texture();
+    GLuint texture = 0;
     QuadUv uv;
+    Rect dst = cmd.dst;
     if (cmd.image.empty()) {
-        // Plain colour: stay in the glyph texture if text is what is being drawn.
-        const bool in_text = texture_ == glyphs_.texture() && scissor_valid_ && clip == scissor_;
-        if (in_text) {
+        // Plain colour: sample the white block of the texture in use, so the batch goes on.
+        const bool same_clip = scissor_valid_ && clip == scissor_;
+        const int page = atlas_.page_of(texture_);
+        if (same_clip && texture_ != 0 && texture_ == glyphs_.texture()) {
             texture = glyphs_.texture();
             const CachedGlyph& w = glyphs_.white();
             uv = {w.u0, w.v0, w.u1, w.v1};
         } else {
-            const AtlasImage& w = atlas_.white();
+            const int use_page = page >= 0 ? page : 0;
+            texture = atlas_.texture(use_page);
+            const AtlasImage& w = atlas_.white(use_page);
             uv = {w.u0, w.v0, w.u1, w.v1};
         }
     } else {
@@ -266,12 +286,17 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
                 std::fprintf(stderr, "renderer: no image \"%s\" in the atlas\n", cmd.image.c_str());
             return;
         }
+        texture = atlas_.texture(img->page);
+        if (!texture) return;  // its page is still on its way
         uv = {img->u0, img->v0, img->u1, img->v1};
+        // The margins trimmed off the picture were transparent: draw only the kept part.
+        dst = {cmd.dst.x + cmd.dst.w * img->fx0, cmd.dst.y + cmd.dst.h * img->fy0,
+               cmd.dst.w * (img->fx1 - img->fx0), cmd.dst.h * (img->fy1 - img->fy0)};
     }
     use(texture, clip);
     float corners[8];
     const Vec2 centre{cmd.dst.x + cmd.dst.w * 0.5f, cmd.dst.y + cmd.dst.h * 0.5f};
-    rotated_corners(cmd.dst, cmd.rotation_deg, centre, corners);
+    rotated_corners(dst, cmd.rotation_deg, centre, corners);
     uint8_t rgba[4];
     premultiplied(cmd.tint, rgba);
     push(corners, uv, rgba);
@@ -292,9 +317,11 @@ void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
     for (const PlacedGlyph& placed : text_.glyphs) {
         const CachedGlyph* g = glyphs_.get(fonts_, placed.glyph, bucket);
         if (!g) {
-            // The cache is full: draw what uses it, then start it afresh.
+            // The cache is full: draw what uses it, then let it grow or start afresh.
             flush();
-            glyphs_.reset();
+            glyphs_.make_room();
+            texture_ = 0;  // the cache's texture may be a new one
+            use(glyphs_.texture(), clip);
             g = glyphs_.get(fonts_, placed.glyph, bucket);
             if (!g) continue;  // larger than the whole cache
         }
@@ -313,8 +340,9 @@ void GlRenderer::draw_clear(const DrawCommand& cmd, PixelBox clip) {
     const PixelBox box = intersect(clip, pixel_box(cmd.dst, list_w_, list_h_));
     if (box.empty()) return;
     flush();
-    apply_scissor(box);
     scissor_valid_ = false;
+    if (dry_) return;
+    apply_scissor(box);
     uint8_t c[4];
     premultiplied(cmd.tint, c);
     glClearColor(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
@@ -392,17 +420,25 @@ void GlRenderer::destroy_target(int target) {
     targets_.erase(it);
 }
 
+// The picture's drawn size: as it was before trimming, at the art's own scale.
 Vec2 GlRenderer::image_size(const std::string& name) const {
     const AtlasImage* img = atlas_.find(name);
-    return img ? Vec2{static_cast<float>(img->w), static_cast<float>(img->h)} : Vec2{};
+    return img ? Vec2{static_cast<float>(img->source_w) / img->zoom, static_cast<float>(img->source_h) / img->zoom}
+               : Vec2{};
+}
+
+size_t GlRenderer::texture_bytes() const {
+    size_t bytes = atlas_.texture_bytes() + size_t(glyphs_.side()) * size_t(glyphs_.side());
+    for (const auto& [id, t] : targets_) bytes += size_t(t.w) * size_t(t.h) * 4;
+    return bytes;
 }
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::create(const std::string& asset_dir, std::string* error) {
+std::unique_ptr<Renderer> Renderer::create(const std::string& asset_dir, std::string* error, RendererDesc desc) {
     std::string ignored;
     auto renderer = std::make_unique<GlRenderer>();
-    if (!renderer->init(asset_dir, error ? error : &ignored)) return nullptr;
+    if (!renderer->init(asset_dir, desc, error ? error : &ignored)) return nullptr;
     return renderer;
 }
 

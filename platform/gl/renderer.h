@@ -26,16 +26,28 @@ struct RenderStats {
     int quads = 0;
 };
 
+struct RendererDesc {
+    // Read the atlas pages after the first on a thread of their own (not in the browser).
+    bool stream_on_thread = true;
+};
+
 class Renderer {
 public:
-    // `asset_dir` holds atlas.png, atlas.txt and the fonts (see cmake/assets.cmake).
-    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error);
+    // `asset_dir` holds atlas.txt, its pages and the fonts (see cmake/assets.cmake). Only the
+    // first page (what the first frame shows) is loaded before this returns; the others stream
+    // in while the game runs, and an image whose page has not arrived is not drawn yet.
+    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error,
+                                            RendererDesc desc = {});
     virtual ~Renderer() = default;
 
     // Paints into the bound framebuffer (the default one unless a target is bound). On the
     // screen the list's size is taken as the framebuffer's (GL cannot tell it); in a target the
     // list covers the target's top-left corner.
     virtual void draw(const DrawList& list) = 0;
+    // All of draw()'s own work (layout, batching, vertex building) without a single GL call:
+    // what our code costs apart from the driver's (benchmarks). Glyphs the cache has not seen
+    // are still uploaded.
+    virtual void batch_only(const DrawList& list) = 0;
     // Reads the bound framebuffer; rows top to bottom, colours as blended (premultiplied by
     // alpha, which is 1 wherever an opaque background was drawn); outside the framebuffer 0.
     virtual RgbaImage read_pixels(int x, int y, int w, int h) = 0;
@@ -50,6 +62,14 @@ public:
     virtual Vec2 image_size(const std::string& name) const = 0;
 
     virtual RenderStats last_frame_stats() const = 0;
+
+    // Waits until every page of art is loaded (a screenshot, a test); false if one failed.
+    virtual bool finish_loading() = 0;
+    virtual bool art_complete() const = 0;
+    // A page of art that could not be loaded after create(), naming its file; empty if none.
+    virtual const std::string& load_error() const = 0;
+    // Texture memory held: atlas pages, glyph cache and render targets.
+    virtual size_t texture_bytes() const = 0;
 };
 
 bool write_png(const std::string& path, const RgbaImage& image);

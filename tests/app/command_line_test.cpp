@@ -204,6 +204,7 @@ TEST(CommandLine, MessagesNameTheFlagAndTheExpectedForm) {
         {{"--headless", "--seconds", huge.c_str()}, "--seconds: expected a number of seconds, 0 to 10000000, got " + cut},
         {{"--headless", "--screen", huge.c_str()}, "--screen: expected WxH with each 16..16384, e.g. 1080x1920, got " + cut},
         {{"--headless", huge.c_str()}, "The following argument was not expected: " + cut},
+        {{"--headless", "a\nb\x1b[2J"}, "The following argument was not expected: a?b?[2J"},
     };
     for (auto& c : cases) {
         auto p = parse(c.args);

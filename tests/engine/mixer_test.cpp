@@ -62,6 +62,26 @@ TEST(Mixer, LoopingVoiceWrapsSampleExactlyAndKeepsPlaying) {
     EXPECT_TRUE(m.is_playing(v));
 }
 
+// Skipping what nobody hears leaves the voices where playing it would have: after N frames
+// advanced or rendered, the next frames sound the same and the same voices are left.
+TEST(Mixer, AdvancingWithoutSamplesLeavesTheVoicesWhereRenderingWould) {
+    for (int skipped : {0, 1, 99, 150, 1000, 44100}) {
+        SCOPED_TRACE(skipped);
+        Mixer heard, unheard;
+        for (Mixer* m : {&heard, &unheard}) {
+            // Quiet enough that the limiter never acts.
+            m->play(ramp_clip(100), 1.f, true, 0.5f);   // wraps many times
+            m->play(ramp_clip(300), 1.5f, true, 0.5f);  // between samples
+            m->play(constant_clip(0.1f, 120), 0.75f);   // ends at frame 160
+        }
+        if (skipped) render(heard, skipped);
+        unheard.advance(skipped);
+        EXPECT_EQ(heard.voices_playing(), unheard.voices_playing());
+        const auto a = render(heard, 64), b = render(unheard, 64);
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-4f) << i;
+    }
+}
+
 // How many output frames a 100-sample clip lasts.
 struct DurationCase {
     float pitch;

@@ -92,13 +92,8 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     EXPECT_TRUE(engine->log().contains("1extremeOn"));
     EXPECT_EQ(gm().scoreStep, 2);
     EXPECT_EQ(gm().ExtremeLevel, 2);
-    // No extreme board in this scene yet: the game goes on normally.
-    EXPECT_FALSE(gm().ExtremeOn);
-    EXPECT_FALSE(truck().ExtremeTime);
-    gm().level = 1;
-    counters().score = 30001;
-    step();
-    EXPECT_EQ(gm().level, 2) << "levels go on past the trigger";
+    EXPECT_TRUE(gm().ExtremeOn);
+    EXPECT_TRUE(truck().ExtremeTime) << "the next truck switch begins the episode";
 
     gm().ExtremeOn = true;  // as extreme mode will set it
     int level = gm().level;

@@ -217,10 +217,15 @@ TEST_F(Results, BestScoreStoredOnlyWhenStrictlyGreaterAtTheEntry) {
         prefs.set_int("HighScore", c.stored);
         start_app();
         play_until_started();
+        EXPECT_EQ(gm().savedScore, c.stored);
+        // A mark behind the game's back: only a write of the best score replaces it, so a row
+        // whose score equals the best shows whether it was written.
+        constexpr int kUntouched = -12345;
+        prefs.set_int("HighScore", kUntouched);
         counters().score = c.score;
         gm().gameover = true;
         step();
-        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : c.stored) << c.stored << " vs " << c.score;
+        EXPECT_EQ(prefs.get_int("HighScore"), c.written ? c.score : kUntouched) << c.stored << " vs " << c.score;
         EXPECT_EQ(gm().savedScore, c.stored);
     }
 }

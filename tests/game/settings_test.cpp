@@ -190,7 +190,7 @@ TEST_F(Settings, SoundButtonsFollowTheSavedSwitchWithinATick) {
     EXPECT_TRUE(gm().SoundOff->active_self());
 }
 
-TEST_F(Settings, HowtoOpensOnPageOneInTheStoredLanguageAndClosesFromAnyPage) {
+TEST_F(Settings, HowtoOpensOnPageOneInTheStoredLanguageTurnsBothWaysAndClosesFromAnyPage) {
     for (int korean : {0, 1}) {
         shared(*engine).saved.isKorean = korean;
         auto& h = howto();
@@ -201,6 +201,11 @@ TEST_F(Settings, HowtoOpensOnPageOneInTheStoredLanguageAndClosesFromAnyPage) {
         korean == 0 ? h.NextBtnKor() : h.NextBtnEng();
         EXPECT_TRUE(second->active_self());
         EXPECT_FALSE(first->active_self());
+        korean == 0 ? h.PreBtnKor() : h.PreBtnEng();  // and back again
+        EXPECT_TRUE(first->active_self());
+        EXPECT_FALSE(second->active_self());
+        korean == 0 ? h.NextBtnKor() : h.NextBtnEng();
+        EXPECT_TRUE(second->active_self());
         h.AllactiveFalse();
         EXPECT_FALSE(h.is_open());
         EXPECT_FALSE(second->active_self());

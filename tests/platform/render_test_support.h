@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 inline fs::path binary_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// Where lb_assets put atlas.png, atlas.txt and the fonts.
+// Where lb_assets put the atlas (atlas.txt and its pages) and the fonts.
 inline fs::path built_assets() {
     if (const char* dir = std::getenv("LB_ASSET_DIR"); dir && *dir) return dir;
     return binary_dir() / "assets";
@@ -47,7 +47,11 @@ protected:
         context_ = shared_context(&why);
         if (!context_) GTEST_SKIP() << "no headless GL (EGL): " << why;
         static std::string error;
-        static Renderer* shared = Renderer::create(built_assets().string(), &error).release();
+        static Renderer* shared = [] {
+            auto r = Renderer::create(built_assets().string(), &error);
+            if (r && !r->finish_loading()) error = r->load_error(), r.reset();
+            return r.release();
+        }();
         renderer_ = shared;
         ASSERT_TRUE(renderer_) << error;
     }
@@ -109,15 +113,17 @@ inline RgbaImage solid(int w, int h, Rgba c) {
 }
 
 // A fresh asset folder holding `pictures` packed by the real atlas tool (built next to this
-// binary) and the built fonts. Empty path and a failure message if the tool fails.
-inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage>>& pictures) {
+// binary, with `options` such as "--first a,b") and the built fonts. Empty path and a failure
+// message if the tool fails.
+inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage>>& pictures,
+                              const std::string& options = "") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     fs::path dir = fs::path(::testing::TempDir()) / (std::string("lb_atlas_") + info->test_suite_name() + "_" +
                                                      info->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "src");
     std::string cmd = (binary_dir() / "lb_atlas_pack").string();
-    for (const fs::path& out : {dir / "atlas.png", dir / "atlas.txt"}) cmd.append(" ").append(out.string());
+    cmd.append(" --out ").append(dir.string()).append(" ").append(options);
     for (const auto& [name, img] : pictures) {
         const fs::path png = dir / "src" / (name + ".png");
         if (!write_png(png.string(), img)) {

@@ -167,6 +167,7 @@ protected:
         std::string error;
         renderer_ = Renderer::create(dir.string(), &error);
         ASSERT_TRUE(renderer_) << error;
+        ASSERT_TRUE(renderer_->finish_loading()) << renderer_->load_error();
     }
     void TearDown() override {
         renderer_.reset();
@@ -416,35 +417,56 @@ TEST(GlyphBucket, WholePixelsThenScaledDownSteps) {
     EXPECT_EQ(glyph_bucket_px(1000), 256);
 }
 
-TEST(AtlasIndex, ReadsNamesAndRejectsBrokenLines) {
+TEST(AtlasIndex, ReadsPagesAndImagesAndRejectsBrokenLines) {
+    const std::string pages = "page 0 page0.lbp 32 16 rgba 20 0\npage 1 page1.lbp 64 64 la 0 60\n";
+    std::vector<AtlasPage> page_list;
     std::unordered_map<std::string, AtlasImage> images;
     std::string error;
-    ASSERT_TRUE(parse_atlas_index("box 2 4 8 6\n\n_white 20 0 4 4\r\n", 32, 16, images, &error)) << error;
+    ASSERT_TRUE(parse_atlas_index(pages + "box 0 2 4 8 6 10 8 1 2 1\n\nicon 1 0 0 16 16 16 16 0 0 0.5\r\n", page_list,
+                                  images, &error))
+        << error;
+    ASSERT_EQ(page_list.size(), 2u);
+    EXPECT_EQ(page_list[1].format, PageFormat::LuminanceAlpha);
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images.at("box").x, 2);
-    EXPECT_EQ(images.at("box").h, 6);
-    EXPECT_FLOAT_EQ(images.at("box").u1, 10.f / 32.f);
-    EXPECT_FLOAT_EQ(images.at("box").v1, 10.f / 16.f);
-    for (const char* bad : {"box 2 4 8", "box 2 4 8 6 7", "box a 4 8 6", "box 30 0 4 4", "box 0 0 0 4", "box -1 0 2 2"}) {
+    const AtlasImage& box = images.at("box");
+    EXPECT_EQ(box.page, 0);
+    EXPECT_FLOAT_EQ(box.u1, 10.f / 32.f);
+    EXPECT_FLOAT_EQ(box.v1, 10.f / 16.f);
+    EXPECT_FLOAT_EQ(box.fx0, 1.f / 10.f);  // trimmed: the kept part starts 1 px into the picture
+    EXPECT_FLOAT_EQ(box.fy1, 8.f / 8.f);
+    EXPECT_FLOAT_EQ(images.at("icon").zoom, 0.5f);
+    for (const char* bad : {"box 0 2 4 8 6 10 8 1 2", "box 0 2 4 8 6 10 8 1 2 1 7", "box 0 a 4 8 6 10 8 1 2 1",
+                            "box 0 30 0 4 4 4 4 0 0 1", "box 0 0 0 0 4 4 4 0 0 1", "box 2 0 0 4 4 4 4 0 0 1",
+                            "box 0 0 0 4 4 4 4 1 0 1", "box 0 0 0 4 4 4 4 0 0 0", "page 0 p.lbp 8 8 rgb 0 0",
+                            "page 3 p.lbp 8 8 rgba 0 0", "page 0 ../p.lbp 8 8 rgba 0 0", "page 0 p.lbp 8 8 rgba 6 0"}) {
+        page_list.clear();
         images.clear();
-        EXPECT_FALSE(parse_atlas_index(bad, 32, 16, images, &error)) << bad;
-        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+        const bool is_page = std::string(bad).rfind("page", 0) == 0;
+        EXPECT_FALSE(parse_atlas_index(is_page ? std::string(bad) : pages + bad, page_list, images, &error)) << bad;
+        EXPECT_NE(error.find(is_page ? "line 1" : "line 3"), std::string::npos) << error;
     }
+    EXPECT_FALSE(parse_atlas_index("\n", page_list, images, &error));  // no page at all
 }
 
-// The atlas of the content build: every image it lists is found with the listed size.
+// The atlas of the content build: every image it lists is found with its drawn size, the size of
+// the picture before trimming at the art's own scale.
 TEST_F(RendererTest, BuiltAtlasListsEveryImageWithItsSize) {
     std::ifstream in(built_assets() / "atlas.txt");
     ASSERT_TRUE(in) << built_assets();
-    std::string name;
-    int x = 0, y = 0, w = 0, h = 0, count = 0;
-    while (in >> name >> x >> y >> w >> h) {
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string name;
+        int page = 0, x = 0, y = 0, w = 0, h = 0, sw = 0, sh = 0;
+        float zoom = 1;
+        if (!(f >> name) || name == "page") continue;
+        ASSERT_TRUE(f >> page >> x >> y >> w >> h >> sw >> sh >> x >> y >> zoom) << line;
         ++count;
-        EXPECT_EQ(renderer_->image_size(name).x, w) << name;
-        EXPECT_EQ(renderer_->image_size(name).y, h) << name;
+        EXPECT_NEAR(renderer_->image_size(name).x, sw / zoom, 0.01) << name;
+        EXPECT_NEAR(renderer_->image_size(name).y, sh / zoom, 0.01) << name;
     }
-    EXPECT_GT(count, 1);  // the art and the white block
-    EXPECT_EQ(renderer_->image_size("_white").x, 4);
+    EXPECT_GT(count, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "tests/platform/fake_text_storage.h"
 #include "tests/platform/prefs_test_support.h"
 
 namespace lb {
@@ -18,40 +19,7 @@ namespace {
 
 using prefs_test::Entries;
 using prefs_test::same_entries;
-
-// localStorage as a map: `refuse` makes every write fail as a full quota does, `blocked` makes
-// every access fail as blocked storage does.
-class FakeStorage final : public TextStorage {
-public:
-    std::map<std::string, std::string> items;
-    bool refuse = false;
-    bool blocked = false;
-    int writes = 0;
-
-    StoredText get(const std::string& key) const override {
-        if (blocked) return {StoredText::unavailable, {}, "SecurityError: access denied"};
-        auto it = items.find(key);
-        if (it == items.end()) return {};
-        return {StoredText::ok, it->second, {}};
-    }
-    bool set(const std::string& key, const std::string& text, std::string& error) override {
-        ++writes;
-        if (blocked || refuse) {
-            error = blocked ? "SecurityError: access denied" : "QuotaExceededError: the quota has been exceeded";
-            return false;
-        }
-        items[key] = text;
-        return true;
-    }
-    bool remove(const std::string& key, std::string& error) override {
-        if (blocked) {
-            error = "SecurityError: access denied";
-            return false;
-        }
-        items.erase(key);
-        return true;
-    }
-};
+using web_test::FakeStorage;
 
 class WebPreferenceStoreTest : public ::testing::Test {
 protected:

@@ -1,0 +1,100 @@
+// Extreme mode on the play controller's side: the start and the end of an episode, and the tap
+// on a numbered box, which must be the next number of the truck's colour.
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "extreme/extreme_manager.h"
+#include "gamekit/kit.h"
+#include "gameplay/box.h"
+#include "gameplay/coin_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/truck_manager.h"
+
+namespace lb {
+
+using game::show;
+
+void GamePlayManager::ExtremeStart() {
+    auto& play = counters();
+    if (TM) TM->ExtremeLevelUp();
+    playEx = true;
+    BoxCheck = true;
+    show(ExtremeBoard, true);
+    if (EM) {
+        EM->OnText();
+        EM->ShuffleArray();
+        EM->IdleSetting();
+    }
+    for (auto* coin : scene().find_all_with_tag("Coin")) {
+        if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
+        scene().destroy(*coin);
+    }
+    for (auto* pack : scene().find_all_with_tag("Pack")) {
+        scene().destroy(*pack);
+        play.FieldPackLimit -= 1;
+    }
+    // An episode begun by the clear bomb has no tapped box whose animation would take the
+    // normal board away.
+    if (hide_normal_board_at_extreme_) {
+        hide_normal_board_at_extreme_ = false;
+        show(NormalBoard, false);
+    }
+    extreme_episodes += 1;
+    engine().events().emit(engine().time().frame, "extreme_start",
+                           {{"episode", int64_t(extreme_episodes)}, {"drive", double(TM ? TM->duration : 0.f)}});
+}
+
+void GamePlayManager::ExtremeEnd() {
+    playEx = ExtremeOn = BoxCheck = false;
+    if (!TM || !TM->fevertime) show(NormalBoard, true);
+    if (TM) {
+        TM->ExtremeTime = false;
+        TM->run = false;
+    }
+    CheckBoxes();
+    for (auto& ref : BoxObj)
+        if (auto* o = ref.get())
+            if (auto* a = o->get<Animator>()) a->reset();
+    start(ChangeTruck());
+}
+
+void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
+    // Once an episode has ended its board stays up only until the last tapped box has bounced;
+    // its counters are already reset, so a tap there counts for nothing.
+    if (!playEx) return;
+    auto& play = counters();
+    auto* box = obj.get<ExtremeBox>();
+    Clicked = &obj;
+    PlaySound("BoxClick");
+    int colour = box ? box->BoxIndex : -1;
+    int* current = EM ? EM->current_num_of(goal) : nullptr;
+    int* remaining = EM ? EM->max_count_of(goal) : nullptr;
+    if (!box || !current || !remaining || box->BoxIndex != goal || box->BoxOrderNum != *current) {
+        report_tap(obj, "Extreme", colour, "wrong", 0);
+        wrong_tap();
+        wrong = true;
+        return;
+    }
+    *current += 1;
+    *remaining -= 1;
+    box->Clicked();
+    game::show(box->boxNum, false);
+    box->DecideColor();
+    play.combo += 1;
+    int before = play.score;
+    CalculateScore(play.combo);
+    combotime = 0;
+    report_tap(obj, "Extreme", colour, "extreme", play.score - before);
+    if (CheckClearEX(goal)) {
+        LastClickEx = obj.name;
+        if (TM) TM->run = false;
+        CheckBoxes();
+        *current = 1;
+        start(ChangeTruck());
+        PlaySound("OK");
+        engine().events().emit(engine().time().frame, "cleared", {{"colour", int64_t(goal)}});
+    }
+    comboDelay = combo2;
+    common_tail(obj);
+}
+
+}  // namespace lb

@@ -1,0 +1,146 @@
+#include "scenes/item_offers.h"
+
+#include <functional>
+
+#include "engine/ui.h"
+#include "gamekit/kit.h"
+#include "gamekit/lift_button.h"
+#include "gamekit/local_text.h"
+#include "gameplay/game_play_manager.h"
+#include "scenes/scene_kit.h"
+#include "shop/box_manager.h"
+
+namespace lb {
+
+namespace {
+
+namespace C = kit::colors;
+using Item = BoxManager::Item;
+
+struct ItemLook {
+    Item item;
+    const char* key;   // the name part of its objects
+    const char* icon;
+    Color base;        // the buy button's colour
+    game::Text name;
+    game::Text what;   // what it does, in a few words
+};
+
+const ItemLook kLooks[] = {
+    {Item::TruckSlow, "TruckSlow", "icon_item_slow", {0.35f, 0.6f, 1.0f, 1}, {"느린 트럭", "Slow truck"},
+     {"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"}},
+    {Item::FeverMore, "FeverMore", "icon_item_fever", {1.0f, 0.62f, 0.12f, 1}, {"긴 피버", "Longer fever"},
+     {"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"}},
+    {Item::ClearBomb, "ClearBomb", "icon_bomb", {1.0f, 0.35f, 0.3f, 1}, {"클리어 폭탄", "Clear bomb"},
+     {"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"}},
+};
+
+// Shows the buy button while the item can be bought and the "bought" mark once it waits for
+// the next game.
+class ItemOfferState : public ComponentOf<ItemOfferState> {
+public:
+    Item item = Item::TruckSlow;
+    ObjRef buy, bought;
+    void on_start() override { shop_ = game::find<BoxManager>(scene(), "BoxManager"); }
+    void tick() override {
+        bool pending = shop_ && shop_->pending(item);
+        game::show(buy, !pending);
+        game::show(bought, pending);
+    }
+
+private:
+    CompRef<BoxManager> shop_;
+};
+
+SceneObject& local_text(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size, game::Text t,
+                        float px, Color c, TextAlign align = TextAlign::Center) {
+    auto& o = kit::ui_text(s, name, &parent, pos, size, std::string(t.en), px, c, align);
+    o.add<game::LocalText>(std::string(t.ko), std::string(t.en));
+    return o;
+}
+
+SceneObject& no_touch(SceneObject& o) {
+    if (auto* img = o.get<UIImage>()) img->takes_touches = false;
+    return o;
+}
+
+// The price on a buy button: a coin and the number.
+void price(Scene& s, SceneObject& button, const std::string& name, float icon, float px) {
+    no_touch(kit::ui_image(s, name + "Coin", &button, {-icon * 0.55f, 0}, {icon, icon}, "icon_coin"));
+    kit::ui_text(s, name + "Price", &button, {icon * 0.55f, 0}, {icon * 1.4f, icon}, std::to_string(BoxManager::kItemPrice),
+                 px, C::white);
+}
+
+// The "bought" mark in the button's place.
+SceneObject& bought_mark(Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, float px) {
+    auto& mark = no_touch(kit::ui_image(s, name + "Bought", &parent, pos, size, "btn_wide", {0.36f, 0.74f, 0.42f, 1}));
+    no_touch(kit::ui_image(s, name + "Check", &mark, {-size.x * 0.3f, 0}, {size.y * 0.62f, size.y * 0.62f}, "icon_check"));
+    local_text(s, name + "BoughtLabel", mark, {size.y * 0.25f, 0}, {size.x * 0.62f, size.y * 0.8f}, {"구매 완료", "Bought"}, px,
+               C::white);
+    mark.set_active(false);
+    return mark;
+}
+
+void track(SceneObject& on, Item item, SceneObject& buy, SceneObject& bought) {
+    auto& st = on.add<ItemOfferState>();
+    st.item = item;
+    st.buy = &buy;
+    st.bought = &bought;
+}
+
+// The sale that fits the loaded scene: the play scene's when its controller is there.
+void buy_here(BoxManager& shop, Item item) {
+    bool in_play = bool(game::find<GamePlayManager>(shop.scene(), "GameManager"));
+    switch (item) {
+        case Item::TruckSlow: in_play ? shop.BuyTruckSlow2() : shop.BuyTruckSlow(); break;
+        case Item::FeverMore: in_play ? shop.BuyFeverMore2() : shop.BuyFeverMore(); break;
+        case Item::ClearBomb: in_play ? shop.BuyClearBomb2() : shop.BuyClearBomb(); break;
+    }
+}
+
+}  // namespace
+
+void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
+    local_text(s, "ItemHint", page, {0, 500}, {900, 70}, {"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"},
+               40, {0.42f, 0.4f, 0.45f, 1});
+    float y = 290;
+    for (const ItemLook& look : kLooks) {
+        std::string name = std::string("Shop") + look.key;
+        auto& card = no_touch(kit::ui_image(s, name + "Card", &page, {0, y}, {900, 300}, "panel", {1, 0.97f, 0.9f, 1}));
+        auto& disc = no_touch(kit::ui_image(s, name + "IconBase", &card, {-330, 0}, {200, 200}, "btn_round", look.base));
+        no_touch(kit::ui_image(s, name + "Icon", &disc, {0, 0}, {130, 130}, look.icon));
+        local_text(s, name + "Name", card, {20, 62}, {440, 80}, look.name, 54, C::ink, TextAlign::Left);
+        local_text(s, name + "What", card, {20, -40}, {440, 120}, look.what, 32, {0.42f, 0.4f, 0.45f, 1},
+                   TextAlign::Left);
+        Item item = look.item;
+        auto& buy = kit::ui_button(s, name, &card, {305, 0}, {230, 130}, "btn_wide", [&shop, item] { buy_here(shop, item); },
+                                   look.base);
+        game::act_on_lift(buy);
+        price(s, buy, name, 62, 54);
+        auto& bought = bought_mark(s, card, name, {305, 0}, {230, 130}, 40);
+        track(card, item, buy, bought);
+        y -= 330;
+    }
+}
+
+void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm) {
+    const std::function<void()> sale[] = {[&gm] { gm.TruckBuy(); }, [&gm] { gm.FeverBuy(); }, [&gm] { gm.BombBuy(); }};
+    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {930, 130});
+    float x = -310;
+    for (size_t i = 0; i < 3; ++i) {
+        const ItemLook& look = kLooks[i];
+        std::string name = prefix + look.key;
+        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {290, 130});
+        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {290, 130}, "btn_wide", sale[i], look.base);
+        game::act_on_lift(buy);
+        no_touch(kit::ui_image(s, name + "Icon", &buy, {-88, 0}, {96, 96}, look.icon));
+        local_text(s, name + "Name", buy, {45, 27}, {190, 48}, look.name, 30, C::white);
+        no_touch(kit::ui_image(s, name + "Coin", &buy, {15, -26}, {44, 44}, "icon_coin"));
+        kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38, C::white);
+        auto& bought = bought_mark(s, chip, name, {0, 0}, {290, 130}, 36);
+        track(chip, look.item, buy, bought);
+        x += 310;
+    }
+}
+
+}  // namespace lb

@@ -1,0 +1,72 @@
+// Clips named up front are made off the game thread where a worker is allowed, one per step
+// where not, and a clip asked for early is never missing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/audio.h"
+
+namespace lb {
+namespace {
+
+struct CountingFactory {
+    std::mutex mutex;
+    std::vector<std::string> made;
+    std::atomic<int> on_caller_thread{0};
+    std::thread::id caller = std::this_thread::get_id();
+
+    AudioSystem::ClipFactory factory() {
+        return [this](const std::string& name) -> std::shared_ptr<const SoundClip> {
+            if (name == "none") return nullptr;
+            if (std::this_thread::get_id() == caller) ++on_caller_thread;
+            std::lock_guard lock(mutex);
+            made.push_back(name);
+            auto c = std::make_shared<SoundClip>();
+            c->samples.assign(name.size(), 0.25f);  // a clip that tells which name it was made for
+            return c;
+        };
+    }
+};
+
+const std::vector<std::string> kNames = {"MenuClick", "LoadingBGM", "none", "CantBuy"};
+
+TEST(AudioPrepare, AWorkerMakesEveryClipOnceOffTheGameThread) {
+    CountingFactory f;
+    AudioSystem audio(44100, /*worker_thread=*/true);
+    audio.set_clip_factory(f.factory());
+    audio.prepare(kNames);
+    // Asked for at once, before the worker may have come to it: waited for, not made twice.
+    auto early = audio.clip("CantBuy");
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->samples.size(), std::string("CantBuy").size());
+    for (const auto& name : kNames) {
+        audio.warm_up_step();  // nothing to do with a worker
+        EXPECT_EQ(audio.clip(name) != nullptr, name != "none") << name;
+    }
+    EXPECT_TRUE(audio.prepared());
+    EXPECT_EQ(f.on_caller_thread.load(), 0);
+    EXPECT_EQ(f.made.size(), 3u);  // "none" has no clip, and nothing was made twice
+    EXPECT_TRUE(audio.clip("Unlisted") != nullptr);  // names never prepared are still made
+}
+
+TEST(AudioPrepare, WithoutAWorkerEachStepMakesTheNextClip) {
+    CountingFactory f;
+    AudioSystem audio(44100, /*worker_thread=*/false);
+    audio.set_clip_factory(f.factory());
+    audio.prepare(kNames);
+    EXPECT_TRUE(f.made.empty());
+    audio.clip("LoadingBGM");  // asked for early: made now, and its step is skipped later
+    audio.warm_up_step();
+    EXPECT_EQ(f.made, (std::vector<std::string>{"LoadingBGM", "MenuClick"}));
+    audio.warm_up_step();  // "none": asked, nothing made
+    audio.warm_up_step();
+    EXPECT_EQ(f.made.back(), "CantBuy");
+    EXPECT_TRUE(audio.prepared());
+    audio.warm_up_step();
+    EXPECT_EQ(f.made.size(), 3u);
+}
+
+}  // namespace
+}  // namespace lb

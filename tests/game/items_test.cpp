@@ -1,0 +1,248 @@
+// Items bought with coins: the three sales with their price and refusals, items applied at the
+// start of the next game (and only that one), the clear bomb, purchases kept across a restart,
+// and the buy buttons that act when the finger lifts.
+#include "data/pending_items.h"
+#include "engine/audio.h"
+#include "engine/ui_layout.h"
+#include "extreme_fixture.h"
+#include "frontend/load_game.h"
+#include "gameplay/fever_mode_manager.h"
+#include "shop/box_manager.h"
+
+namespace lb::test {
+
+class Items : public ExtremeFixture {
+protected:
+    BoxManager& shop() { return *obj("BoxManager").get<BoxManager>(); }
+    ShopValues& pending() { return shared(*engine).shop; }
+    int32_t& coins() { return shared(*engine).saved.TotalCoin; }
+    void new_game() {
+        engine->load_scene_now("GameScene");
+        step();
+    }
+    // A finger down on a widget's centre this frame, up in the next one.
+    void tap_widget(const std::string& name) {
+        Rect r = screen_rect_of(engine->scene(), obj(name), engine->screen_w(), engine->screen_h());
+        press_at({r.x + r.w / 2, r.y + r.h / 2});
+        step(2);
+    }
+    int packs_and_coins_from(const std::vector<ObjRef>& old) {
+        int alive = 0;
+        for (auto& r : old) alive += r ? 1 : 0;
+        return alive;
+    }
+};
+
+TEST_F(Items, EachItemActsInTheNextGameOnlyAndAloneOrTogether) {
+    struct Case {
+        const char* name;
+        bool slow, fever, bomb;
+    } cases[] = {{"none", false, false, false},  {"slow truck", true, false, false}, {"longer fever", false, true, false},
+                 {"clear bomb", false, false, true}, {"all three", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_app();
+        pending().TruckSlow = c.slow;
+        pending().FeverMore = c.fever;
+        pending().ClearBomb = c.bomb;
+        new_game();
+        EXPECT_FLOAT_EQ(truck().duration, c.slow ? 4.5f : 4.f);
+        EXPECT_FLOAT_EQ(gm().maxfevertime, c.fever ? 3.5f : 3.f);
+        EXPECT_EQ(obj("TSOn").active(), c.slow);
+        EXPECT_EQ(obj("FMOn").active(), c.fever);
+        EXPECT_EQ(obj("BombButton").active(), c.bomb);
+        EXPECT_EQ(gm().canBomb, c.bomb);
+        EXPECT_FALSE(pending().TruckSlow || pending().FeverMore || pending().ClearBomb) << "used up";
+        new_game();
+        EXPECT_FLOAT_EQ(truck().duration, 4.f) << "the game after has none";
+        EXPECT_FLOAT_EQ(gm().maxfevertime, 3.f);
+        EXPECT_FALSE(obj("TSOn").active() || obj("FMOn").active() || obj("BombButton").active());
+    }
+}
+
+TEST_F(Items, ASlowTruckStaysHalfASecondSlowerThroughTheLevels) {
+    pending().TruckSlow = true;
+    new_game();
+    play_until_started();
+    for (float want : {4.5f, 4.f, 3.5f, 3.f}) {
+        EXPECT_FLOAT_EQ(truck().duration, want);
+        truck().LevelUp();
+        clear_normal_truck();
+        run_seconds(0.1);
+    }
+}
+
+TEST_F(Items, ALongerFeverDrivesTheGoldTruckThreeAndAHalfSeconds) {
+    pending().FeverMore = true;
+    new_game();
+    play_until_started();
+    gm().feverCount = gm().maxCount;
+    clear_normal_truck();
+    for (int i = 0; i < 30 && truck().TruckIndex != 5; ++i) step();
+    ASSERT_EQ(truck().TruckIndex, 5);
+    long long on = engine->time().frame;
+    for (int i = 0; i < 400 && engine->events().of_type("fever").size() < 2; ++i) step();
+    double seconds = double(engine->time().frame - on) * kFrame;
+    EXPECT_NEAR(seconds, 3.5, 2.5 * kFrame);
+}
+
+TEST_F(Items, TheBombClearsPacksAndCoinsRecoloursAndSendsANewTruckOnce) {
+    pending().ClearBomb = true;
+    new_game();
+    play_until_started();
+    std::vector<ObjRef> old;
+    for (int i = 0; i < 600 && (packs_on_board() == 0 || coins_on_board() == 0); ++i) {
+        clear_normal_truck();  // new colours bring packs and coins
+        if (HasFatalFailure()) return;
+    }
+    for (auto* o : engine->scene().find_all_with_tag("Pack")) old.push_back(o);
+    for (auto* o : engine->scene().find_all_with_tag("Coin")) old.push_back(o);
+    ASSERT_FALSE(old.empty());
+    wait_for_truck();
+    int trucks = gm().Trucks;
+    int combo = counters().combo, score = counters().score;
+    tap_widget("BombButton");
+    EXPECT_EQ(engine->audio().count_played("BombBtn"), 1);
+    EXPECT_EQ(packs_and_coins_from(old), 0) << "every pack and coin from before is gone";
+    EXPECT_EQ(packs_on_board(), counters().FieldPackLimit) << "the limits count exactly the new ones";
+    EXPECT_EQ(coins_on_board(), counters().FieldCoinLimit);
+    EXPECT_FLOAT_EQ(gm().comboDelay, gm().combo1) << "the long combo window";
+    EXPECT_EQ(counters().combo, combo);
+    EXPECT_EQ(counters().score, score);
+    EXPECT_FALSE(obj("BombButton").active());
+    EXPECT_FALSE(gm().canBomb);
+    // The new truck comes 0.045 s after the bomb.
+    EXPECT_EQ(gm().Trucks, trucks);
+    run_seconds(0.05);
+    EXPECT_EQ(gm().Trucks, trucks + 1);
+    gm().BombClick();  // once only, whatever calls it
+    run_seconds(0.1);
+    EXPECT_EQ(gm().Trucks, trucks + 1);
+    EXPECT_EQ(engine->audio().count_played("BombBtn"), 1);
+}
+
+TEST_F(Items, TheBombHidesDuringFeverAndComesBackUnused) {
+    pending().ClearBomb = true;
+    new_game();
+    play_until_started();
+    gm().feverCount = gm().maxCount;
+    clear_normal_truck();
+    for (int i = 0; i < 30 && truck().TruckIndex != 5; ++i) step();
+    EXPECT_FALSE(obj("BombButton").active()) << "no bomb during a fever";
+    for (int i = 0; i < 400 && engine->events().of_type("fever").size() < 2; ++i) step();
+    EXPECT_TRUE(obj("BombButton").active()) << "back after the fever, still unused";
+    EXPECT_TRUE(gm().canBomb);
+}
+
+TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
+    struct Case {
+        const char* name;
+        int32_t coins;
+        bool already;
+        bool sold;
+    } cases[] = {{"19 coins", 19, false, false}, {"20 coins", 20, false, true}, {"60 coins", 60, false, true},
+                 {"bought already", 60, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_app();
+        step();
+        coins() = c.coins;
+        pending().TruckSlow = c.already;
+        gm().TruckBuy();
+        EXPECT_EQ(coins(), c.sold ? c.coins - 20 : c.coins);
+        EXPECT_EQ(pending().TruckSlow, c.sold || c.already);
+        EXPECT_EQ(obj("TSBuy").active(), c.sold);
+        EXPECT_EQ(engine->audio().count_played(c.sold ? "BuyAfter" : "CantBuy"), 1);
+        EXPECT_EQ(engine->log().contains("BuyTruckSlow"), c.sold);
+        if (c.sold) {
+            EXPECT_EQ(prefs.get_int("Coin"), c.coins - 20) << "the balance is saved at once";
+            EXPECT_EQ(prefs.get_int(kPendingTruckSlowKey), 1);
+        }
+    }
+    // All three with 60: nothing left, all three waiting.
+    coins() = 60;
+    pending() = ShopValues{};
+    gm().TruckBuy();
+    gm().FeverBuy();
+    gm().BombBuy();
+    EXPECT_EQ(coins(), 0);
+    EXPECT_TRUE(pending().TruckSlow && pending().FeverMore && pending().ClearBomb);
+    EXPECT_TRUE(obj("FMBuy").active() && obj("CBBuy").active());
+}
+
+TEST_F(Items, BoughtInThePlaySceneItActsOnlyInTheNextGame) {
+    coins() = 20;
+    play_until_started();
+    gm().TruckBuy();
+    EXPECT_TRUE(obj("TSBuy").active());
+    EXPECT_FALSE(obj("TSOn").active());
+    EXPECT_FLOAT_EQ(truck().duration, 4.f) << "this game has begun without it";
+    new_game();
+    EXPECT_FLOAT_EQ(truck().duration, 4.5f);
+    EXPECT_TRUE(obj("TSOn").active());
+    EXPECT_FALSE(obj("TSBuy").active());
+}
+
+TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
+    coins() = 100;
+    shop().BuyTruckSlow();  // the title screen's sale, in the play scene
+    EXPECT_EQ(coins(), 100);
+    EXPECT_FALSE(pending().TruckSlow);
+    EXPECT_EQ(engine->audio().count_played("CantBuy") + engine->audio().count_played("BuyAfter"), 0);
+    EXPECT_TRUE(engine->log().contains("BuyTruckSlow: not in the title scene, nothing bought"));
+}
+
+TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
+    MemoryPreferenceStore store;
+    TestServices services;
+    auto app = [&store, &services] {
+        auto e = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
+        services.install(*e);
+        e->step({}, 1.0 / 60);
+        return e;
+    };
+    {
+        auto first = app();
+        EXPECT_FALSE(store.has(kPendingClearBombKey)) << "a first start writes no item key";
+        shared(*first).saved.TotalCoin = 20;
+        first->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
+        EXPECT_EQ(store.get_int(kPendingClearBombKey), 1);
+    }  // the app is closed before a game
+    {
+        auto second = app();
+        EXPECT_TRUE(shared(*second).shop.ClearBomb);
+        EXPECT_EQ(shared(*second).saved.TotalCoin, 0);
+        second->load_scene_now("GameScene");
+        second->step({}, 1.0 / 60);
+        EXPECT_TRUE(second->scene().find("BombButton")->active());
+        EXPECT_EQ(store.get_int(kPendingClearBombKey), 0);
+    }
+    auto third = app();
+    EXPECT_FALSE(shared(*third).shop.ClearBomb);
+    third->load_scene_now("GameScene");
+    third->step({}, 1.0 / 60);
+    EXPECT_FALSE(third->scene().find("BombButton")->active()) << "used once";
+}
+
+TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
+    coins() = 25;
+    play_until_started();
+    gm().gameover = true;
+    run_seconds(2.5);
+    ASSERT_TRUE(obj("ResultTruckSlow").active());
+    Rect r = screen_rect_of(engine->scene(), obj("ResultTruckSlow"), engine->screen_w(), engine->screen_h());
+    int id = next_touch_id++;
+    touches.press(id, {r.x + r.w / 2, r.y + r.h / 2});
+    step();
+    int32_t after_game = coins();  // the game's coins joined the balance with the results
+    EXPECT_FALSE(pending().TruckSlow) << "touch-down spends nothing";
+    touches.release(id, {r.x + r.w / 2, r.y + r.h / 2});
+    step();
+    EXPECT_TRUE(pending().TruckSlow);
+    EXPECT_EQ(coins(), after_game - 20);
+    step();
+    EXPECT_FALSE(obj("ResultTruckSlow").active());
+    EXPECT_TRUE(obj("ResultTruckSlowBought").active());
+}
+
+}  // namespace lb::test
