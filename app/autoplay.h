@@ -19,8 +19,9 @@ struct AutoplayOptions {
     double taps_per_second = 8;  // --bot-rate
     double miss_chance = 0;      // --bot-miss: chance 0..1 that a tap goes to a wrong place
     uint64_t seed = 1;           // its own draws, apart from the game's generators
-    BotAds ads = BotAds::Never;  // --bot-ads: watch the video to its end, close the panel, or leave it
     bool buy_items = false;      // --bot-buy: items before each game, the bomb once in it
+    BotAds ads = BotAds::Never;  // --bot-ads: watch the video to its end, close the panel, or leave it
+    bool shop = false;           // --bot-shop: buy and wear a costume, pay for a colour (app/bot_shop.h)
 };
 
 class Autoplay {

@@ -18,6 +18,7 @@
 #include "engine/draw_list.h"
 #include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
 #include "platform/sdl2/sdl_input.h"
@@ -92,6 +93,7 @@ int run_desktop(const DesktopOptions& options) {
         return 1;
     }
 
+    RendererOffscreen offscreen(*renderer);  // outlives the session, whose picker uses it
     int dw = 0, dh = 0;
     window->drawable_size(dw, dh);
     SessionDesc desc;
@@ -117,6 +119,7 @@ int run_desktop(const DesktopOptions& options) {
     Engine& engine = session->engine();
     session_engine = &engine;
     engine.audio().set_recording(false);
+    engine.set_offscreen(&offscreen);
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 

@@ -15,6 +15,7 @@
 #include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
 #include "platform/headless/wav_writer.h"
 
@@ -122,6 +123,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     // The context comes before the renderer and goes after it.
     std::unique_ptr<EglContext> gl;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<RendererOffscreen> offscreen;  // outlives the session, whose picker uses it
     if (opt.draw) {
         std::string error;
         gl = EglContext::create(opt.screen_w, opt.screen_h, &error);
@@ -129,6 +131,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         const std::string assets = opt.asset_dir.empty() ? default_asset_dir() : opt.asset_dir;
         renderer = Renderer::create(assets, &error);
         if (!renderer) return fail(err, "cannot start the renderer with assets from " + assets + ": " + error);
+        offscreen = std::make_unique<RendererOffscreen>(*renderer);
     }
 
     SessionDesc desc;
@@ -153,6 +156,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
+    engine.set_offscreen(offscreen.get());
 
     std::unique_ptr<Autoplay> bot = opt.autoplay ? make_autoplay(engine, opt.bot) : nullptr;
     std::unique_ptr<AudioRecorder> recorder;

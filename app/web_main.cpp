@@ -29,6 +29,7 @@
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/web/browser_language.h"
 #include "platform/web/local_storage.h"
 #include "platform/web/web_audio.h"
@@ -76,6 +77,7 @@ public:
             tell_page_error("cannot start the renderer: " + error);
             return false;
         }
+        offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
         SessionDesc desc{
             .seed = std::random_device{}(),
@@ -89,6 +91,7 @@ public:
         choose_services(desc, ServiceOptions{});
         session_ = std::make_unique<AppSession>(std::move(desc));
         Engine& e = session_->engine();
+        e.set_offscreen(offscreen_.get());
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title
         e.audio().set_recording(false);
@@ -105,6 +108,7 @@ public:
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         input_.reset();
         session_.reset();
+        offscreen_.reset();
         renderer_.reset();  // before the context
         canvas_.reset();
     }
@@ -162,6 +166,7 @@ private:
     LocalStorage storage_;
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RendererOffscreen> offscreen_;
     std::unique_ptr<AppSession> session_;
     std::unique_ptr<WebInput> input_;
     TouchTracker tracker_;

@@ -19,6 +19,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/offscreen.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -40,6 +41,8 @@ struct EngineDesc {
     // platform has none (the browser).
     bool worker_threads = true;
 };
+
+class Camera;
 
 class Engine {
 public:
@@ -94,6 +97,13 @@ public:
     void step(const InputFrame& input, double real_seconds);
     Color letterbox{0.07f, 0.08f, 0.11f, 1};  // the bars around the cameras' viewports
     void build_draw_list(DrawList& out) const;
+    // What one camera sees (its background and world pictures, no canvases), for a camera that
+    // draws into an off-screen target; the list has the screen's size.
+    void build_camera_list(const Camera& camera, DrawList& out) const;
+
+    // Off-screen drawing, when the shell has a renderer (not owned; null without one).
+    void set_offscreen(OffscreenDrawing* o) { offscreen_ = o; }
+    OffscreenDrawing* offscreen() const { return offscreen_; }
 
     void set_app_state(std::unique_ptr<AppState> s) { app_state_ = std::move(s); }
     template <class T>
@@ -113,6 +123,7 @@ private:
     std::unique_ptr<MemoryPreferenceStore> own_prefs_;
     PreferenceStore* prefs_;
     std::unique_ptr<AppState> app_state_;
+    OffscreenDrawing* offscreen_ = nullptr;
     std::unique_ptr<Scene> scene_;  // after audio: sources stop their voices on the way out
     int screen_w_, screen_h_;
     std::string language_;

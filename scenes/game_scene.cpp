@@ -411,7 +411,7 @@ void build_game_scene(Scene& s) {
                             {0.35f, 0.75f, 0.45f, 1});
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
-    ui_label(s, "WatchLabel", &watch, {40, 0}, {180, 80}, {"2배 받기", "GET x2"}, 42, C::white);
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
     icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
                 {0.6f, 0.62f, 0.66f, 1});
 

@@ -13,8 +13,9 @@ protected:
 
     // A fresh app whose player has chosen kColours before the play scene is made.
     void start_with_own_colours() {
+        services.reset();
         engine = std::make_unique<Engine>(EngineDesc{.seed = 11, .prefs = &prefs, .system_language = "English"});
-        services.install(*engine);
+        services.install(*engine, service_settings, ad_settings);
         step();  // the title's first frame: the shop loads the saved colours
         for (int i = 0; i < 5; ++i) shared(*engine).shop.BoxColor[size_t(i)] = kColours[i];
         engine->load_scene_now("GameScene");

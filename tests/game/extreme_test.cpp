@@ -1,5 +1,6 @@
 // Extreme mode in the real play scene: the numbered board, its order rule, nine trucks a
 // spell with their own drive times, the sweep of coins and packs, and the bot playing it.
+#include "tests/game/test_services.h"
 #include <set>
 
 #include "app/autoplay.h"

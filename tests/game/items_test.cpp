@@ -194,34 +194,39 @@ TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
 
 TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
     MemoryPreferenceStore store;
-    TestServices services;
-    auto app = [&store, &services] {
-        auto e = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
-        services.install(*e);
-        e->step({}, 1.0 / 60);
-        return e;
+    // One start of the app: its engine and the service clients, which go first.
+    struct App {
+        std::unique_ptr<Engine> engine;
+        TestServices services;
+    };
+    auto app = [&store] {
+        auto a = std::make_unique<App>();
+        a->engine = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
+        a->services.install(*a->engine);
+        a->engine->step({}, 1.0 / 60);
+        return a;
     };
     {
         auto first = app();
         EXPECT_FALSE(store.has(kPendingClearBombKey)) << "a first start writes no item key";
-        shared(*first).saved.TotalCoin = 20;
-        first->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
+        shared(*first->engine).saved.TotalCoin = 20;
+        first->engine->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
         EXPECT_EQ(store.get_int(kPendingClearBombKey), 1);
     }  // the app is closed before a game
     {
         auto second = app();
-        EXPECT_TRUE(shared(*second).shop.ClearBomb);
-        EXPECT_EQ(shared(*second).saved.TotalCoin, 0);
-        second->load_scene_now("GameScene");
-        second->step({}, 1.0 / 60);
-        EXPECT_TRUE(second->scene().find("BombButton")->active());
+        EXPECT_TRUE(shared(*second->engine).shop.ClearBomb);
+        EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
+        second->engine->load_scene_now("GameScene");
+        second->engine->step({}, 1.0 / 60);
+        EXPECT_TRUE(second->engine->scene().find("BombButton")->active());
         EXPECT_EQ(store.get_int(kPendingClearBombKey), 0);
     }
     auto third = app();
-    EXPECT_FALSE(shared(*third).shop.ClearBomb);
-    third->load_scene_now("GameScene");
-    third->step({}, 1.0 / 60);
-    EXPECT_FALSE(third->scene().find("BombButton")->active()) << "used once";
+    EXPECT_FALSE(shared(*third->engine).shop.ClearBomb);
+    third->engine->load_scene_now("GameScene");
+    third->engine->step({}, 1.0 / 60);
+    EXPECT_FALSE(third->engine->scene().find("BombButton")->active()) << "used once";
 }
 
 TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {

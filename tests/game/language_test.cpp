@@ -85,8 +85,9 @@ protected:
 
 TEST_P(Language, EveryScreenIsInThePlayersLanguage) {
     ASSERT_TRUE(pictures.count("box")) << "no atlas list";
+    services.reset();
     engine = std::make_unique<Engine>(EngineDesc{.seed = 3, .prefs = &prefs, .system_language = GetParam()});
-    services.install(*engine);
+    services.install(*engine, service_settings, ad_settings);
     run_seconds(6.5);
     check("title");
     auto* shop = engine->scene().find("BoxManager")->get<BoxManager>();
