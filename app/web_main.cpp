@@ -134,35 +134,38 @@ public:
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
         std::optional<Replay> shown = linked_replay();
-        SessionDesc desc{
-            .seed = std::random_device{}(),
-            .screen_w = canvas_->width(),
-            .screen_h = canvas_->height(),
-            .language = browser_language(),
-            .log_sink = print_line,
-            .keep_lines = false,
-            .worker_threads = false,
-            .make_store = [this](Log& log) {
-                tab_.claim();  // before the load, so that it reads what the last tab wrote
-                return std::make_unique<WebPreferenceStore>(tab_, &log);
-            },
-            .replays = std::make_unique<WebReplayStore>(tab_)};
         if (shown) {
             // A shared game is watched, not played: its own screen and language, and the
             // player's store and kept replays left alone.
-            desc.seed = shown->start.seed;
-            desc.screen_w = shown->start.screen_w;
-            desc.screen_h = shown->start.screen_h;
-            desc.language = shown->start.korean ? "Korean" : "English";
-            desc.make_store = nullptr;
-            desc.replays = nullptr;
-            desc.record_games = false;
-        }
-        choose_services(desc, ServiceOptions{});
-        session_ = std::make_unique<AppSession>(std::move(desc));
-        if (shown) {
+            SessionDesc desc{
+                .seed = shown->start.seed,
+                .screen_w = shown->start.screen_w,
+                .screen_h = shown->start.screen_h,
+                .language = shown->start.korean ? "Korean" : "English",
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .record_games = false};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
             session_->play_back(std::move(*shown));
             session_->engine().log().line("web: playing the link's replay");
+        } else {
+            SessionDesc desc{
+                .seed = std::random_device{}(),
+                .screen_w = canvas_->width(),
+                .screen_h = canvas_->height(),
+                .language = browser_language(),
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .make_store = [this](Log& log) {
+                    tab_.claim();  // before the load, so that it reads what the last tab wrote
+                    return std::make_unique<WebPreferenceStore>(tab_, &log);
+                },
+                .replays = std::make_unique<WebReplayStore>(tab_)};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
         }
         Engine& e = session_->engine();
         e.set_offscreen(offscreen_.get());

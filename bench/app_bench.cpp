@@ -20,6 +20,7 @@
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
+#include "app/service_choice.h"
 #include "app/input_script.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
@@ -62,18 +63,16 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
-// The game as the shells run it, with the bot playing: after the title and the first seconds of
-// a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
-// bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
-lb::SessionDesc quiet_session() {
-    lb::SessionDesc desc;
-    desc.keep_lines = false;
-    lb::choose_services(desc, lb::ServiceOptions{});
+lb::SessionDesc on_device(lb::SessionDesc desc) {
+    lb::choose_services(desc, {.player_seed = 1});
     return desc;
 }
 
+// The game as the shells run it, with the bot playing: after the title and the first seconds of
+// a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
+// bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{quiet_session()};
+    lb::AppSession session{on_device(lb::SessionDesc{.keep_lines = false})};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;

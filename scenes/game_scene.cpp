@@ -25,6 +25,7 @@
 #include "scenes/howto_pages.h"
 #include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
+#include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
 #include "services/reward_ad_manager.h"
 
@@ -480,7 +481,8 @@ void build_game_scene(Scene& s) {
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 34,
+             {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
