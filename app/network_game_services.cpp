@@ -54,6 +54,10 @@ void NetworkGameServices::sign_in(Done done) {
         });
         return;
     }
+    register_now(std::move(done));
+}
+
+void NetworkGameServices::register_now(Done done) {
     registering_ = true;
     std::weak_ptr<bool> alive = alive_;
     board_.register_player([this, alive, done = std::move(done)](BoardCall call, BoardCredentials who) {
@@ -67,6 +71,8 @@ void NetworkGameServices::sign_in(Done done) {
             who_ = who;
             if (debug_) log("registered as " + who_.id);
         } else {
+            // Reports wait in the outbox; registering is tried again before they are sent.
+            next_register_ = engine_.time().unscaled_clock + retry_delay(++failed_registrations_);
             log("sign-in failed: " + call.error);
         }
         if (done) done(call.outcome == BoardCall::Done);
@@ -121,8 +127,11 @@ void NetworkGameServices::report_score(int64_t score, const std::string& leaderb
 }
 
 void NetworkGameServices::send_due() {
-    if (!signed_in()) return;
     const double now = engine_.time().unscaled_clock;
+    if (!signed_in()) {
+        if (active_ && !registering_ && now >= next_register_ && outbox_.size() > 0) register_now(nullptr);
+        return;
+    }
     for (const auto& r : outbox_.pending()) {
         if (in_flight_.count(r.seq) || (next_try_.count(r.seq) && next_try_[r.seq] > now)) continue;
         auto replay = replay_of(r.score);

@@ -1,8 +1,8 @@
 // The game-services client for an online leaderboard (server/, `--server ADDRESS`): the same
 // calls as the on-device client, answered by the server over a transport (app/http_transport.h).
 //
-// Signing in registers an anonymous player once and keeps its id and token in the preference
-// store (the token is the player's key to their own row: it goes only to the server, never to
+// Signing in registers an anonymous player once (again later, with the reports' back-off, when
+// the server could not be reached) and keeps its id and token in the preference store (the token is the player's key to their own row: it goes only to the server, never to
 // the log). A report goes into the outbox first, with the replay of the game that made the
 // score found among the device's kept replays, and is sent from there: offline, a server that
 // is down or busy (5xx, 429) keep it queued and try again after 2, 4, 8 ... s (at most 5
@@ -52,6 +52,7 @@ public:
     const ScoreOutbox& outbox() const { return outbox_; }
 
 private:
+    void register_now(Done done);
     void each_frame();
     void send_due();
     void finished(int32_t seq, const BoardCall& call);
@@ -67,6 +68,8 @@ private:
     bool debug_ = false, active_ = false, registering_ = false;
     BoardCredentials who_;
     std::string name_;
+    double next_register_ = 0;  // after a failed registration, when to try again
+    int failed_registrations_ = 0;
     std::set<int32_t> in_flight_;
     std::map<int32_t, double> next_try_;        // unscaled clock of a queued report's next try
     std::map<int32_t, Done> waiting_;           // report callbacks waiting for their first answer
