@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/service_choice.h"
 #include "app/web_state.h"
@@ -36,6 +35,7 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
+#include "app/web_replay_store.h"
 
 namespace lb {
 namespace {
@@ -87,7 +87,8 @@ public:
             .log_sink = print_line,
             .keep_lines = false,
             .worker_threads = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }};
+            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); },
+            .replays = std::make_unique<WebReplayStore>(storage_)};
         choose_services(desc, ServiceOptions{});
         session_ = std::make_unique<AppSession>(std::move(desc));
         Engine& e = session_->engine();
@@ -120,8 +121,8 @@ public:
             return;
         }
         Engine& e = session_->engine();
-        if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
-        e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
+        if (canvas_->fit()) session_->resized(canvas_->width(), canvas_->height());
+        session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
         e.build_draw_list(draw_list_);
@@ -153,7 +154,7 @@ private:
         turned_ = turned;
         if (was_in_front && !in_front()) {
             input_->release_all();
-            on_app_paused(session_->engine());
+            session_->sent_away();
         }
     }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
@@ -63,8 +64,15 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 // The game as the shells run it, with the bot playing: after the title and the first seconds of
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
+lb::SessionDesc quiet_session() {
+    lb::SessionDesc desc;
+    desc.keep_lines = false;
+    lb::choose_services(desc, lb::ServiceOptions{});
+    return desc;
+}
+
 struct PlayingApp {
-    lb::AppSession session{lb::SessionDesc{.keep_lines = false}};
+    lb::AppSession session{quiet_session()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
