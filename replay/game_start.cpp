@@ -16,9 +16,7 @@ BoxManager* box_manager(Engine& engine) {
 }  // namespace
 
 ReplayStart begin_recorded_game(Engine& engine, int time_base) {
-    Random& rng = engine.random();
-    const uint64_t seed = uint64_t(rng.next()) << 32 | rng.next();
-    rng.reseed(seed);
+    const uint64_t seed = engine.random().state();  // recording draws nothing: the game is as unrecorded
 
     auto& vals = shared(engine);
     const Time& t = engine.time();
@@ -68,7 +66,7 @@ void begin_replayed_game(Engine& engine, const ReplayStart& s) {
     t.unscaled_clock = s.unscaled_clock;
     t.time_scale = s.time_scale;
     t.frame = s.frame;
-    engine.random().reseed(s.seed);
+    engine.random().set_state(s.seed);
     engine.load_scene_now(kPlayScene);
 }
 

@@ -9,7 +9,7 @@ namespace lb {
 
 inline constexpr const char* kPlayScene = "GameScene";
 
-// Draws the game's own gameplay seed from the app's generator, reseeds it, and reads the rest.
+// Reads the start off the app: the gameplay generator's state (the replay's seed) and the rest.
 ReplayStart begin_recorded_game(Engine& engine, int time_base);
 
 // For an app fresh from install_game: its title frame, then the start's values, then the play

@@ -3,7 +3,8 @@
 // to check a score.
 //
 // A game is one stay in the play scene, from its load to game over. The start says what the
-// game began with (the gameplay seed, drawn afresh for every game; the clock, since the truck
+// game began with (the seed: the state of the gameplay generator at the play scene's load, so
+// that recording changes no draw; the clock, since the truck
 // measures its drive on it; the items bought for it; the screen, since touches are in pixels);
 // the frames say what each frame got: its frame time and the touches and back key the engine
 // saw, plus a change of screen size or the app being sent away between frames.
@@ -25,7 +26,7 @@ inline constexpr int kReplayPositionScale = 8;
 
 struct ReplayStart {
     int rules_version = 0;
-    uint64_t seed = 0;
+    uint64_t seed = 0;           // the gameplay generator's state (Random::state)
     int time_base = 60;          // frame time units per second
     int screen_w = 1080, screen_h = 1920;
     bool korean = false;

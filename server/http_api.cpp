@@ -232,6 +232,7 @@ bool HttpApi::listen(const std::string& host, int port, std::string& error) {
 }
 
 int HttpApi::bind_any(const std::string& host) { return http_->bind_to_any_port(host.c_str()); }
+bool HttpApi::bind(const std::string& host, int port) { return http_->bind_to_port(host.c_str(), port); }
 bool HttpApi::serve_bound() { return http_->listen_after_bind(); }
 void HttpApi::stop() { http_->stop(); }
 bool HttpApi::running() const { return http_->is_running(); }

@@ -31,6 +31,7 @@ public:
     bool listen(const std::string& host, int port, std::string& error);
     // Binds to a free port (tests): the port, or -1.
     int bind_any(const std::string& host);
+    bool bind(const std::string& host, int port);
     bool serve_bound();  // after bind_any, until stop()
     void stop();
     bool running() const;

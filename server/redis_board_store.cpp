@@ -68,6 +68,34 @@ public:
         return reply;
     }
 
+    // Several commands in one round trip; their replies in order.
+    std::vector<Reply> run_all(const std::vector<std::vector<std::string>>& commands) {
+        if (!ctx_) connect();
+        for (const auto& args : commands) {
+            std::vector<const char*> argv;
+            std::vector<size_t> lens;
+            for (const auto& a : args) {
+                argv.push_back(a.data());
+                lens.push_back(a.size());
+            }
+            redisAppendCommandArgv(ctx_, int(args.size()), argv.data(), lens.data());
+        }
+        std::vector<Reply> replies;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            void* r = nullptr;
+            if (redisGetReply(ctx_, &r) != REDIS_OK || !r) {
+                const std::string why = ctx_->errstr;
+                redisFree(ctx_);
+                ctx_ = nullptr;
+                throw std::runtime_error("redis: " + why);
+            }
+            replies.emplace_back(static_cast<redisReply*>(r));
+        }
+        for (const auto& reply : replies)
+            if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error("redis: " + std::string(reply->str, reply->len));
+        return replies;
+    }
+
 private:
     void connect() {
         timeval tv{2, 0};
@@ -140,7 +168,10 @@ std::vector<BoardRow> RedisBoardStore::rows_from(int64_t first_rank, redisReply*
     if (!range || range->type != REDIS_REPLY_ARRAY) return rows;
     for (size_t i = 0; i + 1 < range->elements; i += 2)
         rows.push_back({first_rank + int64_t(i / 2), str(range->element[i]), {}, -number(range->element[i + 1])});
-    for (auto& row : rows) row.name = str(conn_->run({"HGET", prefix_ + ":player:" + row.id, "name"}).get());
+    std::vector<std::vector<std::string>> names;
+    for (const auto& row : rows) names.push_back({"HGET", prefix_ + ":player:" + row.id, "name"});
+    auto replies = conn_->run_all(names);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].name = str(replies[i].get());
     return rows;
 }
 

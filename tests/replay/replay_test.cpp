@@ -14,7 +14,7 @@ namespace lb::test {
 
 TEST(Replay, RecordedGamePlaysBackToItsScore) {
     struct Case { uint64_t seed; int time_base; double frame; bool disturb; };
-    for (Case c : {Case{3, 60, 1.0 / 60, false}, Case{8, 1000, 0.0167, true}, Case{21, 1000, 0.031, true}}) {
+    for (Case c : {Case{3, 60, 1.0 / 60, false}, Case{8, 1000, 0.0167, true}, Case{22, 1000, 0.031, true}}) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         BotGame g = play_one_game(c.seed, c.time_base, c.frame, c.disturb);
         ASSERT_GT(g.replay.frame_count(), 100u) << "a game was recorded";
@@ -52,7 +52,7 @@ TEST(Replay, EditedInputsDoNotReachTheScore) {
 // build runs this (debug, release, the sanitizers; the browser build runs the same file in
 // tests/web). When it fails after a gameplay change, the change made the same touches end
 // differently: raise kRulesVersion and record the file again with
-//   loadingbay --headless --no-draw --autoplay --bot-miss 0.03 --seconds 30 --save-replay FILE
+//   loadingbay --headless --no-draw --autoplay --bot-miss 0.03 --seconds 60 --save-replay FILE
 TEST(Replay, KeptGamePlaysToItsRecordedScoreOnThisBuild) {
     const std::string file = kept_bot_game_bytes();
     ASSERT_FALSE(file.empty()) << "tests/replay/data/bot_game.lbr";

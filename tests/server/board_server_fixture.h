@@ -33,7 +33,8 @@ class BoardServer {
 public:
     enum class Kind { Sqlite, Redis };
 
-    BoardServer(Kind kind, server::ServerLimits limits) {
+    // `port` 0: a free one.
+    BoardServer(Kind kind, server::ServerLimits limits, int port = 0) {
         if (kind == Kind::Redis) {
             redis_ = std::make_unique<RedisServer>();
             if (!redis_->up()) {
@@ -48,7 +49,7 @@ public:
         service_ = std::make_unique<server::BoardService>(*store_, limits);
         if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
         api_ = std::make_unique<server::HttpApi>(*service_);
-        port_ = api_->bind_any("127.0.0.1");
+        port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;
         serving_ = std::thread([this] { api_->serve_bound(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(30, 0);

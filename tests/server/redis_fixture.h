@@ -37,7 +37,7 @@ public:
     const std::string& why_not() const { return why_not_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-private:
+    // A port of 127.0.0.1 that nothing listens on (closed again at once).
     static int free_port() {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -51,6 +51,8 @@ private:
         ::close(fd);
         return port;
     }
+
+private:
     void start() {
         port_ = free_port();
         const std::string port = std::to_string(port_);
