@@ -14,6 +14,7 @@
 
 #include "data/shared_values.h"
 
+#include "app/bot_shop.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
@@ -35,6 +36,7 @@ public:
     void feed(Engine& engine, TouchTracker& tracker) override {
         double now = engine.time().unscaled_clock;
         if (options_.buy_items && shop_errands(engine, tracker, now)) return;
+        if (options_.shop && shop_.feed(engine, tracker, rng_)) return;
         if (press_menu_button(engine, tracker, now)) return;
         if (options_.taps_per_second <= 0 || now < next_tap_) return;
         if (SceneObject* target = choose_target(engine)) {
@@ -249,6 +251,7 @@ private:
 
     AutoplayOptions options_;
     Random rng_;
+    ShopErrand shop_;
     double next_tap_ = 0;
     uint64_t seen_button_ = 0;
     double button_seen_at_ = 0;
