@@ -227,17 +227,11 @@ void FilePreferenceStore::load() {
 bool FilePreferenceStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
 int32_t FilePreferenceStore::get_int(const std::string& key, int32_t fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
-    return fallback;
+    return pref_int(values_, key, fallback);
 }
 
 float FilePreferenceStore::get_float(const std::string& key, float fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return fallback;
+    return pref_float(values_, key, fallback);
 }
 
 bool FilePreferenceStore::set_int(const std::string& key, int32_t value) { return set(key, value); }
