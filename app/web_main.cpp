@@ -13,6 +13,7 @@
 // claim another tab took is away for good: the page says the game is open elsewhere and offers
 // to play here, which reloads the page.
 //
+// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory.
 // The page is a single app, so the exported functions reach it through one pointer.
 #ifdef __EMSCRIPTEN__
 
@@ -21,11 +22,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/service_choice.h"
 #include "app/web_state.h"
@@ -41,6 +42,9 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_preference_store.h"
+#include "app/web_replay_store.h"
+#include "replay/base64url.h"
+#include "replay/replay_player.h"
 
 namespace lb {
 namespace {
@@ -73,6 +77,40 @@ std::string new_tab_id() {
     return id;
 }
 
+// The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
+// bytes, written into `out` when it fits; 0 when the link has none.
+EM_JS(int, lb_page_replay_link, (char* out, int room), {
+    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
+    if (!m) return 0;
+    var n = lengthBytesUTF8(m[1]);
+    if (n < room) stringToUTF8(m[1], out, room);
+    return n;
+});
+
+// The linked replay, or nothing (with the reason logged) when the link has none that this
+// build can play: the page then starts as usual.
+std::optional<Replay> linked_replay() {
+    const int size = lb_page_replay_link(nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    const size_t most = (ReplayLimits{}.max_bytes * 4 + 2) / 3;
+    if (size_t(size) > most) {
+        print_line("web: the link's replay is too long to be one");
+        return std::nullopt;
+    }
+    std::string text(size_t(size) + 1, '\0');
+    lb_page_replay_link(text.data(), int(text.size()));
+    text.resize(size_t(size));
+    auto bytes = from_base64url(text);
+    Replay replay;
+    std::string error = bytes ? "" : "replay: not base64url";
+    if (bytes && decode_replay(*bytes, replay, error)) error = replay_rules_mismatch(replay.start);
+    if (!error.empty()) {
+        print_line("web: the link's replay cannot be played: " + error);
+        return std::nullopt;
+    }
+    return replay;
+}
+
 void tell_page_error(const std::string& message) {
     print_line("web: " + message);
     lb_page_error(message.c_str());
@@ -95,20 +133,40 @@ public:
         }
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
-        SessionDesc desc{
-            .seed = std::random_device{}(),
-            .screen_w = canvas_->width(),
-            .screen_h = canvas_->height(),
-            .language = browser_language(),
-            .log_sink = print_line,
-            .keep_lines = false,
-            .worker_threads = false,
-            .make_store = [this](Log& log) {
-                tab_.claim();  // before the load, so that it reads what the last tab wrote
-                return std::make_unique<WebPreferenceStore>(tab_, &log);
-            }};
-        choose_services(desc, ServiceOptions{});
-        session_ = std::make_unique<AppSession>(std::move(desc));
+        std::optional<Replay> shown = linked_replay();
+        if (shown) {
+            // A shared game is watched, not played: its own screen and language, and the
+            // player's store and kept replays left alone.
+            SessionDesc desc{
+                .seed = shown->start.seed,
+                .screen_w = shown->start.screen_w,
+                .screen_h = shown->start.screen_h,
+                .language = shown->start.korean ? "Korean" : "English",
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .record_games = false};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
+            session_->play_back(std::move(*shown));
+            session_->engine().log().line("web: playing the link's replay");
+        } else {
+            SessionDesc desc{
+                .seed = std::random_device{}(),
+                .screen_w = canvas_->width(),
+                .screen_h = canvas_->height(),
+                .language = browser_language(),
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .make_store = [this](Log& log) {
+                    tab_.claim();  // before the load, so that it reads what the last tab wrote
+                    return std::make_unique<WebPreferenceStore>(tab_, &log);
+                },
+                .replays = std::make_unique<WebReplayStore>(tab_)};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
+        }
         Engine& e = session_->engine();
         e.set_offscreen(offscreen_.get());
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
@@ -140,8 +198,8 @@ public:
             return;
         }
         Engine& e = session_->engine();
-        if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
-        e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
+        if (canvas_->fit()) session_->resized(canvas_->width(), canvas_->height());
+        session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
         e.build_draw_list(draw_list_);
@@ -192,7 +250,7 @@ private:
         elsewhere_ = elsewhere;
         if (was_in_front && !in_front()) {
             input_->release_all();
-            on_app_paused(session_->engine());
+            session_->sent_away();
         }
     }
 

@@ -12,7 +12,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -550,6 +550,21 @@ describe("language", () => {
     const context = await browser.newContext({ ...phone, locale: "ko-KR" });
     const game = await openGame(context);
     assert.ok(game.lines.some((l) => /^web: canvas .*, language Korean$/.test(l)), game.lines.join(" | "));
+    await context.close();
+  });
+});
+
+describe("a shared replay in the page's link", () => {
+  test("the page plays the linked game by itself and keeps nothing of it", async () => {
+    const context = await browser.newContext(phone);
+    const replay = readFileSync(path.join(root, "tests/replay/data/bot_game.lbr")).toString("base64url");
+    const game = await openGame(context, { url: new URL(`#replay=${replay}`, baseUrl).href });
+    await waitForLine(game, /^web: playing the link's replay$/);
+    const s = await waitFor(game, "the linked game scoring with no finger on it", (st) => st.play && st.play.score > 500, 40000);
+    assert.equal(s.scene, "GameScene");
+    const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("loadingbay")));
+    assert.deepEqual(kept, [], "a watched game is not the player's: nothing saved, no replay kept");
+    assert.deepEqual(game.errors, []);
     await context.close();
   });
 });
