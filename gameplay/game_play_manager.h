@@ -88,6 +88,7 @@ public:
     bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
     ObjRef BombBtn;                    // the bomb button, shown while the bomb may be used
     bool canBomb = false;              // the bomb is still to use
+    ObjRef bombBlast;                  // template: the flash and sparks of the bomb, over the board
     ObjRef TSBuy, FMBuy, CBBuy;        // markers: an item was bought in this scene's shop
     ObjRef TSOn, FMOn;                 // markers: the slow truck / longer fever is on this game
     ObjRef Shop;                       // the in-game shop panel (the shop object's first child)
@@ -159,7 +160,6 @@ private:
     void resolve_hit(const RayHit& hit, bool& wrong);
     void resolve_box(SceneObject& obj, bool& wrong);
     void resolve_extreme(SceneObject& obj, bool& wrong);
-    bool hide_normal_board_at_extreme_ = false;
     void wrong_tap(WrongTap why = WrongTap::Colour);
     void colour_cleared();
     void common_tail(SceneObject& hit);

@@ -25,6 +25,7 @@
 #include "scenes/howto_pages.h"
 #include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
+#include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
 #include "services/reward_ad_manager.h"
 
@@ -82,7 +83,22 @@ struct Templates {
     SceneObject* coin_burst = nullptr;
     SceneObject* combo_burst = nullptr;
     SceneObject* combo_text = nullptr;
+    SceneObject* bomb_blast = nullptr;
 };
+
+// The bomb going off: a warm flash over the board that fades, and a burst of sparks and chips.
+std::shared_ptr<const AnimController> flash_fade() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimController>();
+        c->initial = "Flash";
+        AnimClip clip{.length = 0.45f};
+        clip.alpha.keys = {{0, 0.9f}, {0.08f, 1}, {0.45f, 0}};
+        clip.scale.keys = {{0, 0.9f}, {0.12f, 1.02f}, {0.45f, 1.05f}};
+        c->states["Flash"] = clip;
+        return c;
+    }();
+    return controller;
+}
 
 // Templates live under a hidden root: never ticked or drawn, only copied.
 Templates build_templates(Scene& s) {
@@ -135,6 +151,17 @@ Templates build_templates(Scene& s) {
         caption.order = kEffects + 1;
         o.add<ComboText>();
         t.combo_text = &o;
+    }
+    {
+        auto& o = sprite(s, "BombBlast", &root, {},
+                         {.image = "sunburst", .size = {11.5f, 11.5f}, .tint = {1, 0.9f, 0.55f, 0.9f}, .order = kEffects});
+        o.add<Animator>(flash_fade());
+        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star", .burst = 46, .lifetime = 0.8f, .speed_min = 5,
+                                           .speed_max = 14, .size_start = 0.7f, .size_end = 0.1f, .gravity = -8,
+                                           .color_start = {1, 0.85f, 0.3f, 1}, .color_end = {1, 0.4f, 0.2f, 0},
+                                           .spin = 300, .order = kEffects + 1});
+        o.add<Lifetime>(1.2f);
+        t.bomb_blast = &o;
     }
     {
         auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {1.98f, 1.98f}, .order = kPack});
@@ -280,6 +307,7 @@ void build_game_scene(Scene& s) {
     gm.packParticle = templ.pack_burst;
     gm.comboParticle = templ.combo_burst;
     gm.comboText = templ.combo_text;
+    gm.bombBlast = templ.bomb_blast;
 
     TruckManager* tm = nullptr;
     build_truck(s, tm);
@@ -388,19 +416,24 @@ void build_game_scene(Scene& s) {
     gm.fever4 = indicator("fever4", {0, 610}, 92);
     gm.fever5 = indicator("fever5", {140, 600}, 80);
 
-    // Item markers and the bomb button (shown by the items).
-    auto marker = [&](const std::string& name, Vec2 pos, const std::string& image) -> SceneObject* {
-        auto& o = ui_image(s, name, &canvas, pos, {90, 90}, image);
+    // Item markers and the bomb button (shown by the items). An item on in this game sits on a
+    // dark disc; one bought here for the next game on a green disc with a tick.
+    auto marker = [&](const std::string& name, Vec2 pos, const std::string& image, bool bought) -> SceneObject* {
+        Color base = bought ? Color{0.36f, 0.74f, 0.42f, 1} : Color{0.22f, 0.18f, 0.26f, 0.8f};
+        auto& o = ui_image(s, name, &canvas, pos, {96, 96}, "btn_round", base);
         o.get<UIImage>()->takes_touches = false;
+        ui_image(s, name + "Icon", &o, {0, 0}, {70, 70}, image).get<UIImage>()->takes_touches = false;
+        if (bought)
+            ui_image(s, name + "Tick", &o, {32, -32}, {44, 44}, "icon_check").get<UIImage>()->takes_touches = false;
         o.set_active(false);
         return &o;
     };
-    gm.TSOn = marker("TSOn", {-470, 600}, "icon_item_slow");
-    gm.FMOn = marker("FMOn", {-370, 600}, "icon_item_fever");
-    gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
-    gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
-    gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    gm.TSOn = marker("TSOn", {-470, 570}, "icon_item_slow", false);
+    gm.FMOn = marker("FMOn", {-365, 570}, "icon_item_fever", false);
+    gm.TSBuy = marker("TSBuy", {260, 570}, "icon_item_slow", true);
+    gm.FMBuy = marker("FMBuy", {365, 570}, "icon_item_fever", true);
+    gm.CBBuy = marker("CBBuy", {470, 570}, "icon_bomb", true);
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 420}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
@@ -448,7 +481,8 @@ void build_game_scene(Scene& s) {
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 34,
+             {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
