@@ -63,8 +63,13 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
-lb::SessionDesc on_device(lb::SessionDesc desc) {
-    lb::choose_services(desc, {.player_seed = 1});
+// A quiet session (no lines kept) with the on-device clients, their draws fixed.
+lb::SessionDesc quiet_on_device() {
+    lb::SessionDesc desc;
+    desc.keep_lines = false;
+    lb::ServiceOptions services;
+    services.player_seed = 1;
+    lb::choose_services(desc, services);
     return desc;
 }
 
@@ -72,7 +77,7 @@ lb::SessionDesc on_device(lb::SessionDesc desc) {
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{on_device(lb::SessionDesc{.keep_lines = false})};
+    lb::AppSession session{quiet_on_device()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
