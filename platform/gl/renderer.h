@@ -26,9 +26,13 @@ struct RenderStats {
     int quads = 0;
 };
 
+class PageFetcher;  // platform/gl/gl_atlas.h
+
 struct RendererDesc {
     // Read the atlas pages after the first on a thread of their own (not in the browser).
     bool stream_on_thread = true;
+    // Pages decoded by someone else (the browser): not owned, outlives the renderer.
+    PageFetcher* fetcher = nullptr;
 };
 
 class Renderer {
