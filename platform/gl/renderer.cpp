@@ -103,6 +103,7 @@ public:
     RenderStats last_frame_stats() const override { return stats_; }
     bool finish_loading() override { return atlas_.finish_loading(); }
     bool art_complete() const override { return atlas_.complete(); }
+    bool first_art_ready() const override { return atlas_.page_ready(0); }
     const std::string& load_error() const override { return atlas_.error(); }
     size_t texture_bytes() const override;
 
