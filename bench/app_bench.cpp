@@ -16,9 +16,11 @@
 #include <thread>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
+#include "app/service_choice.h"
 #include "app/input_script.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
@@ -61,11 +63,21 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
+// A quiet session (no lines kept) with the on-device clients, their draws fixed.
+lb::SessionDesc quiet_on_device() {
+    lb::SessionDesc desc;
+    desc.keep_lines = false;
+    lb::ServiceOptions services;
+    services.player_seed = 1;
+    lb::choose_services(desc, services);
+    return desc;
+}
+
 // The game as the shells run it, with the bot playing: after the title and the first seconds of
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{lb::SessionDesc{.keep_lines = false}};
+    lb::AppSession session{quiet_on_device()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;

@@ -38,6 +38,7 @@ bool Engine::load_scene_now(const std::string& name) {
         log_.line("no scene named " + name);
         return false;
     }
+    for (auto& fn : loading_listeners_) fn(name);
     scene_->destroy_all_but_kept();
     resize_listeners_.clear();
     // A pause belongs to the screen that set it: however that screen is left (quit, replay,

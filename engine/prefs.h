@@ -14,6 +14,19 @@ namespace lb {
 
 using PrefValue = std::variant<int32_t, float>;
 
+// Puts a batch into a store's values; true when any value changed (by `same`).
+inline bool merge_prefs(std::map<std::string, PrefValue>& into, const std::map<std::string, PrefValue>& batch,
+                        bool (*same)(const PrefValue&, const PrefValue&)) {
+    bool changed = false;
+    for (auto& [key, value] : batch) {
+        auto it = into.find(key);
+        if (it != into.end() && same(it->second, value)) continue;
+        into[key] = value;
+        changed = true;
+    }
+    return changed;
+}
+
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;

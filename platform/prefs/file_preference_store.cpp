@@ -251,14 +251,8 @@ bool FilePreferenceStore::set(const std::string& key, PrefValue value) {
 }
 
 bool FilePreferenceStore::set_many(const std::map<std::string, PrefValue>& values) {
-    bool changed = !saved_;
-    for (auto& [key, value] : values) {
-        auto it = values_.find(key);
-        if (it != values_.end() && same_value(it->second, value)) continue;
-        values_[key] = value;
-        changed = true;
-    }
-    return changed ? save() : true;
+    bool changed = merge_prefs(values_, values, same_value);
+    return changed || !saved_ ? save() : true;
 }
 
 bool FilePreferenceStore::remove_all() {

@@ -91,14 +91,8 @@ bool WebPreferenceStore::set(const std::string& key, PrefValue value) {
 }
 
 bool WebPreferenceStore::set_many(const std::map<std::string, PrefValue>& values) {
-    bool changed = !in_storage_;
-    for (auto& [key, value] : values) {
-        auto it = values_.find(key);
-        if (it != values_.end() && same_value(it->second, value)) continue;
-        values_[key] = value;
-        changed = true;
-    }
-    return changed ? save() : true;
+    bool changed = merge_prefs(values_, values, same_value);
+    return changed || !in_storage_ ? save() : true;
 }
 
 bool WebPreferenceStore::remove_all() {
