@@ -162,6 +162,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                  "What the bot does with the reward panel: watch (the video, to its end), "
                                  "close (the panel), never")->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
+    std::string replay_path;
+    auto* replay_opt = app.add_option("--replay", replay_path,
+                                      "Play a replay file back (in the window, or with --headless) and "
+                                      "print its final score")->type_name("FILE");
+    headless_only(app.add_option("--save-replay", h.save_replay_path,
+                                 "Write the newest game that finished in the run as a replay file")->type_name("FILE"));
     auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
                                           "Window: present the first frame, print its time from start and exit")
                                  ->excludes(headless_flag);
@@ -214,10 +220,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if ((board_opt->count() && services.leaderboard_id.empty()) || (unit_opt->count() && services.ad_unit_id.empty()))
         return bad("--leaderboard and --ad-unit need an id");
 
+    if (replay_opt->count() && replay_path.empty()) return bad("--replay needs a file name");
+
     if (prefs_cmd->parsed()) {
         if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count() ||
-            first_frame_flag->count())
+            unit_opt->count() || first_frame_flag->count() || replay_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -230,9 +237,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.bot.seed = h.seed;
         h.services = services;
         if (h.bot.shop) h.autoplay = true;
+        h.replay_path = replay_path;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services, replay_path};
     }
     exit_code = 0;
     return cl;

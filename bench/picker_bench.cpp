@@ -1,7 +1,9 @@
 // The colour picker's cost per frame while a finger is held on it, on the headless EGL context
-// at phone resolution (1080x1920): the picker camera draws its target, then
-//   OnePixel: the pixel under the finger is read back (what the game does);
-//   FullCopy: the whole target is copied into a new image and one pixel taken from it.
+// at phone resolution (1080x1920):
+//   HeldFrameOnePixel: what the game does: the picker camera paints only the pixel under the
+//                      finger into its target and that pixel is read back;
+//   HeldFrameFullCopy: the picker camera paints the whole target, which is copied into a new
+//                      image, and one pixel is taken from it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

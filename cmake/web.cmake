@@ -62,8 +62,8 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
-  ${LB_SOURCE}/app/app_paused.cpp ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp
-  ${LB_SOURCE}/app/service_choice.cpp)
+  ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp ${LB_SOURCE}/app/service_choice.cpp
+  ${LB_SOURCE}/app/file_replay_store.cpp ${LB_SOURCE}/app/web_replay_store.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
 target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
 set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})
@@ -114,7 +114,7 @@ add_custom_command(
 
 # Every text the game shows is written in its C++ sources; the character list is remade on
 # every build (cheap) and changes, and so subsets the fonts again, only when a text does.
-set(LB_GAME_DIRS engine gameplay extreme data shop frontend services scenes assets)
+set(LB_GAME_DIRS engine gamekit gameplay extreme data shop frontend services scenes assets replay)
 set(LB_WEB_CHARS ${LB_WEB_WORK}/chars.txt)
 set(game_dirs)
 foreach(dir ${LB_GAME_DIRS})
@@ -201,3 +201,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)
 
+
+# The replay checker for node (tools/replay_check.cpp): the browser build's rules, without a page.
+add_executable(replay_check ${LB_SOURCE}/tools/replay_check.cpp)
+target_compile_options(replay_check PRIVATE ${LB_WARNINGS})
+target_link_libraries(replay_check PRIVATE lb_game)
+target_link_options(replay_check PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(replay_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -93,6 +93,8 @@ public:
     bool load_scene_now(const std::string& name);
     const std::string& current_scene() const { return current_scene_; }
     void on_scene_loaded(std::function<void(const std::string&)> fn) { scene_listeners_.push_back(std::move(fn)); }
+    // Called just before a scene is built, while the old one still stands.
+    void on_scene_loading(std::function<void(const std::string&)> fn) { loading_listeners_.push_back(std::move(fn)); }
 
     void step(const InputFrame& input, double real_seconds);
     Color letterbox{0.07f, 0.08f, 0.11f, 1};  // the bars around the cameras' viewports
@@ -132,7 +134,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
-    std::vector<std::function<void(const std::string&)>> scene_listeners_;
+    std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 
     // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's
     // commands as collected, and the small keys that are sorted instead of the commands.

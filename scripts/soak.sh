@@ -13,6 +13,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 end=$((SECONDS + wall))
 runs=0
+results=0
 while ((SECONDS < end)); do
   if ! "$program" --headless --autoplay --screen 270x480 --seconds 600 --seed "$seed" --bot-miss "$miss" \
       --language "$language" --prefs "$dir/prefs.txt" --strict-save --events "$dir/events.jsonl" 2>"$dir/err"; then
@@ -28,8 +29,16 @@ while ((SECONDS < end)); do
   # A bot that never misses may play one game the whole run; it still taps.
   taps=$(grep -c '"type":"tap"' "$dir/events.jsonl" || true)
   ((taps > 0)) || { echo "soak: run with seed $seed never tapped the board" >&2; exit 1; }
+  results=$((results + $(grep -c '"type":"results"' "$dir/events.jsonl" || true)))
   runs=$((runs + 1))
   seed=$((seed + 1))
 done
-"$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+# What the runs saved loads cleanly at the end (a bot that never misses may never reach a result).
+shown=$("$program" prefs show --prefs "$dir/prefs.txt" 2>&1) || { echo "soak: the saved file does not load: $shown" >&2; exit 1; }
+grep -q '^first int 1$' <<<"$shown" || { echo "soak: the saved file lacks the first run's setup: $shown" >&2; exit 1; }
+# Coins are saved when a game reaches its results; a bot that never misses may play one game the
+# whole soak and never get there.
+if ((results > 0)); then
+  "$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+fi
 echo "soak: $runs runs of 600 s game time, $language, miss $miss, last seed $((seed - 1))"

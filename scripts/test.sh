@@ -18,7 +18,9 @@ if g++ -fsanitize=address "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/nu
    ASAN_OPTIONS=detect_leaks=1 "$probe_dir/probe" >/dev/null 2>&1; then
   leak_check=1
 fi
-export ASAN_OPTIONS="detect_leaks=$leak_check"
+# intercept_tls_get_addr=0: the leak checker misreads the dynamic TLS of the GL driver's threads
+# on Debian 12's glibc and then crashes at exit ("Tracer caught signal 11") depending on layout.
+export ASAN_OPTIONS="detect_leaks=$leak_check:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -35,6 +37,16 @@ fi
 # crashes at exit beside the GL driver's threads on a loaded machine ("LeakSanitizer has
 # encountered a fatal error"), which says nothing about the game. A real fault fails both runs.
 "${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" --repeat until-pass:2 "$@"
+
+# The tools around the code: tidy's chosen checks always; formatting once the tree has been
+# formatted and the marker .format-enforced committed.
+"$root/scripts/tidy.sh" build/asan
+if [[ -f "$root/.format-enforced" ]]; then
+  "$root/scripts/format.sh" --check
+fi
+
+# The desktop package: built, unpacked into a scratch root, started headless from there.
+"$root/scripts/package-check.sh"
 
 # Each parser's fuzz target for a short while (scripts/fuzz.sh SECONDS for longer runs);
 # LB_FUZZ_SECONDS=0 leaves them out.

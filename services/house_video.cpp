@@ -21,7 +21,6 @@ constexpr Text kCostumeCaption{"상점에서 상자 옷과 색을 골라요", "P
 constexpr Text kRewardTitle{"보상을 받았어요!", "Reward earned!"};
 constexpr Text kRewardHint{"✕를 눌러 돌아가세요", "Tap ✕ to go back"};
 
-constexpr float kPi = 3.14159265f;
 constexpr Color kGold{1.0f, 0.8f, 0.2f, 1}, kScreen{0.11f, 0.13f, 0.22f, 1}, kWhite{1, 1, 1, 1};
 constexpr float kPart = 5;  // seconds per preview
 

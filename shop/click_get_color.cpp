@@ -1,5 +1,6 @@
 #include "shop/click_get_color.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,12 @@ namespace {
 constexpr float kPickerWorldX = 10000.f;
 
 UIImage* image_of(const ObjRef& o) { return o.get() ? o->get<UIImage>() : nullptr; }
+
+Rect intersection(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
 
 std::string describe(Color c) {
     char text[80];
@@ -117,22 +124,27 @@ void ClickGetColor::TestGetPixel(Vec2 p) {
     if (auto* img = image_of(sprite)) img->color = c;
 }
 
-bool ClickGetColor::draw_target() {
+bool ClickGetColor::draw_target(const Rect* only) {
     Engine& e = engine();
     Camera* c = camera();
     if (!c || !newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
     c->target = newRT.id();
     DrawList list;
     e.build_camera_list(*c, list);
+    // Painting only the pixel to be read gives it the same colour as a full painting would
+    // (the clip only decides which pixels are touched) for a fraction of the work.
+    if (only)
+        for (auto& cmd : list.commands) cmd.clip = intersection(cmd.clip, *only);
     newRT.drawing()->draw_into(newRT.id(), list);
     // Until the surface's picture has loaded the target shows only the background: no pick.
     return newRT.drawing()->art_ready();
 }
 
 ColorImage ClickGetColor::RTImage(Vec2 p) {
-    if (!draw_target()) return {};
-    engine().log().line(std::to_string(newRT.w()) + "+" + std::to_string(newRT.h()));
     const int x = int(std::trunc(p.x)), y = int(std::trunc(p.y));
+    const Rect pixel{float(x), float(y), 1, 1};
+    if (!draw_target(&pixel)) return {};
+    engine().log().line(std::to_string(newRT.w()) + "+" + std::to_string(newRT.h()));
     if (x < 0 || y < 0 || x >= newRT.w() || y >= newRT.h()) return {};
     return newRT.drawing()->read_rect(newRT.id(), x, y, 1, 1);
 }

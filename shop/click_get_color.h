@@ -50,7 +50,8 @@ private:
     ColorImage RTImage(Vec2 p);
     // Keeps the picker camera's view and the surface lined up with the tab's picture.
     void align_surface();
-    bool draw_target();
+    // Paints the picker camera into the target, all of it or only the rectangle given.
+    bool draw_target(const Rect* only = nullptr);
     Camera* camera() const;
     bool told_no_drawing_ = false;
 };

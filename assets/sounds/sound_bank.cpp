@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "engine/synth.h"
 
@@ -153,6 +154,21 @@ SoundClip game_over_jingle() {  // a bright arpeggio falling home to a held low 
     SoundClip c = phrase(line, lead, bpm, 0.85f, 0.2);
     add(c, phrase("C5:0.5 G4:0.5 E4:0.5 D4:0.5 C4:2", body, bpm, 0.85f, 0.2));
     return finished(std::move(c));
+}
+
+SoundClip game_over_sting() {  // the moment a game is lost: a thump and two low notes sagging a semitone
+    SoundClip c;
+    add(c, tone({.hz = 180, .hz_end = 70, .sweep_seconds = 0.09f, .seconds = 0.2f, .env = hit(0.2f), .gain = 0.7f}));
+    add(c, tone({.wave = Wave::Noise, .seconds = 0.05f, .env = hit(0.06f, 0.0005f), .gain = 0.45f, .lowpass_hz = 1500,
+                 .highpass_hz = 150, .seed = 31}));
+    const Envelope sag{.attack = 0.005f, .decay = 0.12f, .sustain = 0.55f, .release = 0.15f};
+    for (auto [hz, at] : {std::pair{note_hz("E4"), 0.0}, std::pair{note_hz("D#4"), 0.16}}) {
+        add(c, tone({.wave = Wave::Square, .hz = hz, .hz_end = hz * 0.97f, .seconds = 0.2f, .env = sag, .gain = 0.32f,
+                     .duty = 0.35f, .lowpass_hz = 1600}),
+            at);
+        add(c, tone({.wave = Wave::Triangle, .hz = hz / 2, .seconds = 0.2f, .env = sag, .gain = 0.4f}), at);
+    }
+    return finished(std::move(c), 0.75f);
 }
 
 SoundClip record_stamp() {  // a rubber stamp: a low thud and the slap of paper
@@ -366,6 +382,7 @@ const Entry entries[] = {
     {"CantBuy", cant_buy, false},
     {"ScoreSound", score_roll, true},
     {"GameOverSound", game_over_jingle, false},
+    {"GameOverSting", game_over_sting, false},
     {"Stamp", record_stamp, false},
     {"Bomb", bomb_whoomp, false},
     {"FeverSound", fever_rise, false},

@@ -1,8 +1,7 @@
 // Loading the atlas; see gl_atlas.h.
 #include "platform/gl/gl_atlas.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -21,17 +20,16 @@ bool ends_with(const std::string& s, std::string_view tail) {
 
 size_t page_bytes(const AtlasPage& p) { return size_t(p.w) * size_t(p.h) * size_t(bytes_per_texel(p.format)); }
 
-// Checks the header of a native page against its index line; empty when it matches.
-std::string check_native_header(const std::string& path, const AtlasPage& page, std::FILE* f) {
+// Checks a mapped native page against its index line; empty when it matches.
+std::string check_native_page(const std::string& path, const AtlasPage& page, const MappedFile& f) {
     PageHeader header{};
-    if (std::fread(&header, sizeof header, 1, f) != 1 || std::memcmp(header.magic, kPageMagic, 4) != 0)
-        return path + " is not an atlas page";
+    if (f.size() < sizeof header) return path + " is not an atlas page";
+    std::memcpy(&header, f.data(), sizeof header);
+    if (std::memcmp(header.magic, kPageMagic, 4) != 0) return path + " is not an atlas page";
     if (header.w != page.w || header.h != page.h || header.format != uint8_t(page.format) ||
         header.raw_bytes != page_bytes(page))
         return path + " does not match atlas.txt (rebuild lb_assets)";
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size != sizeof header + page_bytes(page)) return path + " is cut short";
+    if (f.size() != sizeof header + page_bytes(page)) return path + " is cut short";
     return {};
 }
 
@@ -131,14 +129,12 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
             }
             continue;
         }
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
+        MappedFile f;
+        if (!f.open(path, error)) {
             *error = "cannot read the atlas page " + path + "; was lb_assets built?";
             return false;
         }
-        std::string wrong = check_native_header(path, p, f);
-        std::fclose(f);
-        if (!wrong.empty()) {
+        if (std::string wrong = check_native_page(path, p, f); !wrong.empty()) {
             *error = wrong;
             return false;
         }
@@ -155,9 +151,11 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
         whites_.push_back(w);
     }
 
-    std::vector<unsigned char> texels;
-    if (!read_page(0, texels, error)) return false;
-    upload(0, texels);
+    {
+        Texels texels;
+        if (!read_page(0, texels, error)) return false;
+        upload(0, texels);
+    }
     next_inline_ = 1;
     threaded_ = thread && pages_.size() > 1;
     if (threaded_) {
@@ -177,7 +175,7 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
     return true;
 }
 
-bool GlAtlas::read_page(size_t page, std::vector<unsigned char>& texels, std::string* error) const {
+bool GlAtlas::read_page(size_t page, Texels& texels, std::string* error) const {
     const AtlasPage& p = pages_[page];
     const std::string path = dir_ + "/" + p.file;
     if (ends_with(p.file, ".png")) {
@@ -188,30 +186,25 @@ bool GlAtlas::read_page(size_t page, std::vector<unsigned char>& texels, std::st
             *error = "cannot read the atlas page " + path;
             return false;
         }
-        texels.assign(pixels, pixels + page_bytes(p));
+        texels.decoded.assign(pixels, pixels + page_bytes(p));
         stbi_image_free(pixels);
         return true;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::string why;
+    if (!texels.file.open(path, &why)) {
         *error = "cannot read the atlas page " + path + " (it went missing while the game ran)";
         return false;
     }
-    std::string wrong = check_native_header(path, p, f);
-    if (wrong.empty()) {
-        texels.resize(page_bytes(p));
-        if (std::fread(texels.data(), 1, texels.size(), f) != texels.size()) wrong = path + " is cut short";
-    }
-    std::fclose(f);
-    if (!wrong.empty()) {
-        texels.clear();
+    if (std::string wrong = check_native_page(path, p, texels.file); !wrong.empty()) {
+        texels.file.close();
         *error = wrong;
         return false;
     }
+    texels.file.prefetch();
     return true;
 }
 
-void GlAtlas::upload(size_t page, const std::vector<unsigned char>& texels) {
+void GlAtlas::upload(size_t page, const Texels& texels) {
     const AtlasPage& p = pages_[page];
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -244,7 +237,7 @@ void GlAtlas::upload(size_t page, const std::vector<unsigned char>& texels) {
 void GlAtlas::poll() {
     if (complete() || !error_.empty()) return;
     if (!threaded_) {
-        std::vector<unsigned char> texels;
+        Texels texels;
         const size_t page = next_inline_++;
         if (read_page(page, texels, &error_)) upload(page, texels);
         return;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/gl/atlas_page_format.h"
+#include "platform/gl/mapped_file.h"
 
 namespace lb {
 
@@ -82,13 +83,20 @@ public:
     size_t texture_bytes() const;
 
 private:
+    // A page's texels in its format, rows top to bottom: a native page straight from its mapped
+    // file, a PNG page decoded.
+    struct Texels {
+        MappedFile file;
+        std::vector<unsigned char> decoded;
+        const unsigned char* data() const { return file.data() ? file.data() + sizeof(PageHeader) : decoded.data(); }
+    };
     struct Arrived {
         size_t page;
-        std::vector<unsigned char> texels;  // in the page's format, rows top to bottom
+        Texels texels;
         std::string error;
     };
-    bool read_page(size_t page, std::vector<unsigned char>& texels, std::string* error) const;
-    void upload(size_t page, const std::vector<unsigned char>& texels);
+    bool read_page(size_t page, Texels& texels, std::string* error) const;
+    void upload(size_t page, const Texels& texels);
     void stop_reader();
 
     std::string dir_;

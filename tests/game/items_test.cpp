@@ -217,6 +217,8 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         auto second = app();
         EXPECT_TRUE(shared(*second->engine).shop.ClearBomb);
         EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
+        for (int i = 0; i < 60 * 7; ++i) second->engine->step({}, 1.0 / 60);  // the logo, then the menu
+        EXPECT_TRUE(second->engine->scene().find("CBBuy")->active()) << "the title shows it is still bought";
         second->engine->load_scene_now("GameScene");
         second->engine->step({}, 1.0 / 60);
         EXPECT_TRUE(second->engine->scene().find("BombButton")->active());
@@ -248,6 +250,40 @@ TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
     step();
     EXPECT_FALSE(obj("ResultTruckSlow").active());
     EXPECT_TRUE(obj("ResultTruckSlowBought").active());
+}
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+TEST(ItemsOnTheTitle, TheShopCardSellsThroughTheTitlesSaleAndMarksItBought) {
+    MemoryPreferenceStore store;
+    Engine e(EngineDesc{.seed = 2, .prefs = &store, .system_language = "Korean"});
+    TestServices services;
+    services.install(e);
+    TouchTracker touches;
+    auto frame = [&] { e.step(touches.take_frame(), 1.0 / 60); };
+    auto tap = [&](const std::string& name) {
+        Rect r = screen_rect_of(e.scene(), *e.scene().find(name), e.screen_w(), e.screen_h());
+        touches.press(1, {r.x + r.w / 2, r.y + r.h / 2});
+        touches.release(1, {r.x + r.w / 2, r.y + r.h / 2});
+        frame();
+        frame();
+    };
+    for (int i = 0; i < 60 * 7; ++i) frame();
+    shared(e).saved.TotalCoin = 20;
+    tap("ShopBtn");
+    ASSERT_TRUE(e.scene().find("ShopTruckSlow")->active());
+    tap("ShopTruckSlow");
+    EXPECT_EQ(shared(e).saved.TotalCoin, 0);
+    EXPECT_TRUE(shared(e).shop.TruckSlow);
+    EXPECT_TRUE(e.scene().find("TSBuy")->active()) << "the title's marker";
+    frame();
+    EXPECT_FALSE(e.scene().find("ShopTruckSlow")->active());
+    EXPECT_TRUE(e.scene().find("ShopTruckSlowBought")->active());
+    tap("ShopFeverMore");
+    EXPECT_FALSE(shared(e).shop.FeverMore) << "no coins left";
+    EXPECT_EQ(e.audio().count_played("CantBuy"), 1);
 }
 
 }  // namespace lb::test

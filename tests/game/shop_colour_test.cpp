@@ -87,6 +87,23 @@ TEST_F(Colours, PayingExactlyOneHundredStoresTheFiveColours) {
     EXPECT_EQ(coins(), 0);
 }
 
+TEST_F(Colours, PreviewBoxesWearTheSelectedCostumeAndItsCover) {
+    for (int costume : {8, 9}) {
+        SCOPED_TRACE("costume " + std::to_string(costume));
+        prefs.set_int("BoxCos", costume);
+        start_app();
+        open_tab("ColorTabBtn");
+        for (int k = 1; k <= 5; ++k) {
+            const std::string n = std::to_string(k);
+            EXPECT_EQ(obj("PreviewBox" + n).get<UIImage>()->image, "box_costume_" + std::to_string(costume));
+            EXPECT_EQ(shown("PreviewCover" + n), costume == 8);
+            if (costume == 8) {
+                EXPECT_EQ(obj("PreviewCover" + n).get<UIImage>()->image, "box_cover_0");
+            }
+        }
+    }
+}
+
 TEST_F(Colours, DamagedColourKeysAreClampedWhenLoaded) {
     prefs.set_float("1Red", 2.5f);
     prefs.set_float("2Green", -1.f);
