@@ -595,6 +595,39 @@ describe("language", () => {
   });
 });
 
+describe("the leaderboard on a phone", () => {
+  let context, game;
+
+  before(async () => {
+    context = await browser.newContext(phone);
+    game = await openGame(context);
+  });
+  after(async () => context?.close());
+
+  test("the ranking button opens the leaderboard over the title, and Escape closes it", async () => {
+    for (const deadline = Date.now() + 15000; !(await object(game, "RankBtn")).shown;) {
+      if (Date.now() > deadline) throw new Error("the ranking button never showed");
+      await game.page.waitForTimeout(100);
+    }
+    await game.page.waitForTimeout(300);
+    await tapObject(game, "RankBtn");
+    for (const deadline = Date.now() + 5000; !(await object(game, "LBTitle")).shown;) {
+      if (Date.now() > deadline) throw new Error("the leaderboard screen never showed");
+      await game.page.waitForTimeout(50);
+    }
+    assert.ok((await object(game, "LBRename")).shown, "the player's name can be changed there");
+    assert.ok(game.lines.some((l) => l.startsWith("userID : ")), "signed in to the on-device profile");
+    await game.page.screenshot({ path: path.join(shots, "leaderboard-360x640x3.png") });
+    await game.page.keyboard.press("Escape");
+    await nextFrames(game, 3);
+    assert.equal((await object(game, "LBTitle")).found, false, "closed by the back key");
+    const s = await state(game);
+    assert.equal(s.scene, "Title");
+    assert.equal(s.time_scale, 1);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
 describe("a shared replay in the page's link", () => {
   test("the page plays the linked game by itself and keeps nothing of it", async () => {
     const context = await browser.newContext(phone);
