@@ -1,13 +1,22 @@
 #include "app/app_session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
+#include "app/file_replay_store.h"
+#include "replay/game_start.h"
 #include "scenes/game_setup.h"
 
 namespace lb {
 
-AppSession::AppSession(SessionDesc desc) {
+AppSession::AppSession(SessionDesc desc)
+    : time_base_(std::max(desc.time_base, 1)), replays_(std::move(desc.replays)) {
+    if (!replays_ && !desc.prefs_path.empty())
+        replays_ = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
+    if (!replays_) replays_ = std::make_unique<MemoryReplayStore>();
     store_log_.keep_lines(false);
     store_log_.set_sink([this](const std::string& line) {
         if (live_engine_)
@@ -41,9 +50,55 @@ AppSession::AppSession(SessionDesc desc) {
     games_ = desc.make_game_services(e);
     ads_ = desc.make_ad_client(e);
     install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
+    if (desc.record_games)
+        recorder_ = std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
+}
+
+void AppSession::play_back(Replay replay) {
+    recorder_.reset();
+    playing_ = std::make_unique<Replay>(std::move(replay));
+    feed_ = std::make_unique<ReplayFeed>(*playing_);
+    engine_->set_screen_size(playing_->start.screen_w, playing_->start.screen_h);
+    feed_->begin(*engine_);
+}
+
+void AppSession::step(InputFrame input, double real_seconds) {
+    if (feed_ && feed_->step(*engine_)) return;  // a playback's frames, whatever the shell saw
+    // Whole units only; what is left over goes to the next frame, so game time keeps pace.
+    const double seconds = std::clamp(std::isfinite(real_seconds) ? real_seconds : 0.0, 0.0, Time::kMaxFrame);
+    owed_units_ += seconds * time_base_;
+    const double units = std::max(0.0, std::round(owed_units_));
+    owed_units_ -= units;
+    // The engine gets the frame exactly as a replay keeps it, recorded or not.
+    ReplayFrame kept;
+    kept.back = input.back_pressed;
+    kept.touches = recorded_touches(input);
+    if (recorder_) recorder_->before_step(kept, uint32_t(units));
+    engine_->step(input_of(kept), units / time_base_);
+    if (recorder_) recorder_->after_step();
+}
+
+void AppSession::resized(int w, int h) {
+    if (feed_) return;  // a playback keeps the recorded screen: its touches are in its pixels
+    if (w == engine_->screen_w() && h == engine_->screen_h()) return;
+    if (recorder_) recorder_->resized(w, h);
+    engine_->set_screen_size(w, h);
+}
+
+void AppSession::sent_away() {
+    if (feed_) return;  // the replay carries the recorded app's own departures
+    if (recorder_) recorder_->sent_away();
+    on_app_paused(*engine_);
+}
+
+void AppSession::game_finished(Replay&& replay) {
+    if (!replays_->keep(encode_replay(replay))) engine_->log().line("replay: could not keep the game's replay");
+    last_replay_ = std::move(replay);
 }
 
 AppSession::~AppSession() {
+    feed_.reset();
+    recorder_.reset();
     ads_.reset();
     games_.reset();
     engine_.reset();

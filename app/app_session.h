@@ -1,8 +1,11 @@
 // One running app as every shell starts it: the preference store, the engine, the service
-// clients the shell chose, the game.
+// clients the shell chose, the game, and the recorder of its games.
 //
-// The shell (desktop, headless, a test or a benchmark) makes one AppSession, drives its engine
-// frame by frame and drops it at the end. The store is made first because the engine keeps a
+// The shell (desktop, headless, a test or a benchmark) makes one AppSession, feeds it frame by
+// frame through step() (and resized(), sent_away() between frames) and drops it at the end.
+// That feed is the one place where input enters the game: the session rounds the frame time to
+// its time base and the touches to eighths of a pixel, so that the game played is exactly the
+// game its replay records, then hands the frame to the recorder and to the engine. The store is made first because the engine keeps a
 // pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
 // engine's log like every other line, in order, once the engine exists. The clients need the
 // engine and go before it; the engine goes before the store on the way out.
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,26 +21,37 @@
 #include "services/ad_client.h"
 #include "services/game_services.h"
 #include "services/service_clients.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_store.h"
 
 namespace lb {
 
+// Every field has a default, so a designated initialiser may leave any of them out.
 struct SessionDesc {
     uint64_t seed = 1;
     int screen_w = 1080, screen_h = 1920;
-    std::string prefs_path;  // the preference file; empty keeps the store in memory
+    std::string prefs_path{};  // the preference file; empty keeps the store in memory
     std::string language = "English";
-    Log::Sink log_sink;      // engine log lines, as they are written
-    EventLog::Sink events_sink;
+    Log::Sink log_sink{};      // engine log lines, as they are written
+    EventLog::Sink events_sink{};
     bool keep_lines = true;  // keep log and event lines in memory too (long runs say no)
     bool worker_threads = true;  // see EngineDesc
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
-    std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
+    std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store{};
     // The service clients the shell chose (app/service_choice.h), made once the engine exists,
     // and the configuration values of the accounts. Both clients are required.
-    ServiceSettings services;
-    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services;
-    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client;
+    ServiceSettings services{};
+    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services{};
+    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client{};
+    // Frame time units a second: a fixed-rate shell gives its rate (each frame exactly one
+    // unit), a shell on real time a millisecond.
+    int time_base = 1000;
+    bool record_games = true;  // false while the session plays a replay back
+    // Where finished games' replays are kept; unset: the folder beside the preference file
+    // (FileReplayStore::beside), or memory when the preferences are in memory.
+    std::unique_ptr<ReplayStore> replays{};
 };
 
 class AppSession {
@@ -48,7 +63,24 @@ public:
 
     Engine& engine() { return *engine_; }
 
+    void step(InputFrame input, double real_seconds);
+    void resized(int w, int h);  // the screen's new size, before the next frame
+    void sent_away();            // the app left the front (focus lost, page hidden)
+
+    // Plays a replay instead of the shell's input: the next steps are its recorded frames, then
+    // the shell's own again. Call before the first step, on a session with memory preferences
+    // (a playback sets the recorded balance and best score) and the replay's language; the
+    // shell checks the rules version first (replay_rules_mismatch).
+    void play_back(Replay replay);
+    bool playback_done() const { return feed_ && feed_->done(); }
+
+    ReplayStore& replays() { return *replays_; }
+    // The newest finished game's replay, if a game has finished in this session.
+    const Replay* last_replay() const { return last_replay_ ? &*last_replay_ : nullptr; }
+
 private:
+    void game_finished(Replay&& replay);
+
     Engine* live_engine_ = nullptr;
     std::vector<std::string> early_lines_;  // the store's, before the engine exists
     Log store_log_;
@@ -57,6 +89,13 @@ private:
     // After the engine, so they go first: nothing of theirs runs once they are gone.
     std::unique_ptr<GameServicesClient> games_;
     std::unique_ptr<AdClient> ads_;
+    int time_base_;
+    double owed_units_ = 0;  // frame time not yet handed out, in units
+    std::unique_ptr<ReplayStore> replays_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::optional<Replay> last_replay_;
+    std::unique_ptr<Replay> playing_;  // stays put while the feed reads it
+    std::unique_ptr<ReplayFeed> feed_;
 };
 
 }  // namespace lb

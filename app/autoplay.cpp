@@ -14,6 +14,7 @@
 
 #include "data/shared_values.h"
 
+#include "app/bot_shop.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
@@ -35,6 +36,7 @@ public:
     void feed(Engine& engine, TouchTracker& tracker) override {
         double now = engine.time().unscaled_clock;
         if (options_.buy_items && shop_errands(engine, tracker, now)) return;
+        if (options_.shop && shop_.feed(engine, tracker, rng_)) return;
         if (press_menu_button(engine, tracker, now)) return;
         if (options_.taps_per_second <= 0 || now < next_tap_) return;
         if (SceneObject* target = choose_target(engine)) {
@@ -103,8 +105,8 @@ private:
     }
 
     // With --bot-buy: on the title screen it opens the shop, buys what it can afford and closes
-    // it; on the results it buys from the chips; in play it sets the bomb off once, when a truck
-    // is more than halfway. True while an errand takes this frame.
+    // it; on the results it buys from the chips; in play it sets the bomb off once, on the fourth
+    // truck. True while an errand takes this frame.
     bool shop_errands(Engine& engine, TouchTracker& tracker, double now) {
         Scene& scene = engine.scene();
         auto* title_play = scene.find("PlayBtn");
@@ -133,8 +135,11 @@ private:
         }
         auto* bomb = scene.find("BombButton");
         auto* truck_obj = scene.find("Truck");
+        auto* gm_obj = scene.find("GameManager");
         auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
-        if (bomb && bomb->active() && truck && truck->run && truck->TruckIndex != 5 && truck->progress() > 0.55f) {
+        auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+        if (bomb && bomb->active() && truck && gm && truck->run && truck->TruckIndex != 5 && gm->Trucks >= 3 &&
+            !gm->counters().isModeChanging) {
             press_widget(engine, tracker, *bomb);
             return true;
         }
@@ -246,6 +251,7 @@ private:
 
     AutoplayOptions options_;
     Random rng_;
+    ShopErrand shop_;
     double next_tap_ = 0;
     uint64_t seen_button_ = 0;
     double button_seen_at_ = 0;

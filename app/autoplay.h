@@ -21,6 +21,7 @@ struct AutoplayOptions {
     uint64_t seed = 1;           // its own draws, apart from the game's generators
     bool buy_items = false;      // --bot-buy: items before each game, the bomb once in it
     BotAds ads = BotAds::Never;  // --bot-ads: watch the video to its end, close the panel, or leave it
+    bool shop = false;           // --bot-shop: buy and wear a costume, pay for a colour (app/bot_shop.h)
 };
 
 class Autoplay {

@@ -152,6 +152,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_rate_opt = headless_only(app.add_option("--bot-rate", bot_rate,
                                                       "Bot taps per second (0: it only presses menu buttons; default 8)")->type_name("N"));
     auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
+    headless_only(app.add_flag("--bot-shop", h.bot.shop,
+                               "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
     headless_only(app.add_flag("--strict-save", h.strict_save,
                                "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
@@ -160,6 +162,12 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                  "What the bot does with the reward panel: watch (the video, to its end), "
                                  "close (the panel), never")->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
+    std::string replay_path;
+    auto* replay_opt = app.add_option("--replay", replay_path,
+                                      "Play a replay file back (in the window, or with --headless) and "
+                                      "print its final score")->type_name("FILE");
+    headless_only(app.add_option("--save-replay", h.save_replay_path,
+                                 "Write the newest game that finished in the run as a replay file")->type_name("FILE"));
     auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
                                           "Window: present the first frame, print its time from start and exit")
                                  ->excludes(headless_flag);
@@ -212,10 +220,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if ((board_opt->count() && services.leaderboard_id.empty()) || (unit_opt->count() && services.ad_unit_id.empty()))
         return bad("--leaderboard and --ad-unit need an id");
 
+    if (replay_opt->count() && replay_path.empty()) return bad("--replay needs a file name");
+
     if (prefs_cmd->parsed()) {
         if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count() ||
-            first_frame_flag->count())
+            unit_opt->count() || first_frame_flag->count() || replay_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;
@@ -227,9 +236,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         h.draw = !no_draw;
         h.bot.seed = h.seed;
         h.services = services;
+        if (h.bot.shop) h.autoplay = true;
+        h.replay_path = replay_path;
     } else {
         cl.mode = CommandLine::Mode::Desktop;
-        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services};
+        cl.desktop = {prefs_path, language, asset_dir, first_frame_only, services, replay_path};
     }
     exit_code = 0;
     return cl;

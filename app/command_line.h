@@ -1,6 +1,7 @@
 // The command line of the `loadingbay` program, parsed (CLI11) into what main() runs:
 //   loadingbay [--prefs FILE] [--language NAME]     the desktop window
 //   loadingbay --headless [flags]                   the headless run (app/headless_run.h)
+//   loadingbay [--headless] --replay FILE           a replay played back; prints its score
 //   loadingbay prefs show|reset [--prefs FILE]      the preference store's command
 // Parsing is apart from running so that tests can try bad arguments in-process.
 #pragma once
@@ -18,6 +19,7 @@ struct DesktopOptions {
     std::string asset_dir;   // empty: default_asset_dir()
     bool first_frame_only = false;  // present one frame, say how long it took, and exit
     ServiceOptions services;
+    std::string replay_path; // a replay to play back in the window instead of the player's game
 };
 
 struct CommandLine {

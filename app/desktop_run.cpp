@@ -9,8 +9,9 @@
 #include <memory>
 #include <random>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
+#include "data/shared_values.h"
+#include "app/file_replay_store.h"
 #include "app/asset_dir.h"
 #include "app/service_choice.h"
 #include "app/save_watch.h"
@@ -18,6 +19,7 @@
 #include "engine/draw_list.h"
 #include "gamekit/kit.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
 #include "platform/sdl2/sdl_audio.h"
 #include "platform/sdl2/sdl_input.h"
@@ -63,7 +65,24 @@ WindowDesc portrait_window() {
 
 }  // namespace
 
+static int refuse_replay(const std::string& path, const std::string& why, int code) {
+    std::cerr << "loadingbay: cannot play " << path << ": " << why << '\n';
+    return code;
+}
+
 int run_desktop(const DesktopOptions& options) {
+    // A replay is read and checked before anything else: a refused one opens no window.
+    Replay replay;
+    const bool playing_back = !options.replay_path.empty();
+    if (playing_back) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_replay_file(options.replay_path, bytes, ReplayLimits{}.max_bytes, why) || !decode_replay(bytes, replay, why))
+            return refuse_replay(options.replay_path, why, 2);
+        const std::string mismatch = replay_rules_mismatch(replay.start);
+        if (!mismatch.empty()) return refuse_replay(options.replay_path, mismatch, 3);
+    }
+
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     int exit_code = 0;
@@ -92,6 +111,7 @@ int run_desktop(const DesktopOptions& options) {
         return 1;
     }
 
+    RendererOffscreen offscreen(*renderer);  // outlives the session, whose picker uses it
     int dw = 0, dh = 0;
     window->drawable_size(dw, dh);
     SessionDesc desc;
@@ -113,10 +133,21 @@ int run_desktop(const DesktopOptions& options) {
             return store;
         };
     choose_services(desc, options.services);
+    if (playing_back) {  // the recorded screen and language, and the player's store left alone
+        desc.screen_w = replay.start.screen_w;
+        desc.screen_h = replay.start.screen_h;
+        desc.language = replay.start.korean ? "Korean" : "English";
+        desc.prefs_path.clear();
+        desc.make_store = nullptr;
+        desc.record_games = false;
+    }
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;
     engine.audio().set_recording(false);
+    engine.set_offscreen(&offscreen);
+    if (playing_back) session->play_back(std::move(replay));
+    bool score_told = false;
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
@@ -144,20 +175,24 @@ int run_desktop(const DesktopOptions& options) {
                 const bool returns = we == SDL_WINDOWEVENT_FOCUS_GAINED || we == SDL_WINDOWEVENT_RESTORED;
                 if (leaves && in_front) {
                     in_front = false;
-                    on_app_paused(engine);
+                    session->sent_away();
                 } else if (returns) {
                     in_front = true;
                 }
             }
         }
         window->drawable_size(dw, dh);
-        if (dw > 0 && dh > 0) engine.set_screen_size(dw, dh);
+        if (dw > 0 && dh > 0) session->resized(dw, dh);
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = double(now - last) / ticks_per_second;  // the engine clamps a stall
         last = now;
-        engine.step(tracker.take_frame(), dt);
+        session->step(tracker.take_frame(), dt);
         save_watch.check();
+        if (session->playback_done() && !score_told) {
+            std::cout << "final score " << shared(engine).play.score << std::endl;
+            score_told = true;
+        }
 
         const bool minimised = (SDL_GetWindowFlags(window->window()) & SDL_WINDOW_MINIMIZED) != 0;
         if (minimised || dw <= 0 || dh <= 0) {

@@ -15,8 +15,11 @@
 #include "app/save_watch.h"
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/headless/egl_context.h"
+#include "data/shared_values.h"
 #include "platform/headless/wav_writer.h"
+#include "app/file_replay_store.h"
 
 namespace lb {
 
@@ -94,6 +97,9 @@ int fail(std::ostream& err, const std::string& message, int code = 1) {
 
 }  // namespace
 
+static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ostream& err, HeadlessReport& rep,
+                      Clock::time_point started);
+
 int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* report) {
     const auto started = Clock::now();
     HeadlessReport ignored;
@@ -105,6 +111,31 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     if (!opt.draw && !opt.screenshot_path.empty())
         return fail(err, "--screenshot needs drawing; drop --no-draw", 2);
 
+    Replay replay;
+    HeadlessOptions with_replay;
+    const bool playing_back = !opt.replay_path.empty();
+    if (playing_back) {
+        if (!opt.script_path.empty() || opt.autoplay) return fail(err, "--replay plays alone: drop --script and --autoplay", 2);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!read_replay_file(opt.replay_path, bytes, ReplayLimits{}.max_bytes, error) ||
+            !decode_replay(bytes, replay, error))
+            return fail(err, "cannot play " + opt.replay_path + ": " + error, 2);
+        const std::string mismatch = replay_rules_mismatch(replay.start);
+        if (!mismatch.empty()) return fail(err, "cannot play " + opt.replay_path + ": " + mismatch, 3);
+        with_replay = opt;  // the recorded screen and language; a store of its own
+        with_replay.screen_w = replay.start.screen_w;
+        with_replay.screen_h = replay.start.screen_h;
+        with_replay.language = replay.start.korean ? "Korean" : "English";
+        with_replay.prefs_path.clear();
+        with_replay.seed = replay.start.seed;
+    }
+    const HeadlessOptions& o = playing_back ? with_replay : opt;
+    return run_frames(o, playing_back ? &replay : nullptr, err, rep, started);
+}
+
+static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ostream& err, HeadlessReport& rep,
+                      Clock::time_point started) {
     std::unique_ptr<ScriptPlayer> player;
     if (!opt.script_path.empty()) {
         InputScript script;
@@ -122,6 +153,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     // The context comes before the renderer and goes after it.
     std::unique_ptr<EglContext> gl;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<RendererOffscreen> offscreen;  // outlives the session, whose picker uses it
     if (opt.draw) {
         std::string error;
         gl = EglContext::create(opt.screen_w, opt.screen_h, &error);
@@ -129,6 +161,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         const std::string assets = opt.asset_dir.empty() ? default_asset_dir() : opt.asset_dir;
         renderer = Renderer::create(assets, &error);
         if (!renderer) return fail(err, "cannot start the renderer with assets from " + assets + ": " + error);
+        offscreen = std::make_unique<RendererOffscreen>(*renderer);
     }
 
     SessionDesc desc;
@@ -137,7 +170,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     desc.screen_h = opt.screen_h;
     desc.prefs_path = opt.prefs_path;
     desc.language = opt.language;
+    desc.time_base = opt.fps;
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
+    desc.record_games = replay == nullptr;
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
     SaveWatch save_watch([&](const std::string& why) { fail(err, why); });
@@ -153,6 +188,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     engine.audio().set_recording(false);
+    engine.set_offscreen(offscreen.get());
+    if (replay) session->play_back(*replay);
+    const double start_clock = engine.time().unscaled_clock;  // a playback starts at the recorded clock
 
     std::unique_ptr<Autoplay> bot = opt.autoplay ? make_autoplay(engine, opt.bot) : nullptr;
     std::unique_ptr<AudioRecorder> recorder;
@@ -170,7 +208,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
                 return fail(err, error);
         }
         if (bot) bot->feed(engine, tracker);
-        engine.step(tracker.take_frame(), dt);
+        session->step(tracker.take_frame(), dt);
         save_watch.check();
 
         const double frame_game_time = engine.time().unscaled_delta;
@@ -179,7 +217,10 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         else
             drain.pull_seconds(frame_game_time);
 
-        const bool last = !(engine.time().unscaled_clock + 1e-9 < opt.seconds) || engine.quit_requested();
+        const bool replay_left = replay && !session->playback_done();
+        const bool last =
+            (!(engine.time().unscaled_clock - start_clock + 1e-9 < opt.seconds) && !replay_left) ||
+            engine.quit_requested();
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
@@ -199,6 +240,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         if (last) break;
     } while (true);
     rep.game_seconds = engine.time().unscaled_clock;
+    rep.final_score = shared(engine).play.score;
 
     int code = 0;
     if (!opt.screenshot_path.empty()) {
@@ -206,6 +248,12 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         if (!write_png(opt.screenshot_path, shot)) code = fail(err, "cannot write the screenshot " + opt.screenshot_path);
     }
     if (recorder && !recorder->write(opt.wav_path)) code = fail(err, "cannot write the recording " + opt.wav_path);
+    if (!opt.save_replay_path.empty()) {
+        if (!session->last_replay())
+            code = fail(err, "no game finished in the run; no replay written to " + opt.save_replay_path);
+        else if (!write_replay_file(opt.save_replay_path, encode_replay(*session->last_replay())))
+            code = fail(err, "cannot write the replay " + opt.save_replay_path);
+    }
     rep.wall_seconds = seconds_since(started);
     bot.reset();
     session.reset();  // its last lines still reach the outputs

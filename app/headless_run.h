@@ -6,7 +6,8 @@
 // -> the mixer pulled for the frame's game time (into the recording, or dropped, so sounds
 // end when they would on a device) -> unless drawing is off, the first and the last frame's
 // draw lists painted by the renderer into the EGL surfaceless screen (nobody sees the others). The run ends after `seconds` of unscaled game time
-// (at least one frame) or when the game quits, and exits 0. Setup errors (a script that cannot
+// (at least one frame) or when the game quits, and exits 0. With a replay the run plays it
+// through first; a replay of other game rules is refused (exit 3). Setup errors (a script that cannot
 // be read, an output that cannot be opened, no EGL) and a script line that cannot be played
 // print one line to `err` and return non-zero. A preference file that cannot be saved (its path
 // is not a usable file, the disk is full) is said once on `err` as it happens; the run goes on
@@ -40,6 +41,10 @@ struct HeadlessOptions {
     bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
     // The service clients; the profile's draws follow the seed, so a run is the same every time.
     ServiceOptions services;
+    // A replay file to play instead of a script or the bot: the run takes the replay's screen,
+    // language and start, lasts at least until its frames are played, and reports its score.
+    std::string replay_path;
+    std::string save_replay_path;  // the newest game that finished in the run, as a replay file
 };
 
 // What a run measured, for tests and benchmarks.
@@ -49,6 +54,7 @@ struct HeadlessReport {
     double wall_seconds = 0;        // from entering run_headless to the end of the last frame
     double first_frame_seconds = 0; // from entering run_headless to the first frame finished
                                     // (painted and read back when drawing)
+    int32_t final_score = 0;        // the play score at the end
 };
 
 int run_headless(const HeadlessOptions& options, std::ostream& err, HeadlessReport* report = nullptr);

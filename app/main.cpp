@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
         auto cl = lb::parse_command_line(argc, argv, std::cout, std::cerr, exit_code);
         if (!cl) return exit_code;
         switch (cl->mode) {
-            case lb::CommandLine::Mode::Headless: return lb::run_headless(cl->headless, std::cerr);
+            case lb::CommandLine::Mode::Headless: {
+                lb::HeadlessReport report;
+                const int code = lb::run_headless(cl->headless, std::cerr, &report);
+                if (code == 0 && !cl->headless.replay_path.empty())
+                    std::cout << "final score " << report.final_score << '\n';
+                return code;
+            }
             case lb::CommandLine::Mode::Desktop: return lb::run_desktop(cl->desktop);
             case lb::CommandLine::Mode::PrefsShow:
             case lb::CommandLine::Mode::PrefsReset: return run_prefs(*cl);

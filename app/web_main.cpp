@@ -2,14 +2,19 @@
 // preset. The page lays out the canvas, unlocks and mutes the sound, turns the back gesture into
 // calls of lb_web_back() and says when the phone is turned sideways; this file owns the rest.
 //
-// Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets -> the preference
-// store on localStorage -> the engine and the game -> input and sound -> the frame loop, which
+// Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets (the index of the
+// atlas and the fonts; the page fetches the atlas pages themselves, the logo's first) -> this
+// tab's claim on the game (platform/web/one_tab_storage.h) -> the preference store on
+// localStorage -> the engine and the game -> input and sound -> the frame loop, which
 // the browser drives (emscripten_set_main_loop, one call per animation frame). A frame: fit the
 // canvas to the page at the capped pixel ratio -> step with the real frame time -> the mixer's
 // due samples -> draw list -> renderer. While the page is hidden or the phone is sideways the
 // game is away: the pause hook runs once as it leaves, fingers are lifted and no frame is
-// stepped until it is back (the engine clamps the first frame after a stall anyway).
+// stepped until it is back (the engine clamps the first frame after a stall anyway). A tab whose
+// claim another tab took is away for good: the page says the game is open elsewhere and offers
+// to play here, which reloads the page.
 //
+// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory.
 // The page is a single app, so the exported functions reach it through one pointer.
 #ifdef __EMSCRIPTEN__
 
@@ -18,30 +23,38 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/app_paused.h"
 #include "app/app_session.h"
 #include "app/service_choice.h"
 #include "app/web_state.h"
+#include "data/shared_values.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/renderer_offscreen.h"
 #include "platform/web/browser_language.h"
 #include "platform/web/local_storage.h"
+#include "platform/web/one_tab_storage.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
+#include "platform/web/web_page_fetcher.h"
 #include "platform/web/web_preference_store.h"
+#include "app/web_replay_store.h"
+#include "replay/base64url.h"
+#include "replay/replay_player.h"
 
 namespace lb {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetDir = "/assets";  // cmake/web.cmake preloads the content here
-constexpr double kMaxPixelRatio = 2;           // dense phones draw at 2x: crisp, and fast enough
+constexpr double kMaxPixelRatio = 3;           // the densest phones draw at their full resolution
+constexpr double kIntroSeconds = 6.2;          // the title's menu is up by then
 
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
@@ -55,6 +68,54 @@ EM_JS(void, lb_page_first_frame, (), {
 EM_JS(void, lb_page_quit, (), {
     if (Module.onGameQuit) Module.onGameQuit();
 });
+EM_JS(void, lb_page_loading_art, (int loading), {
+    if (Module.onLoadingArt) Module.onLoadingArt(loading != 0);
+});
+EM_JS(void, lb_page_elsewhere, (int korean), {
+    if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
+});
+
+// Unlike any other tab's: a random number and the time this page started.
+std::string new_tab_id() {
+    std::random_device random;
+    char id[64];
+    std::snprintf(id, sizeof id, "%08x%08x-%.0f", random(), random(), emscripten_get_now() + emscripten_date_now());
+    return id;
+}
+
+// The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
+// bytes, written into `out` when it fits; 0 when the link has none.
+EM_JS(int, lb_page_replay_link, (char* out, int room), {
+    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
+    if (!m) return 0;
+    var n = lengthBytesUTF8(m[1]);
+    if (n < room) stringToUTF8(m[1], out, room);
+    return n;
+});
+
+// The linked replay, or nothing (with the reason logged) when the link has none that this
+// build can play: the page then starts as usual.
+std::optional<Replay> linked_replay() {
+    const int size = lb_page_replay_link(nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    const size_t most = (ReplayLimits{}.max_bytes * 4 + 2) / 3;
+    if (size_t(size) > most) {
+        print_line("web: the link's replay is too long to be one");
+        return std::nullopt;
+    }
+    std::string text(size_t(size) + 1, '\0');
+    lb_page_replay_link(text.data(), int(text.size()));
+    text.resize(size_t(size));
+    auto bytes = from_base64url(text);
+    Replay replay;
+    std::string error = bytes ? "" : "replay: not base64url";
+    if (bytes && decode_replay(*bytes, replay, error)) error = replay_rules_mismatch(replay.start);
+    if (!error.empty()) {
+        print_line("web: the link's replay cannot be played: " + error);
+        return std::nullopt;
+    }
+    return replay;
+}
 
 void tell_page_error(const std::string& message) {
     print_line("web: " + message);
@@ -70,25 +131,50 @@ public:
             tell_page_error(error);
             return false;
         }
-        // No threads here: the pages after the first are read one a frame.
-        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
+        // The page fetches and decodes the art; the frames go on while it arrives.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
         }
+        offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
-        SessionDesc desc{
-            .seed = std::random_device{}(),
-            .screen_w = canvas_->width(),
-            .screen_h = canvas_->height(),
-            .language = browser_language(),
-            .log_sink = print_line,
-            .keep_lines = false,
-            .worker_threads = false,
-            .make_store = [this](Log& log) { return std::make_unique<WebPreferenceStore>(storage_, &log); }};
-        choose_services(desc, ServiceOptions{});
-        session_ = std::make_unique<AppSession>(std::move(desc));
+        std::optional<Replay> shown = linked_replay();
+        if (shown) {
+            // A shared game is watched, not played: its own screen and language, and the
+            // player's store and kept replays left alone.
+            SessionDesc desc{
+                .seed = shown->start.seed,
+                .screen_w = shown->start.screen_w,
+                .screen_h = shown->start.screen_h,
+                .language = shown->start.korean ? "Korean" : "English",
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .record_games = false};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
+            session_->play_back(std::move(*shown));
+            session_->engine().log().line("web: playing the link's replay");
+        } else {
+            SessionDesc desc{
+                .seed = std::random_device{}(),
+                .screen_w = canvas_->width(),
+                .screen_h = canvas_->height(),
+                .language = browser_language(),
+                .log_sink = print_line,
+                .keep_lines = false,
+                .worker_threads = false,
+                .make_store = [this](Log& log) {
+                    tab_.claim();  // before the load, so that it reads what the last tab wrote
+                    return std::make_unique<WebPreferenceStore>(tab_, &log);
+                },
+                .replays = std::make_unique<WebReplayStore>(tab_)};
+            choose_services(desc, ServiceOptions{});
+            session_ = std::make_unique<AppSession>(std::move(desc));
+        }
         Engine& e = session_->engine();
+        e.set_offscreen(offscreen_.get());
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
         e.set_quit_to_scene("Title");  // a page cannot close itself: quitting returns to the title
         e.audio().set_recording(false);
@@ -105,23 +191,38 @@ public:
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         input_.reset();
         session_.reset();
+        offscreen_.reset();
         renderer_.reset();  // before the context
         canvas_.reset();
     }
 
     void frame() {
         const double now = emscripten_get_now();
+        if (tab_.lost()) step_aside();
         if (!in_front()) {
             last_ms_ = now;
             return;
         }
         Engine& e = session_->engine();
-        if (canvas_->fit()) e.set_screen_size(canvas_->width(), canvas_->height());
-        e.step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
+        if (canvas_->fit()) session_->resized(canvas_->width(), canvas_->height());
+        session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
         e.build_draw_list(draw_list_);
         renderer_->draw(draw_list_);
+        if (!renderer_->load_error().empty()) {
+            tell_page_error(renderer_->load_error());
+            emscripten_cancel_main_loop();
+            return;
+        }
+        // The intro is over and pictures are still missing (a slow link): the page says so.
+        const bool loading = !renderer_->art_complete() && e.time().unscaled_clock > kIntroSeconds;
+        if (loading != told_loading_) {
+            told_loading_ = loading;
+            e.log().line(loading ? "web: the menu is up before the art" : "web: the art has arrived");
+            lb_page_loading_art(loading ? 1 : 0);
+        }
+        if (!drew_ && !renderer_->first_art_ready()) return;  // the splash stays until the logo can show
         if (!drew_) {
             drew_ = true;
             e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
@@ -136,20 +237,39 @@ public:
     }
 
     void back() { input_->back(); }
+    // The page saw another tab write the owner entry.
+    void check_tab() {
+        if (tab_.check_lost()) step_aside();
+    }
+    bool korean() { return shared(session_->engine()).saved.isKorean == 0; }
+    bool on_title_menu() {
+        Engine& e = session_->engine();
+        const SceneObject* play = e.scene().find("PlayBtn");
+        return e.current_scene() == "Title" && play && play->active() && in_front();
+    }
     void set_turned(bool turned) { set_away(hidden_, turned); }
     std::string state() { return web_state_json(session_->engine()); }
     std::string object(const std::string& name) const { return object_state_json(session_->engine(), name); }
 
 private:
-    bool in_front() const { return !hidden_ && !turned_; }
+    bool in_front() const { return !hidden_ && !turned_ && !elsewhere_; }
 
-    void set_away(bool hidden, bool turned) {
+    void step_aside() {
+        if (elsewhere_) return;
+        session_->engine().log().line("web: the game is open in another tab; this one waits");
+        set_away(hidden_, turned_, true);
+        lb_page_elsewhere(korean() ? 1 : 0);
+    }
+
+    void set_away(bool hidden, bool turned) { set_away(hidden, turned, elsewhere_); }
+    void set_away(bool hidden, bool turned, bool elsewhere) {
         const bool was_in_front = in_front();
         hidden_ = hidden;
         turned_ = turned;
+        elsewhere_ = elsewhere;
         if (was_in_front && !in_front()) {
             input_->release_all();
-            on_app_paused(session_->engine());
+            session_->sent_away();
         }
     }
 
@@ -160,15 +280,19 @@ private:
     }
 
     LocalStorage storage_;
+    WebPageFetcher fetcher_;  // outlives the renderer
+    OneTabStorage tab_{storage_, new_tab_id()};
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RendererOffscreen> offscreen_;
     std::unique_ptr<AppSession> session_;
     std::unique_ptr<WebInput> input_;
     TouchTracker tracker_;
     DrawList draw_list_;
     double last_ms_ = 0;
-    bool hidden_ = false, turned_ = false;
+    bool hidden_ = false, turned_ = false, elsewhere_ = false;
     bool drew_ = false;
+    bool told_loading_ = false;
 };
 
 std::unique_ptr<WebApp> g_app;
@@ -188,6 +312,16 @@ EMSCRIPTEN_KEEPALIVE void lb_web_back() {
 EMSCRIPTEN_KEEPALIVE void lb_web_set_turned(int turned) {
     if (lb::g_app) lb::g_app->set_turned(turned != 0);
 }
+
+// The page saw the owner entry change in another tab (a "storage" event).
+EMSCRIPTEN_KEEPALIVE void lb_web_check_tab() {
+    if (lb::g_app) lb::g_app->check_tab();
+}
+
+// For the page's notices: 1 when the player's language is Korean; 1 while the title's menu is
+// up and the game in front.
+EMSCRIPTEN_KEEPALIVE int lb_web_korean() { return lb::g_app && lb::g_app->korean() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int lb_web_on_title_menu() { return lb::g_app && lb::g_app->on_title_menu() ? 1 : 0; }
 
 // For the page's tests: see app/web_state.h.
 EMSCRIPTEN_KEEPALIVE const char* lb_state_json() {

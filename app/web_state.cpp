@@ -96,7 +96,8 @@ std::string web_state_json(Engine& engine) {
                       ",\"time_scale\":" + number(engine.time().time_scale) + ",\"screen\":[" +
                       std::to_string(engine.screen_w()) + "," + std::to_string(engine.screen_h()) + "]" +
                       ",\"coins\":" + std::to_string(shared(engine).saved.TotalCoin) +
-                      ",\"best\":" + std::to_string(engine.prefs().get_int("HighScore"));
+                      ",\"best\":" + std::to_string(engine.prefs().get_int("HighScore")) +
+                      ",\"sound\":" + std::to_string(shared(engine).saved.TotalSoundControl);
     if (auto* manager = engine.scene().find("GameManager"))
         if (auto* gm = manager->get<GamePlayManager>()) out += ",\"play\":" + play_json(engine, *gm);
     return out + "}";

@@ -4,7 +4,7 @@
 //
 // web_state_json:
 //   {"scene":"GameScene","frame":812,"clock":13.52,"time_scale":1.00,"screen":[720,1280],
-//    "coins":12,"best":340,                          saved coins and best score
+//    "coins":12,"best":340,"sound":1,                saved coins, best score and sound switch
 //    "play":{"started":true,"game_over":false,"results":false,"score":40,"coins_got":1,
 //            "truck":2,                              the truck's colour index (-1 before one comes)
 //            "targets":[[x,y],...],                  boxes of the truck's colour, no pack or coin on them

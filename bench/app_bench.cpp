@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/app_session.h"
+#include "app/service_choice.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
+#include "app/service_choice.h"
 #include "app/input_script.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
@@ -60,17 +63,21 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
-// The game as the shells run it, with the bot playing: after the title and the first seconds of
-// a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
-// bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
-lb::SessionDesc quiet_session() {
+// A session as the shells make one, with the on-device clients and no kept log lines.
+lb::SessionDesc on_device_quiet() {
     lb::SessionDesc desc;
     desc.keep_lines = false;
+    lb::ServiceOptions options;
+    options.player_seed = 1;
+    lb::choose_services(desc, options);
     return desc;
 }
 
+// The game as the shells run it, with the bot playing: after the title and the first seconds of
+// a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
+// bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{quiet_session()};
+    lb::AppSession session{on_device_quiet()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
@@ -145,6 +152,41 @@ void BM_PlaySceneFrameWithRenderer(benchmark::State& state) {
     state.counters["batches"] = double(renderer->last_frame_stats().batches);
 }
 BENCHMARK(BM_PlaySceneFrameWithRenderer)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// --- the longest frame ------------------------------------------------------------------
+
+// From the first frame of a fresh app: the intro (the title music starts at 5.6 s), the menu, the
+// bot's games and replays, two minutes of game time. Reports the longest single frame: the
+// step alone (every tick, sequence, scene load) and the step with its draw list and renderer
+// batching. Each iteration is a fresh app, as a player's start is.
+void BM_LongestFrameFromStart(benchmark::State& state) {
+    double longest_step = 0, longest_frame = 0;
+    for (auto _ : state) {
+        lb::AppSession session{on_device_quiet()};
+        lb::Engine& e = session.engine();
+        e.audio().set_recording(false);
+        auto bot = lb::make_autoplay(e, {.taps_per_second = 6, .miss_chance = 0.02, .seed = 3});
+        lb::TouchTracker tracker;
+        lb::DrawList list;
+        while (e.time().unscaled_clock < 120) {
+            // A player's 5 s are 5 s of wall time, in which the sound worker is long done; this
+            // loop runs far faster than that, so it lets the worker finish (outside the timing).
+            if (e.time().unscaled_clock > 5)
+                while (!e.audio().prepared()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            bot->feed(e, tracker);
+            const auto t0 = std::chrono::steady_clock::now();
+            e.step(tracker.take_frame(), kFrameBudget);
+            const auto t1 = std::chrono::steady_clock::now();
+            e.build_draw_list(list);
+            const auto t2 = std::chrono::steady_clock::now();
+            longest_step = std::max(longest_step, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            longest_frame = std::max(longest_frame, std::chrono::duration<double, std::milli>(t2 - t0).count());
+        }
+    }
+    state.counters["longest_step_ms"] = longest_step;
+    state.counters["longest_step_and_draw_list_ms"] = longest_frame;
+}
+BENCHMARK(BM_LongestFrameFromStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- start to the first presented frame ----------------------------------------------------
 

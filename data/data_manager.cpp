@@ -17,6 +17,7 @@ void DataManager::on_create() {
     LoadCostume();
     LoadCoin();
     LoadLanguage();
+    LoadSymbols();
     // The switch the player left takes effect before any music starts.
     engine().audio().set_master_volume(TotalSoundControl() == 1 ? 1.f : 0.f);
     engine().events().emit(engine().time().frame, "app_start",
@@ -56,6 +57,10 @@ void DataManager::LoadLanguage() {
     if (engine().prefs().has(Language)) shared(*this).saved.isKorean = engine().prefs().get_int(Language);
 }
 
+void DataManager::LoadSymbols() {
+    if (engine().prefs().has(SymbolString)) shared(*this).saved.ShowSymbols = engine().prefs().get_int(SymbolString);
+}
+
 void DataManager::SetBoxCostume() {
     auto& costumes = shared(*this).saved.BoxCostume;
     for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
@@ -80,6 +85,7 @@ void DataManager::LanguageCheck() {
 void DataManager::SaveSoundSetting() { write_int(SoundString, TotalSoundControl()); }
 void DataManager::SaveCoin() { write_int(CoinString, TotalCoin()); }
 void DataManager::SaveFirst() { write_int(firstCheck, first); }
+void DataManager::SaveSymbols() { write_int(SymbolString, shared(*this).saved.ShowSymbols); }
 
 void DataManager::BuyCostume(int k) {
     if (k < 0 || k > 40) return;

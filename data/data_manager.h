@@ -21,6 +21,7 @@ public:
     std::string firstCheck = "first";      // that mark's key
     ObjRef BM;                             // the object carrying the shop component
     std::string Language = "Language";     // the language's key
+    std::string SymbolString = "Symbols";  // the symbols switch's key; absent: symbols shown
 
     void on_create() override;
 
@@ -30,11 +31,13 @@ public:
     void LoadCostume();
     void LoadCoin();
     void LoadLanguage();
+    void LoadSymbols();
     void SetBoxCostume();
     void LanguageCheck();
     void SaveSoundSetting();
     void SaveCoin();
     void SaveFirst();
+    void SaveSymbols();
     void BuyCostume(int k);
     void SaveCostumeAll();
     // Every change of the balance is saved at once, so a purchase is never refunded by closing

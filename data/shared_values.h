@@ -27,6 +27,7 @@ struct SavedValues {
     int32_t TotalCoin = 0;
     std::array<int32_t, 41> BoxCostume{};
     int32_t isKorean = 0;
+    int32_t ShowSymbols = 1;  // any value but 0: every box and the truck wear their colour's symbol
 };
 
 struct ShopValues {

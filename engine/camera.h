@@ -11,6 +11,10 @@ public:
     Rect viewport{0, 0, 1, 1};  // normalised, origin bottom-left (x, y, width, height)
     int depth = 0;              // cameras draw in ascending depth
     Color background{0.1f, 0.1f, 0.12f, 1};
+    // 0: the camera paints the screen. Otherwise the off-screen target it draws into, on demand
+    // only (Engine::build_camera_list), or none yet when negative; either way such a camera is
+    // left out of the screen's picture.
+    int target = 0;
 
     // Viewport in screen pixels, top-left origin.
     Rect pixel_rect(int screen_w, int screen_h) const;

@@ -102,6 +102,25 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
     }
 }
 
+// One camera's world commands in drawing order, appended to `out`. The index breaks the last
+// ties, so this sort is as stable as a stable sort.
+template <class Key>
+void append_world(const Scene& scene, const Camera& cam, int sw, int sh, std::vector<DrawCommand>& items,
+                  std::vector<Key>& keys, DrawList& out) {
+    items.clear();
+    keys.clear();
+    collect_world(scene, cam, sw, sh, items, keys);
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        if (a.sub != b.sub) return a.sub < b.sub;
+        return a.index < b.index;
+    });
+    for (const Key& k : keys) out.commands.push_back(std::move(items[k.index]));
+}
+
+void draw_canvases(const Scene& scene, int sw, int sh, DrawList& out);
+
 }  // namespace
 
 void Engine::build_draw_list(DrawList& out) const {
@@ -113,7 +132,7 @@ void Engine::build_draw_list(DrawList& out) const {
     std::vector<Camera*> cams;
     for (auto* o : scene_->objects())
         if (!o->destroyed() && o->active())
-            if (auto* c = o->get<Camera>()) cams.push_back(c);
+            if (auto* c = o->get<Camera>(); c && c->target == 0) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     auto& items = draw_items_;
@@ -123,20 +142,29 @@ void Engine::build_draw_list(DrawList& out) const {
         bg.dst = bg.clip = cam->pixel_rect(sw, sh);
         bg.tint = cam->background;
         out.commands.push_back(std::move(bg));
-        items.clear();
-        keys.clear();
-        collect_world(*scene_, *cam, sw, sh, items, keys);
-        // The index breaks the last ties, so this sort is as stable as a stable sort.
-        std::sort(keys.begin(), keys.end(), [](const DrawSortKey& a, const DrawSortKey& b) {
-            if (a.order != b.order) return a.order < b.order;
-            if (a.serial != b.serial) return a.serial < b.serial;
-            if (a.sub != b.sub) return a.sub < b.sub;
-            return a.index < b.index;
-        });
-        for (const DrawSortKey& k : keys) out.commands.push_back(std::move(items[k.index]));
+        append_world(*scene_, *cam, sw, sh, items, keys, out);
     }
 
-    for_each_widget(*scene_, sw, sh, [&](SceneObject& o, const UILayout& l) {
+    draw_canvases(*scene_, sw, sh, out);
+}
+
+void Engine::build_camera_list(const Camera& cam, DrawList& out) const {
+    const int sw = screen_w_, sh = screen_h_;
+    out.clear();
+    out.screen_w = sw;
+    out.screen_h = sh;
+    out.background = cam.background;
+    DrawCommand bg;
+    bg.dst = bg.clip = cam.pixel_rect(sw, sh);
+    bg.tint = cam.background;
+    out.commands.push_back(std::move(bg));
+    append_world(*scene_, cam, sw, sh, draw_items_, draw_keys_, out);
+}
+
+namespace {
+
+void draw_canvases(const Scene& scene, int sw, int sh, DrawList& out) {
+    for_each_widget(scene, sw, sh, [&](SceneObject& o, const UILayout& l) {
         auto* r = o.get<UIRect>();
         if (!r) return;
         Rect box = widget_rect(l, o, *r);
@@ -192,5 +220,7 @@ void Engine::build_draw_list(DrawList& out) const {
         }
     });
 }
+
+}  // namespace
 
 }  // namespace lb

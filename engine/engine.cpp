@@ -38,6 +38,7 @@ bool Engine::load_scene_now(const std::string& name) {
         log_.line("no scene named " + name);
         return false;
     }
+    for (auto& fn : loading_listeners_) fn(name);
     scene_->destroy_all_but_kept();
     resize_listeners_.clear();
     // A pause belongs to the screen that set it: however that screen is left (quit, replay,
@@ -113,10 +114,14 @@ void Engine::step(const InputFrame& input, double real_seconds) {
         for (size_t i = 0; i < n && i < objs.size(); ++i) {
             SceneObject* o = objs[i];
             auto& comps = o->components();
-            for (size_t k = 0; k < comps.size(); ++k) {
-                if (o->destroyed() || !o->active()) break;
+            // Shown and alive, checked again after every component that ran (it may hide or
+            // destroy its own object).
+            bool live = !comps.empty() && !o->destroyed() && o->active();
+            for (size_t k = 0; live && k < comps.size(); ++k) {
                 Component* c = comps[k].get();
-                if (c->started_ && c->enabled) (c->*phase)();
+                if (!c->started_ || !c->enabled) continue;
+                (c->*phase)();
+                live = !o->destroyed() && o->active();
             }
         }
     };
@@ -127,7 +132,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
         if (o->destroyed()) continue;  // its sequences end with it at the end of the frame
         auto& comps = o->components();
         for (size_t k = 0; k < comps.size(); ++k)
-            if (comps[k]->created_) comps[k]->run_timers();
+            if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
     each_live(&Component::late_tick);
     scene_->run_timed_destroys(time_.clock);

@@ -19,6 +19,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/offscreen.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -40,6 +41,8 @@ struct EngineDesc {
     // platform has none (the browser).
     bool worker_threads = true;
 };
+
+class Camera;
 
 class Engine {
 public:
@@ -90,10 +93,19 @@ public:
     bool load_scene_now(const std::string& name);
     const std::string& current_scene() const { return current_scene_; }
     void on_scene_loaded(std::function<void(const std::string&)> fn) { scene_listeners_.push_back(std::move(fn)); }
+    // Called just before a scene is built, while the old one still stands.
+    void on_scene_loading(std::function<void(const std::string&)> fn) { loading_listeners_.push_back(std::move(fn)); }
 
     void step(const InputFrame& input, double real_seconds);
     Color letterbox{0.07f, 0.08f, 0.11f, 1};  // the bars around the cameras' viewports
     void build_draw_list(DrawList& out) const;
+    // What one camera sees (its background and world pictures, no canvases), for a camera that
+    // draws into an off-screen target; the list has the screen's size.
+    void build_camera_list(const Camera& camera, DrawList& out) const;
+
+    // Off-screen drawing, when the shell has a renderer (not owned; null without one).
+    void set_offscreen(OffscreenDrawing* o) { offscreen_ = o; }
+    OffscreenDrawing* offscreen() const { return offscreen_; }
 
     void set_app_state(std::unique_ptr<AppState> s) { app_state_ = std::move(s); }
     template <class T>
@@ -113,6 +125,7 @@ private:
     std::unique_ptr<MemoryPreferenceStore> own_prefs_;
     PreferenceStore* prefs_;
     std::unique_ptr<AppState> app_state_;
+    OffscreenDrawing* offscreen_ = nullptr;
     std::unique_ptr<Scene> scene_;  // after audio: sources stop their voices on the way out
     int screen_w_, screen_h_;
     std::string language_;
@@ -121,7 +134,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
-    std::vector<std::function<void(const std::string&)>> scene_listeners_;
+    std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 
     // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's
     // commands as collected, and the small keys that are sorted instead of the commands.

@@ -21,6 +21,9 @@ public:
         uint32_t rot = uint32_t(old >> 59u);
         return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
     }
+    // The whole state: a generator set to a state it had draws what it drew from there on.
+    uint64_t state() const { return state_; }
+    void set_state(uint64_t state) { state_ = state; }
     // Uniform integer in [lo, hi); lo when the range is empty.
     int range(int lo, int hi) {
         if (hi <= lo) return lo;

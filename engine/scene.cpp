@@ -90,10 +90,19 @@ void Component::run_timers() {
 SceneObject::SceneObject(Scene& scene, std::string object_name) : name(std::move(object_name)), scene_(scene) {}
 SceneObject::~SceneObject() = default;
 
+void SceneObject::set_active(bool shown) {
+    if (active_ != shown) ++scene_.activity_generation_;
+    active_ = shown;
+}
+
+// Asked for every object every frame, so the walk up the parents is done once per change.
 bool SceneObject::active() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    if (active_generation_ == scene_.activity_generation_) return active_cached_;
+    bool shown = true;
+    for (const SceneObject* o = this; o && shown; o = o->parent_) shown = o->active_;
+    active_generation_ = scene_.activity_generation_;
+    active_cached_ = shown;
+    return shown;
 }
 
 Vec3 SceneObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
@@ -114,6 +123,7 @@ void SceneObject::set_parent(SceneObject* parent) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    ++scene_.activity_generation_;
     if (parent_) parent_->children_.push_back(this);
     set_position(world);
 }
@@ -195,6 +205,7 @@ SceneObject& Scene::spawn(const SceneObject& templ, Vec3 position, SceneObject* 
     size_t first_new = pending_create_.size();
     SceneObject& copy = clone_tree(templ, parent);
     copy.active_ = true;
+    ++activity_generation_;
     copy.set_position(position);
     copy.local_euler_ = {};
     if (!building) {
@@ -256,6 +267,7 @@ void Scene::remove_now(SceneObject* obj) {
         if (!child->pending_destroy_) {
             Vec3 world = child->position(), euler = child->euler();
             child->parent_ = nullptr;
+            ++activity_generation_;
             child->local_ = world;
             child->local_euler_ = euler;
         }

@@ -67,6 +67,7 @@ public:
     void invoke_after(double seconds, std::function<void()> fn);
     void stop_all_sequences();
     bool has_sequences() const { return !tasks_.empty(); }
+    bool has_timers() const { return !tasks_.empty() || !delayed_.empty(); }
 
     // Among components starting in the same frame, lower values start first.
     int start_order = 0;
@@ -125,7 +126,7 @@ public:
     // Shown flag. An object is shown in the hierarchy only when it and every parent are shown.
     bool active_self() const { return active_; }
     bool active() const;  // in the hierarchy
-    void set_active(bool shown) { active_ = shown; }
+    void set_active(bool shown);
 
     // Positions: world values are derived from the parent chain (translation only; a parent's
     // rotation does not carry its children, which the game never needs).
@@ -190,6 +191,9 @@ private:
     uint64_t id_ = 0;
     bool active_ = true;
     bool pending_destroy_ = false;
+    // active() as of the scene's activity generation it was worked out in.
+    mutable uint64_t active_generation_ = 0;
+    mutable bool active_cached_ = false;
     Vec3 local_;
     Vec3 local_euler_;
     SceneObject* parent_ = nullptr;
@@ -240,6 +244,8 @@ private:
 
     Engine& engine_;
     uint64_t next_id_ = 1;
+    // Changes whenever a shown flag or a parent changes: what SceneObject::active() caches by.
+    uint64_t activity_generation_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<SceneObject*> pending_create_;

@@ -8,7 +8,7 @@ Camera* main_camera(const Scene& scene) {
     Camera* best = nullptr;
     for (auto* o : scene.objects()) {
         if (o->destroyed() || !o->active()) continue;
-        if (auto* c = o->get<Camera>())
+        if (auto* c = o->get<Camera>(); c && c->target == 0)
             if (!best || c->depth < best->depth) best = c;
     }
     return best;

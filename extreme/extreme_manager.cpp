@@ -24,24 +24,10 @@ void ExtremeBox::on_create() {
 
 void ExtremeBox::on_start() {
     BM = game::find<BoxManager>(scene(), "BoxManager");
-    dress();
+    // The selected costume, and its cover when it has one (extreme boxes never hold a coin, so
+    // nothing hides the cover again).
+    if (auto* shop = BM.get()) shop->SetCostume2(sr_, Cover.get(), *this);
     gm = game::find<GamePlayManager>(scene(), "GameManager");
-}
-
-// The selected costume's picture, and its cover when it has one (extreme boxes never hold a
-// coin, so nothing hides the cover again).
-void ExtremeBox::dress() {
-    auto* shop = BM.get();
-    if (!shop) return;
-    int costume = shop->safe_costume();
-    if (sr_) sr_->image = shop->BoxSprites[size_t(costume)];
-    int cover = BoxManager::cover_index(costume);
-    if (auto* c = Cover.get(); c && cover >= 0) {
-        if (auto* cs = c->get<Sprite>()) cs->image = "box_cover_" + std::to_string(cover);
-    } else {
-        game::show(Cover, false);
-        hasCover = false;
-    }
 }
 
 void ExtremeBox::tick() {

@@ -57,7 +57,6 @@ public:
     Animator* animator() const { return ani_; }
 
 private:
-    void dress();
     Sprite* sr_ = nullptr;
     Animator* ani_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/ui.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
 #include "gamekit/kit.h"
@@ -50,6 +51,24 @@ void GameSettings::tick() {
         }
     }
     On = show_sound_switch(engine(), SoundOn, SoundOff);
+    show_symbol_switch();
+}
+
+void GameSettings::show_symbol_switch() {
+    const bool on = shared(*this).saved.ShowSymbols != 0;
+    game::set_text(SymbolsLabel, game::tr(engine(), on ? game::Text{"기호 켜짐", "Symbols on"}
+                                                        : game::Text{"기호 꺼짐", "Symbols off"}));
+    if (auto* b = Symbols.get())
+        if (auto* img = b->get<UIImage>()) img->color = on ? Color{0.35f, 0.6f, 1.0f, 1} : Color{0.6f, 0.62f, 0.66f, 1};
+}
+
+void GameSettings::SymbolControl() {
+    play("MenuClick");
+    pop(Symbols);
+    auto& saved = shared(*this).saved;
+    saved.ShowSymbols = saved.ShowSymbols != 0 ? 0 : 1;
+    if (DM) DM->SaveSymbols();
+    show_symbol_switch();
 }
 
 void GameSettings::SettingStart() {

@@ -16,6 +16,7 @@ public:
     ObjRef SoundOn, SoundOff;    // the switch's buttons: shown while sound is off / on
     ObjRef HowtoView;            // shown while the how-to pages are open
     ObjRef Shop;                 // the shop panel (the shop object's first child)
+    ObjRef Symbols, SymbolsLabel;  // the symbols switch and the label that says its state
     bool On = true;              // sound is on
     bool setting = false;        // the panel is open
     CompRef<DataManager> DM;
@@ -28,11 +29,14 @@ public:
     void RePlay();
     void SoundControl();
     void QuitBtn();
+    // Shapes on the boxes and the truck on or off, saved at once.
+    void SymbolControl();
 
     // The app left the player's sight (focus lost, page hidden): open the panel and wait.
     void pause_for_absence();
 
 private:
+    void show_symbol_switch();
     void play(const char* sound);
     static void pop(const ObjRef& button);
 };

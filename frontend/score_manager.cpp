@@ -32,6 +32,10 @@ void ScoreManager::SetScore() {
     EndTruck = float(gm ? gm->Trucks : 0);
     int previous = gm ? gm->savedScore : 0;
     set_text(HS, std::to_string(previous));
+    // The best shown is the one from before this game: once beaten, it says so.
+    set_text(HSLabel, game::tr(engine(), vals.play.score > previous ? game::Text{"이전 최고 점수", "PREVIOUS BEST"}
+                                                                     : game::Text{"최고 점수", "BEST"}));
+    set_text(Reason, game::tr(engine(), loss_reason()));
     scoreSpeed = EndScore / 10000.f;
     if (std::floor(scoreSpeed) == 0) scoreSpeed = 1;
     on = true;
@@ -45,6 +49,12 @@ void ScoreManager::SetScore() {
                             {"new_record", vals.play.score > previous},
                             {"coins_added", int64_t(vals.play.CoinGet)},
                             {"coins_total", int64_t(vals.saved.TotalCoin)}});
+}
+
+game::Text ScoreManager::loss_reason() const {
+    if (gm && gm->timeOver) return {"트럭이 도착해 버렸어요!", "The truck reached the bay!"};
+    if (gm && gm->wrongTap == GamePlayManager::WrongTap::Order) return {"순서가 틀렸어요!", "Out of number order!"};
+    return {"다른 색 상자를 눌렀어요!", "A box of another colour!"};
 }
 
 void ScoreManager::tick() {

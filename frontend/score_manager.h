@@ -5,6 +5,7 @@
 #include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/task.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -16,6 +17,8 @@ public:
     CompRef<GamePlayManager> gm;      // the play controller
     ObjRef HS, CS, MaxCombo, Trucks;  // text widgets: best before, the count-up, best combo, trucks
     ObjRef NewRecord;                 // the new-record mark, hidden until stamped
+    ObjRef HSLabel;                   // the label of HS: "best", or "previous best" once beaten
+    ObjRef Reason;                    // text widget: why the game ended
     float scoreSpeed = 1;             // growth of the count-up parameter per second
     float movingScore = 0;            // the value the count-up has reached
     float EndScore = 0, EndCombo = 0, EndTruck = 0;  // the game's score, best combo and trucks
@@ -31,6 +34,8 @@ public:
     Task updateHighScore();
     void AddLeaderboard();
     void ShowLeaderboardUI();
+    // What lost the game, in both languages.
+    game::Text loss_reason() const;
 };
 
 }  // namespace lb

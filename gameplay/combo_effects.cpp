@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -11,6 +12,11 @@ void ComboText::on_start() {
     time = 0;
     once = true;
     if (auto* t = object().get<WorldText>()) t->text = std::to_string(shared(*this).play.combo);
+    if (auto* label = object().find_child("ComboLabel"))
+        if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), {"콤보", "COMBO"});
+    // One number on the board: the new count takes the place of the one still floating.
+    for (auto* o : scene().objects())
+        if (o != &object() && !o->destroyed() && o->active() && o->get<ComboText>()) scene().destroy(*o);
 }
 
 void ComboText::tick() {
@@ -27,6 +33,7 @@ void ComboText::tick() {
     Vec3 p = object().position();
     object().set_position({p.x, p.y + 2.5f * engine().time().delta, p.z});
     object().anim_alpha = 1.f - std::min(1.f, time / 0.4f) * 0.4f;
+    if (auto* label = object().find_child("ComboLabel")) label->anim_alpha = object().anim_alpha;
     if (time > 0.4f) scene().destroy(object());
 }
 

@@ -1,5 +1,6 @@
-// The combo effects spawned from the seventh tap of a combo: a floating number that plays the
-// ever-rising "Combo" sound, and a burst of particles. Both go after 0.4 s.
+// The combo effects spawned from the seventh tap of a combo: a floating number under a "COMBO"
+// label that plays the ever-rising "Combo" sound (a new one takes the place of the last, so the
+// player reads one number, not a stack), and a burst of particles. Both go after 0.4 s.
 #pragma once
 #include "engine/scene.h"
 

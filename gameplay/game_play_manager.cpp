@@ -116,7 +116,7 @@ void GamePlayManager::tick() {
     }
     // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
     //    is due or running is used up.
-    if (play.score > scoreStep * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
+    if (int64_t(play.score) > int64_t(scoreStep) * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
         ExtremeOn = true;
         engine().log().line(std::to_string(scoreStep) + "extremeOn");
         if (TM) TM->ExtremeTime = true;

@@ -67,6 +67,9 @@ public:
     float readySpeed = tuning::kReadySpeed;  // the ready banner's slide; 0 once "go" shows
     bool soundOnce = true;             // the ready sound is still to play
     bool timeOver = false;             // lost by the truck's arrival (picks the game-over sequence)
+    // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
+    // out of its number order on the extreme board.
+    enum class WrongTap { Colour, Order } wrongTap = WrongTap::Colour;
     int feverCount = 0;                // the fever gauge: scoring taps since the last fever
     int maxCount = tuning::kFeverTaps;  // the gauge value that calls the gold truck
     ObjRef fever;                      // the gauge's slider
@@ -85,6 +88,7 @@ public:
     bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
     ObjRef BombBtn;                    // the bomb button, shown while the bomb may be used
     bool canBomb = false;              // the bomb is still to use
+    ObjRef bombBlast;                  // template: the flash and sparks of the bomb, over the board
     ObjRef TSBuy, FMBuy, CBBuy;        // markers: an item was bought in this scene's shop
     ObjRef TSOn, FMOn;                 // markers: the slow truck / longer fever is on this game
     ObjRef Shop;                       // the in-game shop panel (the shop object's first child)
@@ -156,8 +160,7 @@ private:
     void resolve_hit(const RayHit& hit, bool& wrong);
     void resolve_box(SceneObject& obj, bool& wrong);
     void resolve_extreme(SceneObject& obj, bool& wrong);
-    bool hide_normal_board_at_extreme_ = false;
-    void wrong_tap();
+    void wrong_tap(WrongTap why = WrongTap::Colour);
     void colour_cleared();
     void common_tail(SceneObject& hit);
     void game_over_entry();

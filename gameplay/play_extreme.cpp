@@ -1,5 +1,6 @@
 // Extreme mode on the play controller's side: the start and the end of an episode, and the tap
 // on a numbered box, which must be the next number of the truck's colour.
+#include "data/saturating.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -32,12 +33,11 @@ void GamePlayManager::ExtremeStart() {
         scene().destroy(*pack);
         play.FieldPackLimit -= 1;
     }
-    // An episode begun by the clear bomb has no tapped box whose animation would take the
-    // normal board away.
-    if (hide_normal_board_at_extreme_) {
-        hide_normal_board_at_extreme_ = false;
-        show(NormalBoard, false);
-    }
+    // The normal board leaves now. Its last tapped box would take it away at the end of its
+    // bounce, but an episode begun by the clear bomb has no such box, and on a slow phone the
+    // bounce can end before the episode has begun; left up, its boxes would show (and take taps)
+    // between the extreme ones.
+    show(NormalBoard, false);
     extreme_episodes += 1;
     engine().events().emit(engine().time().frame, "extreme_start",
                            {{"episode", int64_t(extreme_episodes)}, {"drive", double(TM ? TM->duration : 0.f)}});
@@ -70,7 +70,9 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     int* remaining = EM ? EM->max_count_of(goal) : nullptr;
     if (!box || !current || !remaining || box->BoxIndex != goal || box->BoxOrderNum != *current) {
         report_tap(obj, "Extreme", colour, "wrong", 0);
-        wrong_tap();
+        // The right colour out of its number order is a loss of its own kind, and the results say so.
+        const bool right_colour = box && box->BoxIndex == goal;
+        wrong_tap(right_colour ? WrongTap::Order : WrongTap::Colour);
         wrong = true;
         return;
     }
@@ -79,7 +81,7 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     box->Clicked();
     game::show(box->boxNum, false);
     box->DecideColor();
-    play.combo += 1;
+    saturating_add_to(play.combo, 1);
     int before = play.score;
     CalculateScore(play.combo);
     combotime = 0;

@@ -6,6 +6,7 @@
 #include "extreme/extreme_manager.h"
 #include "frontend/score_manager.h"
 #include "gameplay/box.h"
+#include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "gameplay/tuning.h"
@@ -21,6 +22,7 @@ void GamePlayManager::game_over_entry() {
     if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
     if (TM) TM->TruckOver();
     show(GameOverBG, true);
+    if (auto jolt = game::find<GameOverJolt>(scene(), "GameOverJolt")) jolt->Play();
     engine().events().emit(engine().time().frame, "game_over",
                            {{"reason", timeOver ? std::string("time_over") : std::string("wrong_tap")},
                             {"score", int64_t(play.score)},

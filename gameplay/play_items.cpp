@@ -47,13 +47,13 @@ void GamePlayManager::ItemCheck() {
 
 // The bomb refreshes the board in play. Between the extreme trigger and the truck switch that
 // brings the extreme board in, that is still the normal board: the extreme counters stay at 0
-// for the episode's own numbering, and as no tapped box will take the normal board away, the
-// episode's start hides it.
+// for the episode's own numbering (the episode's start takes the normal board away).
 void GamePlayManager::BombClick() {
     if (!canBomb || gameover || ready || once) return;  // once per game, and only in play
     auto& play = counters();
     PlaySound("BombBtn");
     canBomb = false;
+    if (auto* blast = bombBlast.get()) scene().spawn(*blast, {0, -5.4f, -0.5f});
     for (auto* coin : scene().find_all_with_tag("Coin")) {
         if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
         scene().destroy(*coin);
@@ -76,7 +76,6 @@ void GamePlayManager::BombClick() {
                 if (auto* b = o->get<Box>()) b->DecideColor();
                 if (auto* a = o->get<Animator>()) a->reset();
             }
-        if (ExtremeOn) hide_normal_board_at_extreme_ = true;
     }
     show(BombBtn, false);
     CheckBoxes();

@@ -127,7 +127,8 @@ void GamePlayManager::colour_cleared() {
     engine().events().emit(engine().time().frame, "cleared", {{"colour", int64_t(goal)}});
 }
 
-void GamePlayManager::wrong_tap() {
+void GamePlayManager::wrong_tap(WrongTap why) {
+    if (!gameover) wrongTap = why;  // the first wrong tap of a frame is the one that lost
     PlaySound("WrongClick");
     gameover = true;
 }

@@ -6,8 +6,8 @@
 #include "data/shared_values.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
-#include "gamekit/kit.h"
 #include "extreme/extreme_manager.h"
+#include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/tuning.h"
@@ -168,7 +168,7 @@ void TruckManager::checkMoving() {
 }
 
 void TruckManager::Order() {
-    if (busCount > 8) end_extreme();
+    if (busCount > tuning::kExtremeTrucks - 1) end_extreme();
     run = true;
     Component::start(TruckSwitch());
     ftime = 0;
@@ -189,7 +189,7 @@ Task TruckManager::TruckSwitch() {
 
 ExtremeManager* TruckManager::extreme() const { return EM ? EM->get<ExtremeManager>() : nullptr; }
 
-// The truck switch that follows the 50000-point trigger brings the extreme board in.
+// The truck switch that follows the extreme trigger brings the extreme board in.
 void TruckManager::begin_extreme() {
     ExOnce = false;
     durationbefore = duration;
@@ -207,13 +207,16 @@ void TruckManager::end_extreme() {
     duration = durationbefore;
     ExOnce = true;
     if (auto* em = extreme()) em->SetIdle();
-    engine().events().emit(engine().time().frame, "extreme_end", {{"trucks", int64_t(trucks)}, {"drive", double(duration)}});
+    engine().events().emit(engine().time().frame, "extreme_end",
+                           {{"episode", int64_t(GM ? GM->extreme_episodes : 0)},
+                            {"trucks", int64_t(trucks)},
+                            {"drive", double(duration)}});
     if (GM) GM->ExtremeEnd();
 }
 
 void TruckManager::ExtremeLevelUp() {
     engine().log().line("ExtremeLevelUP");
-    if (durationvalue > 4.9f) durationvalue -= 1;
+    if (durationvalue > tuning::kExtremeDriveFloor) durationvalue -= tuning::kExtremeDriveStep;
 }
 
 bool TruckManager::CheckClearEX(int i) const {

@@ -21,20 +21,22 @@ constexpr float kBox = extreme_layout::kBoxSize;
 
 enum Order : int { kBoard = 0, kCover = 1, kBadge = 2, kNumber = 3 };
 
-// The click: a squeeze and a bounce. Halfway it asks whether the episode is over (by then the
-// truck change after the tap that cleared the ninth truck has ended it), at the end it may take
-// the board away.
+// The click: a squeeze and a bounce. At 0.22 s it asks whether the episode is over, at the end
+// (0.26 s) it may take the board away. The truck change after the tap that cleared the ninth
+// truck ends the episode 0.045 s after the tap, in the first frame past that; the clip may
+// already advance in the tap's own frame, so asking after two of the longest frames (0.1 s
+// each) is what makes sure the end has come even on a slow phone.
 std::shared_ptr<const AnimController> extreme_click() {
     static const auto controller = [] {
         auto c = std::make_shared<AnimController>();
         c->initial = "Idle";
         c->states["Idle"] = AnimClip{.length = 0.1f};
-        AnimClip click{.length = 0.24f};
-        click.scale.keys = {{0, 1}, {0.07f, 0.76f}, {0.16f, 1.1f}, {0.24f, 1}};
-        click.events.push_back({0.12f, [](SceneObject& o) {
+        AnimClip click{.length = 0.26f};
+        click.scale.keys = {{0, 1}, {0.07f, 0.76f}, {0.17f, 1.1f}, {0.26f, 1}};
+        click.events.push_back({0.22f, [](SceneObject& o) {
                                     if (auto* b = o.get<ExtremeBox>()) b->ModeCheck();
                                 }});
-        click.events.push_back({0.24f, [](SceneObject& o) {
+        click.events.push_back({0.26f, [](SceneObject& o) {
                                     if (auto* b = o.get<ExtremeBox>()) b->unClick();
                                 }});
         c->states["Click"] = click;

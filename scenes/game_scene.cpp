@@ -5,11 +5,14 @@
 #include "engine/physics.h"
 #include "extreme/extreme_manager.h"
 #include "frontend/score_manager.h"
+#include "gameplay/alert_edge.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
+#include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
 #include "gameplay/fever_mode_manager.h"
+#include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "frontend/camera_resolution.h"
@@ -22,6 +25,7 @@
 #include "scenes/howto_pages.h"
 #include "scenes/item_offers.h"
 #include "scenes/kept_objects.h"
+#include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
 #include "services/reward_ad_manager.h"
 
@@ -79,7 +83,22 @@ struct Templates {
     SceneObject* coin_burst = nullptr;
     SceneObject* combo_burst = nullptr;
     SceneObject* combo_text = nullptr;
+    SceneObject* bomb_blast = nullptr;
 };
+
+// The bomb going off: a warm flash over the board that fades, and a burst of sparks and chips.
+std::shared_ptr<const AnimController> flash_fade() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimController>();
+        c->initial = "Flash";
+        AnimClip clip{.length = 0.45f};
+        clip.alpha.keys = {{0, 0.9f}, {0.08f, 1}, {0.45f, 0}};
+        clip.scale.keys = {{0, 0.9f}, {0.12f, 1.02f}, {0.45f, 1.05f}};
+        c->states["Flash"] = clip;
+        return c;
+    }();
+    return controller;
+}
 
 // Templates live under a hidden root: never ticked or drawn, only copied.
 Templates build_templates(Scene& s) {
@@ -115,14 +134,34 @@ Templates build_templates(Scene& s) {
         t.combo_burst = &o;
     }
     {
+        // The combo count in warm yellow and its "COMBO" label in white, both with a dark rim,
+        // so they read over every box colour and the golden boxes.
         auto& o = s.create("ComboText", &root);
         auto& text = o.add<WorldText>();
         text.height = 1.35f;
         text.color = {1, 0.93f, 0.35f, 1};
-        text.shadow = {0.35f, 0.15f, 0.05f, 0.9f};
+        text.outline = {0.16f, 0.12f, 0.18f, 1};
+        text.shadow = {0.16f, 0.12f, 0.18f, 0.6f};
         text.order = kEffects + 1;
+        auto& label = s.create("ComboLabel", &o, {0, 0.95f, 0});
+        auto& caption = label.add<WorldText>();
+        caption.height = 0.5f;
+        caption.color = {1, 1, 1, 1};
+        caption.outline = text.outline;
+        caption.order = kEffects + 1;
         o.add<ComboText>();
         t.combo_text = &o;
+    }
+    {
+        auto& o = sprite(s, "BombBlast", &root, {},
+                         {.image = "sunburst", .size = {11.5f, 11.5f}, .tint = {1, 0.9f, 0.55f, 0.9f}, .order = kEffects});
+        o.add<Animator>(flash_fade());
+        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star", .burst = 46, .lifetime = 0.8f, .speed_min = 5,
+                                           .speed_max = 14, .size_start = 0.7f, .size_end = 0.1f, .gravity = -8,
+                                           .color_start = {1, 0.85f, 0.3f, 1}, .color_end = {1, 0.4f, 0.2f, 0},
+                                           .spin = 300, .order = kEffects + 1});
+        o.add<Lifetime>(1.2f);
+        t.bomb_blast = &o;
     }
     {
         auto& o = sprite(s, "Pack", &root, {}, {.image = "pack", .size = {1.98f, 1.98f}, .order = kPack});
@@ -167,6 +206,10 @@ void build_truck(Scene& s, TruckManager*& out) {
     tm.blueTire2 = tyre("blueTire2", 1.63f, "tyre");
     tm.tire1 = tyre("tire1", -1.49f, "tyre");
     tm.tire2 = tyre("tire2", 1.63f, "tyre");
+    // The colour's symbol on the side of the load, where the body shows the truck's colour.
+    sprite(s, "TruckSymbol", &truck, {-0.75f, 0.2f, 0}, {.image = "symbol_heart", .size = {1.1f, 1.1f}, .order = kTruckCab + 1})
+        .add<ColourSymbol>()
+        .above = kTruckCab + 1 - kTruckBody;
     tm.RedAlert = &sprite(s, "RedAlert", &truck, {0, 0, 0},
                           {.image = "truck_alert", .size = {6.09f, 4.01f}, .order = kAlert});
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
@@ -184,7 +227,7 @@ void build_truck(Scene& s, TruckManager*& out) {
 void build_sounds(Scene& s) {
     auto& root = s.create("Sounds");
     for (const char* name : {"BoxClick", "WrongClick", "OK", "Wood", "BuyAfter", "Combo", "ReadySound", "GoSound",
-                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "Stamp", "BombBtn"})
+                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "GameOverSting", "Stamp", "BombBtn"})
         sound(s, name, &root);
     if (auto* bomb = s.find("BombBtn"))
         if (auto* src = bomb->get<AudioSource>()) src->clip = "Bomb";
@@ -201,24 +244,36 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     auto& panel = ui_image(s, "SettingPanel", &root, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     settings.Panel = &panel;
     ui_image(s, "SettingCard", &panel, {0, 0}, {860, 1180}, "panel");
-    ui_label(s, "SettingTitle", &panel, {0, 450}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::accent);
-    icon_button(s, "ResumeBtn", &panel, {0, 170}, 300, "icon_play", [&settings] { settings.SettingEnd(); },
+    ui_label(s, "SettingTitle", &panel, {0, 470}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::heading);
+    // Every button says what it does under it, in the player's language.
+    auto caption = [&](const std::string& name, Vec2 at, game::Text text) -> SceneObject& {
+        return ui_label(s, name, &panel, at, {200, 56}, text, 34, C::ink);
+    };
+    icon_button(s, "ResumeBtn", &panel, {0, 260}, 260, "icon_play", [&settings] { settings.SettingEnd(); },
                 {0.35f, 0.78f, 0.4f, 1});
-    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-250, -170}, 200, "icon_replay", [&settings] { settings.RePlay(); });
-    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {0, -170}, 200, "icon_sound_on",
+    caption("ResumeLabel", {0, 95}, {"계속하기", "Resume"});
+    constexpr float kRowY = -90, kCaptionY = -205;
+    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-300, kRowY}, 170, "icon_replay", [&settings] { settings.RePlay(); });
+    caption("RegameLabel", {-300, kCaptionY}, {"다시 하기", "Replay"});
+    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {-100, kRowY}, 170, "icon_sound_on",
                                      [&settings] { settings.SoundControl(); });
-    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {0, -170}, 200, "icon_sound_off",
+    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {-100, kRowY}, 170, "icon_sound_off",
                                     [&settings] { settings.SoundControl(); }, {0.6f, 0.62f, 0.66f, 1});
-    icon_button(s, "SettingHowto", &panel, {250, -170}, 200, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
+    caption("SoundLabel", {-100, kCaptionY}, {"소리", "Sound"});
+    settings.Symbols = &icon_button(s, "SymbolsBtn", &panel, {100, kRowY}, 170, "icon_symbols",
+                                    [&settings] { settings.SymbolControl(); }, {0.35f, 0.6f, 1.0f, 1});
+    settings.SymbolsLabel = &caption("SymbolsLabel", {100, kCaptionY}, {"기호 켜짐", "Symbols on"});
+    icon_button(s, "SettingHowto", &panel, {300, kRowY}, 170, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
                 {0.35f, 0.75f, 0.45f, 1});
-    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -430}, 170, "icon_exit", [&settings] { settings.QuitBtn(); },
+    caption("HowtoLabel", {300, kCaptionY}, {"게임 방법", "How to play"});
+    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -375}, 160, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
+    caption("QuitLabel", {0, -495}, {"나가기", "Quit"});
     settings.HowtoView = howto.checkObj;
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
-    auto& caption = ui_text(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, "Items for your next game", 38,
-                            {0.42f, 0.4f, 0.45f, 1});
-    caption.add<game::LocalText>("다음 게임에 쓸 아이템", "Items for your next game");
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"}, 38,
+             C::label);
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
@@ -252,6 +307,7 @@ void build_game_scene(Scene& s) {
     gm.packParticle = templ.pack_burst;
     gm.comboParticle = templ.combo_burst;
     gm.comboText = templ.combo_text;
+    gm.bombBlast = templ.bomb_blast;
 
     TruckManager* tm = nullptr;
     build_truck(s, tm);
@@ -276,6 +332,8 @@ void build_game_scene(Scene& s) {
             box.Packing = templ.pack;
             box.Coin = templ.coin;
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
+            sprite(s, "Symbol", &b, {0, 0.05f, 0}, {.image = "symbol_heart", .size = {0.86f, 0.86f}, .order = kCover + 1})
+                .add<ColourSymbol>();
             sprite(s, "Shadow", &b, {0.05f, -0.88f, 0},
                    {.image = "box_shadow", .size = {2.0f, 0.45f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             gm.BoxObj.push_back(&b);
@@ -312,10 +370,19 @@ void build_game_scene(Scene& s) {
                          {.image = "white", .size = {10.8f, 19.2f}, .tint = C::shade, .order = kGameOverShade});
     shade.set_active(false);
     gm.GameOverBG = &shade;
+    // The flash over everything of the world when the game is lost; the jolt also shakes the camera.
+    auto& flash = sprite(s, "GameOverJolt", nullptr, {0, 0, -2},
+                         {.image = "white", .size = {10.8f, 19.2f}, .tint = {1, 0.3f, 0.25f, 0}, .order = kBanner + 5});
+    flash.get<Sprite>()->enabled = false;
+    flash.add<GameOverJolt>().camera = &cam_obj;
 
     // ---- Head-up display ------------------------------------------------------------------
     auto& canvas = s.create("Canvas");
     canvas.add<Canvas>().camera = &cam_obj;
+    // First, so the HUD draws over it: the red edge of a truck about to arrive.
+    auto& edge = ui_image(s, "AlertEdge", &canvas, {0, 0}, {1080, 1920}, "alert_edge", {1, 1, 1, 0});
+    edge.get<UIImage>()->takes_touches = false;
+    edge.add<AlertEdge>().truck = &tm->object();
     ui_image(s, "HudPanel", &canvas, {0, 845}, {1060, 210}, "hud_panel").get<UIImage>()->takes_touches = false;
     // Top row: sound, score, pause (the pause button is made with the panel below). Second row:
     // the best score on the left, the coins on the right. Every number has its own box clear
@@ -349,19 +416,24 @@ void build_game_scene(Scene& s) {
     gm.fever4 = indicator("fever4", {0, 610}, 92);
     gm.fever5 = indicator("fever5", {140, 600}, 80);
 
-    // Item markers and the bomb button (shown by the items).
-    auto marker = [&](const std::string& name, Vec2 pos, const std::string& image) -> SceneObject* {
-        auto& o = ui_image(s, name, &canvas, pos, {90, 90}, image);
+    // Item markers and the bomb button (shown by the items). An item on in this game sits on a
+    // dark disc; one bought here for the next game on a green disc with a tick.
+    auto marker = [&](const std::string& name, Vec2 pos, const std::string& image, bool bought) -> SceneObject* {
+        Color base = bought ? Color{0.36f, 0.74f, 0.42f, 1} : Color{0.22f, 0.18f, 0.26f, 0.8f};
+        auto& o = ui_image(s, name, &canvas, pos, {96, 96}, "btn_round", base);
         o.get<UIImage>()->takes_touches = false;
+        ui_image(s, name + "Icon", &o, {0, 0}, {70, 70}, image).get<UIImage>()->takes_touches = false;
+        if (bought)
+            ui_image(s, name + "Tick", &o, {32, -32}, {44, 44}, "icon_check").get<UIImage>()->takes_touches = false;
         o.set_active(false);
         return &o;
     };
-    gm.TSOn = marker("TSOn", {-470, 600}, "icon_item_slow");
-    gm.FMOn = marker("FMOn", {-370, 600}, "icon_item_fever");
-    gm.TSBuy = marker("TSBuy", {370, 600}, "icon_item_slow");
-    gm.FMBuy = marker("FMBuy", {470, 600}, "icon_item_fever");
-    gm.CBBuy = marker("CBBuy", {470, 500}, "icon_bomb");
-    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 450}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
+    gm.TSOn = marker("TSOn", {-470, 570}, "icon_item_slow", false);
+    gm.FMOn = marker("FMOn", {-365, 570}, "icon_item_fever", false);
+    gm.TSBuy = marker("TSBuy", {260, 570}, "icon_item_slow", true);
+    gm.FMBuy = marker("FMBuy", {365, 570}, "icon_item_fever", true);
+    gm.CBBuy = marker("CBBuy", {470, 570}, "icon_bomb", true);
+    auto& bomb = icon_button(s, "BombButton", &canvas, {-400, 420}, 170, "icon_bomb", [&gm] { gm.BombClick(); },
                              {1.0f, 0.35f, 0.3f, 1});
     bomb.set_active(false);
     gm.BombBtn = &bomb;
@@ -373,20 +445,29 @@ void build_game_scene(Scene& s) {
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
     panel.set_active(false);
     gm.GameOver = &panel;
-    ui_label(s, "ResultTitle", &panel, {0, 440}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::accent);
-    ui_label(s, "ScoreLabel", &panel, {0, 320}, {600, 60}, {"점수", "SCORE"}, 44, {0.5f, 0.5f, 0.55f, 1});
+    // Title and why the game ended; the score counting up; the three rows, with the new-record
+    // stamp landing beside their short numbers; the item chips; replay and ranking.
+    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
+    results.Reason = &ui_text(s, "ResultReason", &panel, {0, 390}, {800, 56}, "", 40, C::alarm);
+    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, {"점수", "SCORE"}, 44, C::label);
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
-    auto row = [&](const std::string& name, float y, game::Text label) -> SceneObject* {
-        ui_label(s, name + "Label", &panel, {-190, y}, {420, 70}, label, 46, {0.45f, 0.45f, 0.5f, 1}, TextAlign::Right);
+    auto row = [&](const std::string& name, float y) -> SceneObject* {
         return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
     };
-    results.HS = row("HS", 60, {"최고 점수", "BEST"});
-    results.MaxCombo = row("MaxCombo", -40, {"최대 콤보", "MAX COMBO"});
-    results.Trucks = row("Trucks", -140, {"보낸 트럭", "TRUCKS"});
-    auto& stamp = ui_image(s, "NewRecord", &panel, {255, 330}, {330, 200}, "stamp_record");
+    auto row_label = [&](const std::string& name, float y, game::Text label) -> SceneObject& {
+        return ui_label(s, name, &panel, {-190, y}, {420, 70}, label, 46, C::label, TextAlign::Right);
+    };
+    // The best's label belongs to the results: "best", or "previous best" once this game beat it.
+    results.HSLabel = &ui_text(s, "HSLabel", &panel, {-190, 75}, {420, 70}, "BEST", 46, C::label, TextAlign::Right);
+    results.HS = row("HS", 75);
+    row_label("MaxComboLabel", -20, {"최대 콤보", "MAX COMBO"});
+    results.MaxCombo = row("MaxCombo", -20);
+    row_label("TrucksLabel", -115, {"보낸 트럭", "TRUCKS"});
+    results.Trucks = row("Trucks", -115);
+    auto& stamp = ui_image(s, "NewRecord", &panel, {330, -65}, {260, 158}, "stamp_record");
     stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
-    stamp.get<UIImage>()->rotation = 12;
+    stamp.get<UIImage>()->rotation = 10;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
     icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
@@ -400,7 +481,8 @@ void build_game_scene(Scene& s) {
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-30, 0}, {260, 110}, {"이번 게임 코인", "COINS THIS GAME"}, 36, {0.45f, 0.4f, 0.3f, 1});
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 34,
+             {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();

@@ -54,7 +54,7 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
                   std::function<void()> next, std::function<void()> previous, std::function<void()> close) {
     auto& p = ui_image(s, name, &parent, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.72f});
     ui_image(s, name + "Card", &p, {0, 0}, {980, 1560}, "panel");
-    ui_text(s, name + "Title", &p, {0, 680}, {900, 110}, text.title, 78, C::accent);
+    ui_text(s, name + "Title", &p, {0, 680}, {900, 110}, text.title, 78, C::heading);
     float y = 440;
     for (size_t i = 0; i < text.rows.size(); ++i) {
         const Row& r = text.rows[i];

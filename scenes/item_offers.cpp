@@ -125,21 +125,21 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
 
 void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm) {
     const std::function<void()> sale[] = {[&gm] { gm.TruckBuy(); }, [&gm] { gm.FeverBuy(); }, [&gm] { gm.BombBuy(); }};
-    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {930, 130});
-    float x = -310;
+    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {870, 130});
+    float x = -293;
     for (size_t i = 0; i < 3; ++i) {
         const ItemLook& look = kLooks[i];
         std::string name = prefix + look.key;
-        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {290, 130});
-        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {290, 130}, "btn_wide", sale[i], look.base);
+        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {276, 130});
+        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {276, 130}, "btn_wide", sale[i], look.base);
         game::act_on_lift(buy);
-        no_touch(kit::ui_image(s, name + "Icon", &buy, {-88, 0}, {96, 96}, look.icon));
-        local_text(s, name + "Name", buy, {45, 27}, {190, 48}, look.name, 30, C::white);
+        no_touch(kit::ui_image(s, name + "Icon", &buy, {-84, 0}, {90, 90}, look.icon));
+        local_text(s, name + "Name", buy, {48, 27}, {168, 48}, look.name, 29, C::white);
         no_touch(kit::ui_image(s, name + "Coin", &buy, {15, -26}, {44, 44}, "icon_coin"));
         kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38, C::white);
-        auto& bought = bought_mark(s, chip, name, {0, 0}, {290, 130}, 36);
+        auto& bought = bought_mark(s, chip, name, {0, 0}, {276, 130}, 36);
         track(chip, look.item, buy, bought);
-        x += 310;
+        x += 293;
     }
 }
 

@@ -50,6 +50,10 @@ inline constexpr Color white{1, 1, 1, 1};
 inline constexpr Color cream{1.0f, 0.97f, 0.9f, 1};
 inline constexpr Color gold{1.0f, 0.78f, 0.16f, 1};
 inline constexpr Color accent{1.0f, 0.55f, 0.15f, 1};
+// Headings and labels on the light cards: dark enough for 4.5:1 against them.
+inline constexpr Color heading{0.72f, 0.27f, 0.0f, 1};
+inline constexpr Color label{0.36f, 0.37f, 0.42f, 1};  // secondary labels on the light cards
+inline constexpr Color alarm{0.75f, 0.12f, 0.1f, 1};   // what went wrong, on the light cards
 inline constexpr Color shade{0, 0, 0, 0.55f};
 }  // namespace colors
 

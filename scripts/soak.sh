@@ -33,6 +33,9 @@ while ((SECONDS < end)); do
   runs=$((runs + 1))
   seed=$((seed + 1))
 done
+# What the runs saved loads cleanly at the end (a bot that never misses may never reach a result).
+shown=$("$program" prefs show --prefs "$dir/prefs.txt" 2>&1) || { echo "soak: the saved file does not load: $shown" >&2; exit 1; }
+grep -q '^first int 1$' <<<"$shown" || { echo "soak: the saved file lacks the first run's setup: $shown" >&2; exit 1; }
 # Coins are saved when a game reaches its results; a bot that never misses may play one game the
 # whole soak and never get there.
 if ((results > 0)); then

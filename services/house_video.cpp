@@ -86,7 +86,8 @@ void HouseVideo::build() {
     // Fever: the gold truck drives past while golden boxes pop.
     auto& fever = overlay::node(s, "VideoFever", screen, {0, 0}, {10, 10});
     fever_ = &fever;
-    overlay::image(s, "VideoFeverBanner", fever, {0, 560}, {760, 250}, "banner_fever");
+    const bool ko = game::korean(e);
+    overlay::image(s, "VideoFeverBanner", fever, {0, 560}, {760, 250}, ko ? "banner_fever_ko" : "banner_fever");
     auto& truck = overlay::node(s, "VideoGoldTruck", fever, {-700, 220}, {10, 10});
     gold_truck_ = &truck;
     // The truck as the game draws it: the cab over the whole body picture, two tyres.
@@ -95,7 +96,7 @@ void HouseVideo::build() {
     tyres_.push_back(&overlay::image(s, "VideoTyre1", truck, {-179, -125}, {126, 126}, "tyre"));
     tyres_.push_back(&overlay::image(s, "VideoTyre2", truck, {196, -125}, {126, 126}, "tyre"));
     for (int i = 0; i < 6; ++i) {
-        Vec2 p{-270.f + float(i % 3) * 270.f, -170.f - float(i / 3) * 250.f};
+        Vec2 p{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
         gold_boxes_.push_back(&overlay::image(s, "VideoGoldBox" + std::to_string(i), fever, p, {200, 200}, "fever_box"));
         auto& plus = overlay::text(s, "VideoPlus" + std::to_string(i), fever, p, {260, 80}, "+1000", 52, kGold);
         plus.shadow = {0, 0, 0, 0.6f};
@@ -105,7 +106,7 @@ void HouseVideo::build() {
     // Extreme: nine numbered boxes tapped in order.
     auto& extreme = overlay::node(s, "VideoExtreme", screen, {0, 0}, {10, 10});
     extreme_ = &extreme;
-    overlay::image(s, "VideoExtremeBanner", extreme, {0, 560}, {760, 250}, "banner_extreme");
+    overlay::image(s, "VideoExtremeBanner", extreme, {0, 560}, {760, 250}, ko ? "banner_extreme_ko" : "banner_extreme");
     const Color tints[5] = {{0.25f, 0.55f, 1, 1}, {1, 0.4f, 0.25f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.65f, 0.4f, 0.95f, 1}};
     const int order[9] = {4, 1, 7, 2, 9, 5, 3, 8, 6};  // the number on each grid cell
     numbered_.resize(9);
@@ -126,7 +127,6 @@ void HouseVideo::build() {
     for (int i = 0; i < 5; ++i) {
         Vec2 p{-360.f + float(i) * 180.f, 60.f};
         auto& box = overlay::image(s, "VideoCostumeBox" + std::to_string(i), costumes, p, {170, 170}, "box");
-        if (i % 2 == 1) overlay::image(s, "VideoWrap" + std::to_string(i), box, {0, 0}, {170, 170}, "pack");
         costume_boxes_.push_back(&box);
     }
 
@@ -134,7 +134,7 @@ void HouseVideo::build() {
     for (auto [name, caption, part] : {std::tuple{"VideoCaptionFever", kFeverCaption, fever_},
                                        std::tuple{"VideoCaptionExtreme", kExtremeCaption, extreme_},
                                        std::tuple{"VideoCaptionCostumes", kCostumeCaption, costumes_}}) {
-        auto& t = overlay::text(s, name, *part.get(), {0, -600}, {900, 180}, game::tr(e, caption), 50, kWhite);
+        auto& t = overlay::text(s, name, *part.get(), {0, -630}, {900, 170}, game::tr(e, caption), 50, kWhite);
         t.shadow = {0, 0, 0, 0.5f};
     }
 
@@ -212,26 +212,28 @@ void HouseVideo::scene_fever(float t) {
         float since = t - at;
         scale(gold_boxes_[i], since < 0 ? pop((t - 0.1f * float(i)) * 3) : 1 - ease_out(since * 4));
         alpha(plus_texts_[i], since < 0 ? 0 : 1 - since / 0.9f);
-        auto p = Vec2{-270.f + float(i % 3) * 270.f, -170.f - float(i / 3) * 250.f};
+        auto p = Vec2{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
         place(plus_texts_[i], {p.x, p.y + 40 + 160 * ease_out(since)});
         if (since >= 0 && since < 1.f / 60 + 1e-4f) cue("BoxClick");
     }
 }
 
 void HouseVideo::scene_extreme(float t) {
-    int tapped = int(std::clamp((t - 0.6f) / 0.45f, -1.f, 9.f));
+    // Box n is tapped at 0.6 + 0.45 n seconds; the ring waits on the next one.
+    int next = 9;
     for (size_t n = 0; n < numbered_.size(); ++n) {
         float since = t - (0.6f + 0.45f * float(n));
         scale(numbered_[n], since < 0 ? pop(t * 3) : 1 - ease_out(since * 5));
+        if (since < 0 && next == 9) next = int(n);
     }
-    if (tapped >= 0 && tapped < 9)
-        if (auto* next = numbered_[size_t(tapped)].get()) {
-            place(ring_, {next->local_position().x, next->local_position().y});
+    if (next < 9)
+        if (auto* box = numbered_[size_t(next)].get()) {
+            place(ring_, {box->local_position().x, box->local_position().y});
             scale(ring_, 1 + 0.08f * std::sin(t * 12));
         }
-    game::show(ring_, tapped >= 0 && tapped < 9);
-    if (tapped != last_tap_ && tapped >= 0 && tapped <= 9) cue("BoxClick");
-    last_tap_ = tapped;
+    game::show(ring_, next < 9);
+    if (next != last_tap_ && next > 0) cue("BoxClick");
+    last_tap_ = next;
 }
 
 void HouseVideo::scene_costumes(float t) {
@@ -242,14 +244,14 @@ void HouseVideo::scene_costumes(float t) {
         int turn = int(t / 0.8f + float(i));
         Color c = colours[size_t(turn % 5)];
         if (c.a <= 0) c = {0.4f + 0.12f * float(turn % 5), 0.7f, 1.0f - 0.15f * float(turn % 5), 1};
-        if (auto* img = o->get<UIImage>()) img->color = c;
-        // A wrap on the box moves with it.
-        for (SceneObject* part : {o, o->first_child()}) {
-            if (!part) continue;
-            part->anim_offset = {0, 30 * std::sin(t * 4 + float(i)), 0};
-            part->anim_rotation = 8 * std::sin(t * 3 + float(i) * 0.7f);
-            part->anim_scale = pop(t * 2 - 0.15f * float(i));
+        if (auto* img = o->get<UIImage>()) {
+            img->color = c;
+            // Each box tries on costumes from the shop in turn.
+            img->image = "box_costume_" + std::to_string(1 + (turn * 7 + int(i) * 9) % 40);
         }
+        o->anim_offset = {0, 30 * std::sin(t * 4 + float(i)), 0};
+        o->anim_rotation = 8 * std::sin(t * 3 + float(i) * 0.7f);
+        o->anim_scale = pop(t * 2 - 0.15f * float(i));
     }
 }
 

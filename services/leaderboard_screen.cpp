@@ -45,13 +45,11 @@ void open_leaderboard_screen(Engine& engine, const std::string& leaderboard_id) 
             screen->Refresh();
             return;
         }
-    SceneObject* holder = nullptr;
     auto& root = overlay::make_root(s, "LeaderboardScreen", {0.05f, 0.06f, 0.1f, 0.72f}, [&engine] {
         if (auto* o = engine.scene().find("LeaderboardScreen"))
             if (auto* screen = o->get<LeaderboardScreen>()) screen->Close();
     });
-    holder = &root;
-    holder->add<LeaderboardScreen>().leaderboard_id = leaderboard_id;
+    root.add<LeaderboardScreen>().leaderboard_id = leaderboard_id;
 }
 
 void LeaderboardScreen::build() {
@@ -59,8 +57,10 @@ void LeaderboardScreen::build() {
     Engine& e = engine();
     auto& root = object();
     auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", {1, 0.98f, 0.93f, 1}, true);
-    overlay::image(s, "LBIcon", panel, {-250, 700}, {110, 110}, "icon_rank", {0.35f, 0.6f, 1.0f, 1});
-    overlay::text(s, "LBTitle", panel, {30, 700}, {420, 120}, game::tr(e, kTitle), 88, kAccent);
+    auto& title = overlay::text(s, "LBTitle", panel, {40, 700}, {440, 120}, game::tr(e, kTitle), 88, kAccent);
+    // The cup sits just left of the title, whatever its length.
+    overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700}, {110, 110},
+                   "icon_rank", {0.35f, 0.6f, 1.0f, 1});
     auto& close = overlay::button(s, "LBClose", panel, {400, 710}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
                                   [this] { Close(); });
     overlay::image(s, "LBCloseIcon", close, {0, 0}, {84, 84}, "icon_close");
@@ -68,8 +68,7 @@ void LeaderboardScreen::build() {
     // The player's name, and a new one at a tap.
     overlay::image(s, "LBNameBar", panel, {0, 560}, {900, 110}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
     overlay::text(s, "LBYou", panel, {-360, 560}, {110, 80}, game::tr(e, kYou), 44, kAccent);
-    name_ = &overlay::text(s, "LBName", panel, {-60, 560}, {480, 80}, "", 46, kInk, TextAlign::Left);
-    name_->object().set_local_position({-60, 560, 0});
+    name_ = &overlay::text(s, "LBName", panel, {-50, 560}, {430, 80}, "", 46, kInk, TextAlign::Left);
     auto& rename = overlay::button(s, "LBRename", panel, {300, 560}, {260, 92}, "btn_wide", {0.35f, 0.75f, 0.45f, 1},
                                    [this] { NewName(); });
     overlay::text(s, "LBRenameLabel", rename, {0, 0}, {230, 70}, game::tr(e, kNewName), 40, {1, 1, 1, 1});

@@ -48,8 +48,9 @@ SceneObject& button(Scene& s, const std::string& name, SceneObject& parent, Vec2
     return o;
 }
 
-float fit_px(std::string_view content, float width, float px) {
-    float widest = 0, line = 0;  // in ems
+namespace {
+float widest_line_ems(std::string_view content) {
+    float widest = 0, line = 0;
     for (size_t i = 0; i < content.size();) {
         auto lead = static_cast<unsigned char>(content[i]);
         size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -57,6 +58,14 @@ float fit_px(std::string_view content, float width, float px) {
         widest = std::max(widest, line);
         i += n;
     }
+    return widest;
+}
+}  // namespace
+
+float text_width(std::string_view content, float px) { return widest_line_ems(content) * px; }
+
+float fit_px(std::string_view content, float width, float px) {
+    float widest = widest_line_ems(content);
     if (widest <= 0 || widest * px <= width) return px;
     return width / widest;
 }

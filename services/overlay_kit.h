@@ -28,6 +28,8 @@ SceneObject& button(Scene& s, const std::string& name, SceneObject& parent, Vec2
 // The largest size up to `px` at which `content` fits `width` reference pixels on one line
 // (an estimate from the glyph classes: digits and Latin about 0.6 em, Hangul about 1 em).
 float fit_px(std::string_view content, float width, float px);
+// The estimated width of the widest line of `content` at `px`.
+float text_width(std::string_view content, float px);
 // Sets a text and shrinks it to fit its widget's width.
 void set_fitted(UIText& t, std::string_view content, float px);
 

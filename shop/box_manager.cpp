@@ -2,58 +2,36 @@
 
 #include "data/pending_items.h"
 #include "data/pref_writes.h"
+#include "data/data_manager.h"
 #include "engine/audio.h"
-#include "gameplay/box.h"
 #include "gamekit/kit.h"
 
 namespace lb {
 
-void BoxManager::on_create() {
-    object().keep_across_loads = true;
+// The picture tables are there from construction: the panel's builder reads them.
+BoxManager::BoxManager() {
     for (int k = 0; k < kCostumes; ++k) BoxSprites[size_t(k)] = k == 0 ? "box" : "box_costume_" + std::to_string(k);
+    for (int c = 0; c < kCovers; ++c) BoxCovers[size_t(c)] = "box_cover_" + std::to_string(c);
 }
+
+void BoxManager::on_create() { object().keep_across_loads = true; }
 
 void BoxManager::on_start() {
     load_pending_items(engine(), shared(*this).shop);
+    DM = game::find<DataManager>(scene(), "DataManager");
+    game::show(DownBtn, true);
+    game::show(UpBtn, false);
+    shopPage = 0;
     Load();
-}
-
-int BoxManager::cover_index(int costume) {
-    // Costumes with a cover, in increasing order of costume number; costume 7 takes the last
-    // cover (21), the others 0..20 in order.
-    static constexpr std::array<int, 22> kWithCover{7,  8,  11, 12, 13, 14, 17, 18, 20, 21, 22,
-                                                    25, 28, 31, 32, 33, 34, 35, 36, 37, 38, 39};
-    int next = 0;
-    for (int c : kWithCover) {
-        if (c == 7) continue;
-        if (c == costume) return next;
-        ++next;
-    }
-    return costume == 7 ? 21 : -1;
-}
-
-void BoxManager::SetCostume(Sprite* sr, SceneObject* cover, Box& b) {
-    int costume = safe_costume();
-    if (costume != SelectedBox && !reported_bad_costume_) {
-        reported_bad_costume_ = true;
-        engine().log().line("BoxCos out of range, wearing costume 0: " + std::to_string(SelectedBox));
-    }
-    if (sr) sr->image = BoxSprites[size_t(costume)];
-    engine().log().line("This Costume Num" + std::to_string(SelectedBox));
-    int c = cover_index(costume);
-    if (c >= 0 && cover) {
-        cover->set_active(true);
-        if (auto* cs = cover->get<Sprite>()) cs->image = "box_cover_" + std::to_string(c);
-    } else {
-        if (cover) cover->set_active(false);
-        b.hasCover = false;
-    }
+    // The panel opens on its items tab; the costume tab waits on its first page.
+    game::show(costume, false);
+    game::show(color, false);
 }
 
 void BoxManager::ShopOff() {
     engine().log().line("ShopOff func");
     PlaySound("MenuClick");
-    game::show(object().first_child(), false);
+    game::show(Shop, false);
 }
 
 void BoxManager::ItemShop() {
@@ -70,6 +48,7 @@ void BoxManager::CostumeShop() {
     game::show(items, false);
     game::show(color, false);
     game::show(costume, true);
+    for (auto& o : others) game::show(o, true);
 }
 
 void BoxManager::ColorShop() {
@@ -78,56 +57,11 @@ void BoxManager::ColorShop() {
     game::show(items, false);
     game::show(costume, false);
     game::show(color, true);
+    for (auto& c : Covers) game::show(c, false);
+    for (auto& o : others) game::show(o, true);
+    Load();
 }
 
 void BoxManager::PlaySound(const std::string& name) { game::play_sound(scene(), name); }
-
-void BoxManager::SelectButton() { write_pref_int(engine(), "BoxCos", SelectedBox); }
-
-void BoxManager::LoadCostumeNum() {
-    if (engine().prefs().has("BoxCos")) SelectedBox = engine().prefs().get_int("BoxCos");
-}
-
-void BoxManager::FirstColor() {
-    for (size_t i = 0; i < 5; ++i) BoxColor()[i] = kDefaultColors[i];
-    SaveColor();
-}
-
-void BoxManager::SaveColor() {
-    for (size_t i = 0; i < 5; ++i) {
-        BoxRed[i] = BoxColor()[i].r;
-        BoxGreen[i] = BoxColor()[i].g;
-        BoxBlue[i] = BoxColor()[i].b;
-    }
-    Save();
-}
-
-void BoxManager::Save() {
-    for (size_t i = 0; i < 5; ++i) {
-        write_float(ColorKeys[i * 3], BoxRed[i]);
-        write_float(ColorKeys[i * 3 + 1], BoxGreen[i]);
-        write_float(ColorKeys[i * 3 + 2], BoxBlue[i]);
-    }
-}
-
-void BoxManager::Load() {
-    auto& prefs = engine().prefs();
-    if (!prefs.has("1Red")) return;
-    for (size_t i = 0; i < 5; ++i) {
-        BoxRed[i] = prefs.get_float(ColorKeys[i * 3]);
-        BoxGreen[i] = prefs.get_float(ColorKeys[i * 3 + 1]);
-        BoxBlue[i] = prefs.get_float(ColorKeys[i * 3 + 2]);
-    }
-    engine().log().line("LoadOn");
-    LoadColor();
-}
-
-void BoxManager::LoadColor() {
-    engine().log().line("In");
-    LoadCostumeNum();
-    for (size_t i = 0; i < 5; ++i) BoxColor()[i] = Color{BoxRed[i], BoxGreen[i], BoxBlue[i], 1};
-}
-
-void BoxManager::write_float(const std::string& key, float v) { write_pref_float(engine(), key, v); }
 
 }  // namespace lb

@@ -1,60 +1,93 @@
 // BoxManager: the shop component on the kept object "BoxManager". It owns the player's box
 // colours (the shared BoxColor), the selected costume and the items bought for the next game,
-// and dresses every board box in the selected costume when the box starts. The shop panel
-// itself (its first child) and its pages come with the shop screens.
+// and it runs the shop panel (its first child): the costume tab's pages, choosing, buying and
+// selecting costumes; the colour tab's five preview boxes and paying for new colours.
+//
+// Every board box and every extreme box asks it for the selected costume when the box starts.
+// Operations are split by concern: shop/box_manager.cpp (start, tabs, sounds),
+// shop/box_costumes.cpp (costumes and covers), shop/box_colours.cpp (colours and their keys).
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/shared_values.h"
+#include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
 namespace lb {
 
 class Box;
+class BoxCostume;
+class DataManager;
+class ExtremeBox;
 
 class BoxManager : public ComponentOf<BoxManager> {
 public:
     static constexpr int kCostumes = 41;
+    static constexpr int kCovers = 22;
+    static constexpr int kPages = 5;
+    static constexpr int kColorPrice = 100;
     static constexpr std::array<Color, 5> kDefaultColors{Color{0.141f, 0.521f, 1.0f, 1.0f},
                                                          Color{1.0f, 0.377f, 0.255f, 1.0f},
                                                          Color{1.0f, 0.8f, 0.067f, 1.0f},
                                                          Color{0.372f, 1.0f, 0.372f, 1.0f},
                                                          Color{0.863f, 0.438f, 1.0f, 1.0f}};
 
+    // The shop panel and its tab pages (set by the panel's builder).
+    ObjRef Shop;
+    ObjRef items, costume, color;
+    std::vector<ObjRef> others;  // shown whenever the costume or colour tab opens
+    CompRef<DataManager> DM;
+    ObjRef BuyBtn, SelectBtn, DownBtn, UpBtn;
+    int shopPage = 0;
     int SelectedBox = 0;
+    std::string SelectBoxCos = "BoxCos";
+    std::array<ObjRef, kPages> Pages;
+    CompRef<BoxCostume> CheckedBoxCostume;
+    // Box picture of each costume, by costume number; cover picture by cover index.
+    std::array<std::string, kCostumes> BoxSprites;
+    std::array<ObjRef, 5> Covers;  // the cover overlays of the five preview boxes
+    std::array<std::string, kCovers> BoxCovers;
+
+    // Colours: the preview boxes (UI images) and the floats as they go to and come from the store.
+    std::array<ObjRef, 5> Boxes;
     std::array<float, 5> BoxRed{}, BoxGreen{}, BoxBlue{};
     std::array<std::string, 15> ColorKeys{"1Red", "1Green", "1Blue", "2Red", "2Green", "2Blue", "3Red", "3Green",
                                           "3Blue", "4Red", "4Green", "4Blue", "5Red", "5Green", "5Blue"};
-    // Box picture of each costume, by costume number.
-    std::array<std::string, kCostumes> BoxSprites;
 
+    BoxManager();
     void on_create() override;
     void on_start() override;
 
     std::array<Color, 5>& BoxColor() { return shared(*this).shop.BoxColor; }
 
-    // Dresses a board box: its picture, and its cover for a costume that has one.
-    void SetCostume(Sprite* sr, SceneObject* cover, Box& b);
-    // The shop panel and its tab pages (set by the panel's builder).
-    ObjRef Shop;
-    ObjRef items, costume, color;
-
-    // Closes the shop panel (its first child).
+    // Costume tab.
+    void DownBtnClick();
+    void UpBtnClick();
+    // Dresses a board box / an extreme box: its picture, and its cover for a costume that has one.
+    void SetCostume(Sprite* sr, SceneObject* obj, Box& b);
+    void SetCostume2(Sprite* sr, SceneObject* obj, ExtremeBox& b);
+    void BuyCostume();
+    void SelectButton();
+    void LoadCostumeNum();
+    void SelectCostume(SceneObject* obj);
     void ShopOff();
-    // Tab buttons: show one page, hide the other two.
     void ItemShop();
     void CostumeShop();
     void ColorShop();
+    void DecideCover(int i);
     void PlaySound(const std::string& name);
-    void SelectButton();
-    void LoadCostumeNum();
+
+    // Colour tab.
     void FirstColor();
+    void SetColor();
     void SaveColor();
     void Save();
     void Load();
     void LoadColor();
+    void ConfirmColor();
 
     // Items for the next game, 20 coins each (item_shop.cpp). The plain variants serve the title
     // screen's shop, the variants ending in 2 the play scene's; each does nothing but log when
@@ -74,10 +107,16 @@ public:
     static int cover_index(int costume);
     // A costume number that can index the sprite tables; anything stored outside 0..40 is 0.
     int safe_costume() const { return SelectedBox >= 0 && SelectedBox < kCostumes ? SelectedBox : 0; }
+    // The colour a preview box shows now (black for a missing one).
+    Color preview_color(int k) const;
+
+    // Picture and cover of one box; false when the costume has no cover.
+    bool dress(Sprite* sr, SceneObject* cover);
 
 private:
     bool sell_item(Item item, bool in_play_scene);
     bool reported_bad_costume_ = false;
+    void show_page_buttons();
     void write_float(const std::string& key, float v);
 };
 

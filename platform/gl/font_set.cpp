@@ -14,25 +14,16 @@ const char* const kRegularFiles[] = {"NanumSquareRoundR.ttf", "NanumGothic.ttf"}
 const char* const kHangulFiles[] = {"NanumGothicBold.ttf", "NanumGothic.ttf"};
 const char* const kSymbolFiles[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
 
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamsize size = in.tellg();
-    if (size <= 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
-}
-
 }  // namespace
 
 bool FontSet::load(const std::string& dir, std::string* error) {
     auto load_first = [&](auto& names) -> const Face* {
         for (const char* name : names) {
             auto face = std::make_unique<Face>();
-            if (!read_file(dir + "/" + name, face->data)) continue;
-            const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-            if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) continue;
+            std::string ignored;  // a missing file is only a face the next one stands in for
+            if (!face->file.open(dir + "/" + name, &ignored)) continue;
+            const int offset = stbtt_GetFontOffsetForIndex(face->file.data(), 0);
+            if (offset < 0 || !stbtt_InitFont(&face->info, face->file.data(), offset)) continue;
             stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->line_gap);
             loaded_.push_back(std::move(face));
             return loaded_.back().get();

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gl/mapped_file.h"
 #include "stb_truetype.h"
 
 namespace lb {
@@ -50,7 +51,7 @@ public:
 
 private:
     struct Face {
-        std::vector<unsigned char> data;
+        MappedFile file;
         stbtt_fontinfo info{};
         int ascent = 0, descent = 0, line_gap = 0;  // font units
     };

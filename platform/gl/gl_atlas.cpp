@@ -1,8 +1,7 @@
 // Loading the atlas; see gl_atlas.h.
 #include "platform/gl/gl_atlas.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -21,17 +20,16 @@ bool ends_with(const std::string& s, std::string_view tail) {
 
 size_t page_bytes(const AtlasPage& p) { return size_t(p.w) * size_t(p.h) * size_t(bytes_per_texel(p.format)); }
 
-// Checks the header of a native page against its index line; empty when it matches.
-std::string check_native_header(const std::string& path, const AtlasPage& page, std::FILE* f) {
+// Checks a mapped native page against its index line; empty when it matches.
+std::string check_native_page(const std::string& path, const AtlasPage& page, const MappedFile& f) {
     PageHeader header{};
-    if (std::fread(&header, sizeof header, 1, f) != 1 || std::memcmp(header.magic, kPageMagic, 4) != 0)
-        return path + " is not an atlas page";
+    if (f.size() < sizeof header) return path + " is not an atlas page";
+    std::memcpy(&header, f.data(), sizeof header);
+    if (std::memcmp(header.magic, kPageMagic, 4) != 0) return path + " is not an atlas page";
     if (header.w != page.w || header.h != page.h || header.format != uint8_t(page.format) ||
         header.raw_bytes != page_bytes(page))
         return path + " does not match atlas.txt (rebuild lb_assets)";
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size != sizeof header + page_bytes(page)) return path + " is cut short";
+    if (f.size() != sizeof header + page_bytes(page)) return path + " is cut short";
     return {};
 }
 
@@ -97,9 +95,10 @@ bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
 
 GlAtlas::~GlAtlas() { destroy(); }
 
-bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
+bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, std::string* error) {
     destroy();
     dir_ = dir;
+    fetcher_ = fetcher;
     const std::string txt = dir + "/atlas.txt";
     std::ifstream in(txt);
     std::stringstream index;
@@ -113,6 +112,13 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
     for (const AtlasPage& p : pages_) {
+        if (fetcher_) {
+            if (p.w > max_side || p.h > max_side) {
+                *error = p.file + " is larger than this GL's textures (" + std::to_string(max_side) + ")";
+                return false;
+            }
+            continue;  // not files of ours: the fetcher says what arrives
+        }
         const std::string path = dir + "/" + p.file;
         if (p.w > max_side || p.h > max_side) {
             *error = path + " is " + std::to_string(p.w) + "x" + std::to_string(p.h) +
@@ -131,14 +137,12 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
             }
             continue;
         }
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
+        MappedFile f;
+        if (!f.open(path, error)) {
             *error = "cannot read the atlas page " + path + "; was lb_assets built?";
             return false;
         }
-        std::string wrong = check_native_header(path, p, f);
-        std::fclose(f);
-        if (!wrong.empty()) {
+        if (std::string wrong = check_native_page(path, p, f); !wrong.empty()) {
             *error = wrong;
             return false;
         }
@@ -155,9 +159,16 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
         whites_.push_back(w);
     }
 
-    std::vector<unsigned char> texels;
-    if (!read_page(0, texels, error)) return false;
-    upload(0, texels);
+    if (fetcher_) {
+        fetch_textures_.assign(pages_.size(), 0);
+        for (size_t i = 0; i < pages_.size(); ++i) fetcher_->fetch(i, pages_[i]);
+        return true;
+    }
+    {
+        Texels texels;
+        if (!read_page(0, texels, error)) return false;
+        upload(0, texels);
+    }
     next_inline_ = 1;
     threaded_ = thread && pages_.size() > 1;
     if (threaded_) {
@@ -177,7 +188,7 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
     return true;
 }
 
-bool GlAtlas::read_page(size_t page, std::vector<unsigned char>& texels, std::string* error) const {
+bool GlAtlas::read_page(size_t page, Texels& texels, std::string* error) const {
     const AtlasPage& p = pages_[page];
     const std::string path = dir_ + "/" + p.file;
     if (ends_with(p.file, ".png")) {
@@ -188,30 +199,25 @@ bool GlAtlas::read_page(size_t page, std::vector<unsigned char>& texels, std::st
             *error = "cannot read the atlas page " + path;
             return false;
         }
-        texels.assign(pixels, pixels + page_bytes(p));
+        texels.decoded.assign(pixels, pixels + page_bytes(p));
         stbi_image_free(pixels);
         return true;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::string why;
+    if (!texels.file.open(path, &why)) {
         *error = "cannot read the atlas page " + path + " (it went missing while the game ran)";
         return false;
     }
-    std::string wrong = check_native_header(path, p, f);
-    if (wrong.empty()) {
-        texels.resize(page_bytes(p));
-        if (std::fread(texels.data(), 1, texels.size(), f) != texels.size()) wrong = path + " is cut short";
-    }
-    std::fclose(f);
-    if (!wrong.empty()) {
-        texels.clear();
+    if (std::string wrong = check_native_page(path, p, texels.file); !wrong.empty()) {
+        texels.file.close();
         *error = wrong;
         return false;
     }
+    texels.file.prefetch();
     return true;
 }
 
-void GlAtlas::upload(size_t page, const std::vector<unsigned char>& texels) {
+void GlAtlas::upload(size_t page, const Texels& texels) {
     const AtlasPage& p = pages_[page];
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -243,8 +249,37 @@ void GlAtlas::upload(size_t page, const std::vector<unsigned char>& texels) {
 
 void GlAtlas::poll() {
     if (complete() || !error_.empty()) return;
+    if (fetcher_) {
+        for (size_t i = 0; i < pages_.size() && error_.empty(); ++i) {
+            if (textures_[i]) continue;
+            GLuint& tex = fetch_textures_[i];
+            if (!tex) {
+                glGenTextures(1, &tex);
+                GLint previous = 0;
+                glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+                glBindTexture(GL_TEXTURE_2D, tex);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+            }
+            switch (fetcher_->take(i, tex, &error_)) {
+                case PageFetcher::State::Waiting: break;
+                case PageFetcher::State::Ready:
+                    textures_[i] = tex;
+                    tex = 0;
+                    ++uploaded_;
+                    break;
+                case PageFetcher::State::Failed:
+                    if (error_.empty()) error_ = "cannot load the atlas page " + pages_[i].file;
+                    break;
+            }
+        }
+        return;
+    }
     if (!threaded_) {
-        std::vector<unsigned char> texels;
+        Texels texels;
         const size_t page = next_inline_++;
         if (read_page(page, texels, &error_)) upload(page, texels);
         return;
@@ -265,6 +300,10 @@ void GlAtlas::poll() {
 }
 
 bool GlAtlas::finish_loading() {
+    if (fetcher_) {
+        poll();
+        return complete() && error_.empty();
+    }
     while (!complete() && error_.empty()) {
         if (threaded_) {
             std::unique_lock lock(mutex_);
@@ -290,7 +329,11 @@ void GlAtlas::destroy() {
     stop_reader();
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
+    for (GLuint t : fetch_textures_)
+        if (t) glDeleteTextures(1, &t);
     textures_.clear();
+    fetch_textures_.clear();
+    fetcher_ = nullptr;
     pages_.clear();
     whites_.clear();
     images_.clear();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,6 +80,25 @@ TEST_F(HeadlessRunTest, OneSecondWithAScreenshotMakesAFullSizePng) {
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(big_endian_u32(png, 16), 1080u);
     EXPECT_EQ(big_endian_u32(png, 20), 1920u);
+}
+
+// An install that lost a page of its art: the run stops before its first frame and says which
+// file is missing.
+TEST_F(HeadlessRunTest, AMissingPageOfArtIsAnErrorNamingTheFile) {
+    std::string why;
+    if (!EglContext::create(16, 16, &why)) GTEST_SKIP() << "no EGL here: " << why;
+    const char* built = std::getenv("LB_ASSET_DIR");
+    ASSERT_TRUE(built && *built) << "the tests run with LB_ASSET_DIR set";
+    const fs::path assets = dir / "assets";
+    fs::copy(built, assets);
+    const fs::path lost = assets / "page2.lbp";
+    ASSERT_TRUE(fs::remove(lost));
+    HeadlessOptions o;
+    o.seconds = 1;
+    o.asset_dir = assets.string();
+    EXPECT_EQ(run(o), 1);
+    EXPECT_NE(errors.find("cannot read the atlas page " + lost.string()), std::string::npos) << errors;
+    EXPECT_EQ(report.frames, 0);
 }
 
 TEST_F(HeadlessRunTest, RunsTheGivenGameTimeAtTheGivenFrameRate) {

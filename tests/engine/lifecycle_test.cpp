@@ -179,6 +179,39 @@ TEST_F(Lifecycle, DestroyingDuringTicksTakesEffectAfterTheFrame) {
     EXPECT_EQ(lines_with(*journal, "tick"), (Journal{"B tick@3", "E tick@3"}));
 }
 
+// Shown in the hierarchy is remembered between changes: every kind of change is seen at once.
+TEST_F(Lifecycle, ShownInTheHierarchyFollowsEveryChange) {
+    load("Main", [&](Scene& s) {
+        auto& top = s.create("Top");
+        auto& mid = s.create("Mid", &top);
+        s.create("Leaf", &mid);
+        s.create("Hidden").set_active(false);
+    });
+    SceneObject* top = scene().find("Top");
+    SceneObject* mid = scene().find("Mid");
+    SceneObject* leaf = scene().find("Leaf");
+    SceneObject* hidden = scene().find("Hidden");
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool leaf_shown;
+    };
+    const std::vector<Change> changes = {
+        {"all shown", [] {}, true},
+        {"grandparent hidden", [&] { top->set_active(false); }, false},
+        {"grandparent shown", [&] { top->set_active(true); }, true},
+        {"moved under a hidden object", [&] { leaf->set_parent(hidden); }, false},
+        {"that object shown", [&] { hidden->set_active(true); }, true},
+        {"moved back under a hidden parent", [&] { mid->set_active(false), leaf->set_parent(mid); }, false},
+        {"moved to the root", [&] { leaf->set_parent(nullptr); }, true},
+        {"itself hidden", [&] { leaf->set_active(false); }, false},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(leaf->active(), c.leaf_shown) << c.what;
+    }
+}
+
 TEST_F(Lifecycle, DestroyedChildLeavesItsParent) {
     load("Main", [&](Scene& s) {
         auto& parent = s.create("Parent");

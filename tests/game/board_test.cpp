@@ -1,4 +1,5 @@
 // Packs and coins on the board: their limits, the coin's own rules, and the taps on them.
+#include "engine/sprite.h"
 #include "gameplay/coin_manager.h"
 #include "game_fixture.h"
 
@@ -129,6 +130,34 @@ TEST_F(Board, ComboEffectsStartAtTheSeventhTap) {
         EXPECT_EQ(effect, taps == 7) << "after tap " << taps;
         if (counters().combo != taps) break;  // the window ran out while the truck switched
     }
+}
+
+// From the seventh tap on, a quick run of taps shows one combo count that follows the taps, not
+// a stack of numbers, with its label in the player's language and a rim that reads on any box.
+TEST_F(Board, AComboRunShowsOneCountThatUpdates) {
+    play_until_started();
+    truck().run = false;
+    counters().combo = 6;
+    gm().combotime = 0;
+    for (int taps = 0; taps < 4; ++taps) {
+        SceneObject* b = box_of_truck_colour();
+        if (!b) {  // the colour was cleared: the next truck comes within the combo window
+            run_seconds(0.1);
+            b = box_of_truck_colour();
+        }
+        ASSERT_NE(b, nullptr);
+        tap(*b);
+        ASSERT_FALSE(gm().gameover);
+        step();  // the new count starts and takes over from the one before
+        std::vector<SceneObject*> shown;
+        for (auto* o : engine->scene().objects())
+            if (o->name == "ComboText" && o->active() && !o->destroyed()) shown.push_back(o);
+        ASSERT_EQ(shown.size(), 1u) << "after combo " << counters().combo;
+        EXPECT_EQ(shown[0]->get<WorldText>()->text, std::to_string(counters().combo));
+        EXPECT_GT(shown[0]->get<WorldText>()->outline.a, 0.f);
+        EXPECT_EQ(shown[0]->find_child("ComboLabel")->get<WorldText>()->text, "COMBO");
+    }
+    EXPECT_GE(counters().combo, 9);
 }
 
 // While a pack or a coin lies on a box, the whole square the player sees belongs to what lies

@@ -125,6 +125,40 @@ TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
     EXPECT_FALSE(gm().gameover) << "normal play goes on";
 }
 
+// On a slow phone every frame is the longest the clock allows (0.1 s): each board still leaves
+// when the other comes.
+TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
+    play_until_started();
+    counters().score = 50001;
+    step();
+    int colour = truck().TruckIndex;
+    for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
+        SceneObject* b = box_of_truck_colour();
+        if (!b) b = pack_over_truck_colour();
+        ASSERT_NE(b, nullptr);
+        press_at(screen_of(*b));
+        engine->step(touches.take_frame(), 0.1);
+        ASSERT_FALSE(gm().gameover);
+    }
+    for (int i = 0; i < 5; ++i) engine->step(touches.take_frame(), 0.1);
+    ASSERT_TRUE(gm().playEx);
+    EXPECT_FALSE(obj("NormalBoard").active());
+    for (int k = 0; k < 8; ++k) clear_extreme_truck();
+    wait_for_truck();
+    int g = truck().TruckIndex;
+    for (int guard = 0; guard < 64 && em().max_count(g) > 0; ++guard) {
+        SceneObject* b = next_extreme_box();
+        ASSERT_NE(b, nullptr);
+        press_at(screen_of(*b));
+        engine->step(touches.take_frame(), 0.1);
+        ASSERT_FALSE(gm().gameover);
+    }
+    for (int i = 0; i < 5; ++i) engine->step(touches.take_frame(), 0.1);
+    EXPECT_FALSE(gm().playEx);
+    EXPECT_FALSE(obj("ExtremeBoard").active());
+    EXPECT_TRUE(obj("NormalBoard").active());
+}
+
 TEST_F(Extreme, FourEpisodesDriveSevenSixFiveAndFourSeconds) {
     play_until_started();
     gm().level = 5;  // no level-up pending at an episode's first switch
@@ -158,6 +192,16 @@ TEST_F(Extreme, AScoreStepPassedDuringAnEpisodeIsUsedUp) {
     run_seconds(0.1);
     EXPECT_FALSE(gm().playEx) << "no second episode for the step passed during the first";
     EXPECT_EQ(engine->events().of_type("extreme_start").size(), 1u);
+}
+
+TEST_F(Extreme, AtTheTopScoreTheNextStepLiesBeyondReach) {
+    play_until_started();
+    counters().score = INT32_MAX;
+    gm().scoreStep = gm().ExtremeLevel = INT32_MAX / 50000 + 1;  // its threshold does not fit an int
+    int step_before = gm().scoreStep;
+    step();
+    EXPECT_EQ(gm().scoreStep, step_before);
+    EXPECT_FALSE(truck().ExtremeTime);
 }
 
 TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeStartsClean) {

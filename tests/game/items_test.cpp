@@ -1,6 +1,7 @@
 // Items bought with coins: the three sales with their price and refusals, items applied at the
 // start of the next game (and only that one), the clear bomb, purchases kept across a restart,
 // and the buy buttons that act when the finger lifts.
+#include "app/autoplay.h"
 #include "data/pending_items.h"
 #include "engine/audio.h"
 #include "engine/ui_layout.h"
@@ -217,6 +218,8 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         auto second = app();
         EXPECT_TRUE(shared(*second->engine).shop.ClearBomb);
         EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
+        for (int i = 0; i < 60 * 7; ++i) second->engine->step({}, 1.0 / 60);  // the logo, then the menu
+        EXPECT_TRUE(second->engine->scene().find("CBBuy")->active()) << "the title shows it is still bought";
         second->engine->load_scene_now("GameScene");
         second->engine->step({}, 1.0 / 60);
         EXPECT_TRUE(second->engine->scene().find("BombButton")->active());
@@ -248,6 +251,73 @@ TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
     step();
     EXPECT_FALSE(obj("ResultTruckSlow").active());
     EXPECT_TRUE(obj("ResultTruckSlowBought").active());
+}
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+TEST(ItemsOnTheTitle, TheShopCardSellsThroughTheTitlesSaleAndMarksItBought) {
+    MemoryPreferenceStore store;
+    Engine e(EngineDesc{.seed = 2, .prefs = &store, .system_language = "Korean"});
+    TestServices services;
+    services.install(e);
+    TouchTracker touches;
+    auto frame = [&] { e.step(touches.take_frame(), 1.0 / 60); };
+    auto tap = [&](const std::string& name) {
+        Rect r = screen_rect_of(e.scene(), *e.scene().find(name), e.screen_w(), e.screen_h());
+        touches.press(1, {r.x + r.w / 2, r.y + r.h / 2});
+        touches.release(1, {r.x + r.w / 2, r.y + r.h / 2});
+        frame();
+        frame();
+    };
+    for (int i = 0; i < 60 * 7; ++i) frame();
+    shared(e).saved.TotalCoin = 20;
+    tap("ShopBtn");
+    ASSERT_TRUE(e.scene().find("ShopTruckSlow")->active());
+    tap("ShopTruckSlow");
+    EXPECT_EQ(shared(e).saved.TotalCoin, 0);
+    EXPECT_TRUE(shared(e).shop.TruckSlow);
+    EXPECT_TRUE(e.scene().find("TSBuy")->active()) << "the title's marker";
+    frame();
+    EXPECT_FALSE(e.scene().find("ShopTruckSlow")->active());
+    EXPECT_TRUE(e.scene().find("ShopTruckSlowBought")->active());
+    tap("ShopFeverMore");
+    EXPECT_FALSE(shared(e).shop.FeverMore) << "no coins left";
+    EXPECT_EQ(e.audio().count_played("CantBuy"), 1);
+}
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+// The bot with --bot-buy: with the coins for all three it buys them in the title's shop, the next
+// game starts with all three, and it sets the bomb off once in that game.
+TEST(ItemsBot, BuysTheThreeItemsOnTheTitleAndUsesTheBombOnce) {
+    MemoryPreferenceStore prefs;
+    prefs.set_int("Coin", 60);
+    Engine engine(EngineDesc{.seed = 6, .prefs = &prefs, .system_language = "English"});
+    TestServices services;
+    services.install(engine);
+    auto bot = make_autoplay(engine, AutoplayOptions{.taps_per_second = 6, .seed = 6, .buy_items = true});
+    TouchTracker touches;
+    for (int frame = 0; frame < 60 * 40 && engine.events().of_type("bomb").empty(); ++frame) {
+        bot->feed(engine, touches);
+        engine.step(touches.take_frame(), 1.0 / 60);
+    }
+    auto buys = engine.events().of_type("buy");
+    ASSERT_EQ(buys.size(), 3u);
+    for (auto& b : buys) EXPECT_NE(b.find("\"refused\":false"), std::string::npos) << b;
+    auto items = engine.events().of_type("items");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NE(items[0].find("\"slow_truck\":true,\"longer_fever\":true,\"clear_bomb\":true"), std::string::npos);
+    EXPECT_EQ(engine.events().of_type("bomb").size(), 1u);
+    EXPECT_EQ(shared(engine).saved.TotalCoin, 0);
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        bot->feed(engine, touches);
+        engine.step(touches.take_frame(), 1.0 / 60);
+    }
+    EXPECT_EQ(engine.events().of_type("bomb").size(), 1u) << "once only";
 }
 
 }  // namespace lb::test

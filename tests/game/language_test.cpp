@@ -67,9 +67,14 @@ protected:
             }
             if (auto* i = o.get<UIImage>()) check_picture(screen, o, i->image);
         });
-        for (auto* o : engine->scene().objects())
-            if (auto* s = o->get<Sprite>(); s && s->enabled && o->active() && !o->destroyed())
-                check_picture(screen, *o, s->image);
+        for (auto* o : engine->scene().objects()) {
+            if (!o->active() || o->destroyed()) continue;
+            if (auto* s = o->get<Sprite>(); s && s->enabled) check_picture(screen, *o, s->image);
+            if (auto* w = o->get<WorldText>(); w && w->enabled && has_letters(w->text)) {
+                ++texts;
+                EXPECT_EQ(has_hangul(w->text), korean()) << screen << ": " << o->name << " \"" << w->text << "\"";
+            }
+        }
     }
     void check_picture(const std::string& screen, const SceneObject& o, const std::string& image) {
         if (korean())

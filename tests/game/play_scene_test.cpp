@@ -267,6 +267,31 @@ TEST_F(PlayScene, AlertFadesOnlyPastTheLineAndOrderResetsIt) {
     EXPECT_EQ(t.alert_alpha(), 0.f);
 }
 
+// The alert the player notices: the screen's edge glows red with the halo and pulses, and goes
+// with it.
+TEST_F(PlayScene, TheScreenEdgePulsesRedWhileTheAlertIsOn) {
+    play_until_started();
+    auto& t = truck();
+    auto edge = [&] { return obj("AlertEdge").get<UIImage>()->color.a; };
+    while (t.object().position().x <= -0.6f) {
+        EXPECT_EQ(edge(), 0.f);
+        step();
+    }
+    run_seconds(1.5);
+    float low = 1, high = 0;
+    for (int i = 0; i < 30; ++i) {  // half a second: a whole pulse
+        step();
+        low = std::min(low, edge());
+        high = std::max(high, edge());
+    }
+    EXPECT_GT(high, 0.5f) << "it is seen";
+    EXPECT_GT(high - low, 0.15f) << "it pulses";
+    t.run = false;
+    t.Order();
+    step();
+    EXPECT_EQ(edge(), 0.f) << "and goes with the halo";
+}
+
 TEST_F(PlayScene, DriveTimeFallsOncePerSwitchAndStopsAt2point5) {
     play_until_started();
     auto& t = truck();

@@ -83,6 +83,37 @@ TEST_F(Services, SignInNamesThePlayerOrSaysLoginFailed) {
     }
 }
 
+TEST_F(Services, EveryClientCallbackArrivesOnALaterFrameNeverInsideTheCall) {
+    std::vector<std::string> arrived;
+    auto note = [&](const char* what) { return [&arrived, what](auto&&...) { arrived.push_back(what); }; };
+    auto& games = *services.games;
+    games.sign_in(note("sign_in"));
+    games.report_score(5, kBoard, note("report"));
+    games.load_scores({.leaderboard_id = kBoard}, note("scores"));
+    games.load_users({games.local_player_id()}, note("users"));
+    games.set_local_player_name("Calm Porter 12", note("name"));
+    auto ad = services.ads->create_rewarded_ad("unit");
+    RewardedAdEvents events;
+    events.loaded = note("loaded");
+    events.opening = note("opening");
+    events.earned_reward = note("earned");
+    events.closed = note("closed");
+    ad->subscribe(events);
+    ad->load(AdRequest{});
+    EXPECT_TRUE(arrived.empty());
+    EXPECT_FALSE(ad->is_loaded());
+    step();
+    EXPECT_EQ(arrived, (std::vector<std::string>{"sign_in", "report", "scores", "users", "name", "loaded"}));
+    ad->show();
+    EXPECT_EQ(arrived.size(), 6u);
+    step();
+    EXPECT_EQ(arrived.back(), "opening");
+    ad.reset();  // an ad that is gone raises nothing more, and its film goes with it
+    run_seconds(16);
+    EXPECT_EQ(arrived.back(), "opening");
+    EXPECT_EQ(video(), nullptr);
+}
+
 TEST_F(Services, TheProfileKeepsItsIdAndTakesOnlySoundNames) {
     std::string id = services.games->local_player_id(), name = services.games->local_player_name();
     EXPECT_EQ(id.size(), 16u);

@@ -1,5 +1,5 @@
 // The pause panel, the how-to pages, the screen fitting and the decorations.
-#include "app/app_paused.h"
+#include "frontend/app_paused.h"
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"

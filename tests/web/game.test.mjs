@@ -12,7 +12,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -126,6 +126,22 @@ async function setHidden(game, hidden) {
   }, hidden);
 }
 
+async function waitForTitleMenu(game) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const menu = await object(game, "PlayBtn").catch(() => null);  // null: the page is still loading
+    if (menu?.found && menu.shown) return menu;
+    if (Date.now() > deadline) throw new Error(`the title's menu never showed: ${JSON.stringify(menu)}`);
+    await game.page.waitForTimeout(100);
+  }
+}
+
+const noteText = (game) => game.page.evaluate(() => (document.getElementById("note").hidden ? null : document.getElementById("note").textContent));
+const keepNotice = (game) => game.page.evaluate(() => {
+  const keep = document.getElementById("keep");
+  return keep.hidden ? null : { text: document.getElementById("keep-text").textContent, install: !document.getElementById("keep-install").hidden };
+});
+
 describe("the game on a phone", () => {
   let context, game;
 
@@ -135,7 +151,7 @@ describe("the game on a phone", () => {
   });
   after(async () => context?.close());
 
-  test("the page fills the phone's screen at the capped pixel ratio and nothing scrolls", async () => {
+  test("the page fills the phone's screen at its full pixel ratio and nothing scrolls", async () => {
     const layout = await game.page.evaluate(() => {
       const c = document.getElementById("canvas"), r = c.getBoundingClientRect(), s = getComputedStyle(document.body);
       return {
@@ -145,15 +161,15 @@ describe("the game on a phone", () => {
       };
     });
     assert.deepEqual(layout.css, [0, 0, 360, 640]);
-    assert.deepEqual(layout.buffer, [720, 1280], "device scale 3 draws at 2: crisp and quick");
+    assert.deepEqual(layout.buffer, [1080, 1920], "device scale 3 draws at 3: every pixel of the phone");
     assert.equal(layout.touchAction, "none");
     assert.equal(layout.overflow, "hidden");
     assert.deepEqual(layout.scroll, [360, 640]);
     assert.equal(layout.splash, true, "the loading cover is gone once the game draws");
     assert.equal(layout.turn, "none", "upright: no 'turn your phone'");
     const s = await state(game);
-    assert.deepEqual(s.screen, [720, 1280]);
-    assert.ok(game.lines.some((l) => l.startsWith("web: canvas 720x1280 pixels")), game.lines.join(" | "));
+    assert.deepEqual(s.screen, [1080, 1920]);
+    assert.ok(game.lines.some((l) => l.startsWith("web: canvas 1080x1920 pixels")), game.lines.join(" | "));
     console.log(`# ${await waitForLine(game, /^web: first frame at/)}`);
   });
 
@@ -166,7 +182,7 @@ describe("the game on a phone", () => {
     }
     const s = await state(game);
     assert.ok(s.clock >= 6, `the intro runs about 6.1 s of game time, the menu came at ${s.clock}`);
-    assert.ok(menu.x > 0 && menu.x < 720 && menu.y > 0 && menu.y < 1280, JSON.stringify(menu));
+    assert.ok(menu.x > 0 && menu.x < 1080 && menu.y > 0 && menu.y < 1920, JSON.stringify(menu));
     await game.page.waitForTimeout(600);  // let the menu's buttons settle for the picture
     await game.page.screenshot({ path: path.join(shots, "title-360x640x3.png") });
   });
@@ -305,7 +321,7 @@ describe("the game on a phone", () => {
     await game.page.screenshot({ path: path.join(shots, "sideways-640x360x3.png") });
     await game.page.setViewportSize(phone.viewport);
     await waitFor(game, "frames again", (st) => st.frame > frozen + 2, 5000);
-    assert.deepEqual((await state(game)).screen, [720, 1280]);
+    assert.deepEqual((await state(game)).screen, [1080, 1920]);
     assert.deepEqual(game.errors, []);
   });
 });
@@ -342,6 +358,214 @@ describe("storage", () => {
   });
 });
 
+describe("storage that fails and recovers", () => {
+  test("a storage whose reads throw leaves the game playing in memory", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      Storage.prototype.getItem = function () {
+        throw new DOMException("The operation is insecure.", "SecurityError");
+      };
+    });
+    const game = await openGame(context);
+    await waitForLine(game, /^prefs: the browser storage cannot be read \(SecurityError: .*\); starting empty, progress is kept in memory only$/);
+    await waitForTitleMenu(game);
+    await tapObject(game, "btnSoundOff");
+    await waitFor(game, "the sound switched off", (st) => st.sound === 0, 5000);
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test("a storage that refuses writes and later takes them gets the latest progress", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      window.refuseWrites = true;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.refuseWrites) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        return setItem.call(this, key, value);
+      };
+    });
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    await tapObject(game, "btnSoundOff");  // saved in memory only: the storage refuses
+    await waitFor(game, "the sound switched off", (st) => st.sound === 0, 5000);
+    assert.equal(await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs")), null);
+    await game.page.evaluate(() => { window.refuseWrites = false; });
+    await tapObject(game, "btnSoundOn");
+    await waitFor(game, "the sound switched on", (st) => st.sound === 1, 5000);
+    await waitForLine(game, /^prefs: the browser storage takes writes again; progress is saved$/);
+    const stored = await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs"));
+    assert.match(stored, /\nSound int 1\n/);
+    assert.match(stored, /\nfirst int 1\n/, "the first run's setup, refused at the time, is saved with it");
+    assert.equal(await game.page.evaluate(() => localStorage.getItem("loadingbay.tab")) !== null, true, "the tab's claim landed too");
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+});
+
+describe("one tab at a time", () => {
+  test("a second tab takes the game; the first waits, and playing there again reads the latest progress", async () => {
+    const context = await browser.newContext(phone);
+    const first = await openGame(context);
+    await waitForTitleMenu(first);
+    assert.equal((await state(first)).sound, 1);
+
+    const second = await openGame(context);
+    await waitForLine(first, /^web: the game is open in another tab; this one waits$/);
+    assert.match(await noteText(first), /open in another tab/);
+    const frozen = (await state(first)).frame;
+    await first.page.waitForTimeout(300);
+    assert.equal((await state(first)).frame, frozen, "the waiting tab steps no frames");
+
+    // Progress made in the second tab: the sound switched off, saved at once.
+    await waitForTitleMenu(second);
+    await tapObject(second, "btnSoundOff");
+    await waitFor(second, "the sound switched off", (st) => st.sound === 0, 5000);
+
+    // Back in the first tab: play here. It reloads, claims the game and reads what the second saved.
+    first.lines.length = 0;
+    await first.page.click("#note button");
+    await waitForLine(first, /^web: first frame at \d+ ms$/, 30000);
+    assert.equal((await state(first)).sound, 0, "the tab that took over reads the latest progress");
+    await waitForLine(second, /^web: the game is open in another tab; this one waits$/);
+    assert.match(await noteText(second), /open in another tab/);
+    assert.deepEqual(first.errors, []);
+    assert.deepEqual(second.errors, []);
+    await context.close();
+  });
+
+  test("the waiting tab says so in the player's language", async () => {
+    const context = await browser.newContext({ ...phone, locale: "ko-KR" });
+    const first = await openGame(context);
+    await openGame(context);
+    await waitForLine(first, /^web: the game is open in another tab; this one waits$/);
+    assert.match(await noteText(first), /다른 탭에서 게임을 하고 있습니다/);
+    assert.equal(await first.page.textContent("#note button"), "여기서 하기");
+    await first.page.screenshot({ path: path.join(shots, "elsewhere-ko-360x640x3.png") });
+    await context.close();
+  });
+});
+
+describe("keeping progress", () => {
+  // Persistence as a browser may answer it, with each request counted.
+  const persistence = () => {
+    window.persistAsked = 0;
+    const answer = window.persistGranted;
+    Object.defineProperty(navigator, "storage", {
+      configurable: true,
+      value: {
+        persisted: () => Promise.resolve(false),
+        persist: () => { ++window.persistAsked; return Promise.resolve(answer); },
+        estimate: () => Promise.resolve({ usage: 0, quota: 1 << 30 }),
+      },
+    });
+  };
+  async function contextWithPersistence(granted, options = {}) {
+    const context = await browser.newContext({ ...phone, ...options });
+    await context.addInitScript(`window.persistGranted = ${granted};`);
+    await context.addInitScript(persistence);
+    return context;
+  }
+
+  test("persistence is asked for; refused, the title says once how to keep progress safe", async () => {
+    const context = await contextWithPersistence(false);
+    const game = await openGame(context);
+    await waitForLine(game, /^web: persistent storage refused$/);
+    assert.equal(await game.page.evaluate(() => window.persistAsked), 1);
+    await waitForTitleMenu(game);
+    await waitForLine(game, /^web: told how to keep progress safe$/);
+    const notice = await keepNotice(game);
+    assert.match(notice.text, /Install the game to keep it safe/);
+    assert.equal(notice.install, false, "no install button without the browser's prompt");
+    await game.page.screenshot({ path: path.join(shots, "keep-notice-360x640x3.png") });
+    await game.page.click("#keep-ok");
+    assert.equal(await keepNotice(game), null);
+
+    await game.page.reload();
+    await waitForTitleMenu(game);
+    await game.page.waitForTimeout(1000);
+    const count = (line) => game.lines.filter((l) => l === line).length;
+    assert.equal(count("web: persistent storage refused"), 2, "asked again at the next start");
+    assert.equal(await game.page.evaluate(() => window.persistAsked), 1);
+    assert.equal(await keepNotice(game), null, "said once only");
+    assert.equal(count("web: told how to keep progress safe"), 1);
+    await context.close();
+  });
+
+  test("granted persistence needs no notice", async () => {
+    const context = await contextWithPersistence(true);
+    const game = await openGame(context);
+    await waitForLine(game, /^web: persistent storage granted$/);
+    await waitForTitleMenu(game);
+    await game.page.waitForTimeout(1000);
+    assert.equal(await keepNotice(game), null);
+    await context.close();
+  });
+
+  test("the notice speaks the player's language and offers the browser's install prompt", async () => {
+    const context = await contextWithPersistence(false, { locale: "ko-KR" });
+    const game = await openGame(context);
+    await game.page.evaluate(() => {
+      const event = new Event("beforeinstallprompt", { cancelable: true });
+      window.installPrompted = 0;
+      event.prompt = () => { ++window.installPrompted; return Promise.resolve(); };
+      window.dispatchEvent(event);
+    });
+    await waitForTitleMenu(game);
+    await waitForLine(game, /^web: told how to keep progress safe$/);
+    const notice = await keepNotice(game);
+    assert.match(notice.text, /게임을 설치하면 안전하게 보관됩니다/);
+    assert.equal(notice.install, true);
+    assert.equal(await game.page.textContent("#keep-install"), "설치");
+    await game.page.screenshot({ path: path.join(shots, "keep-notice-ko-360x640x3.png") });
+    await game.page.click("#keep-install");
+    assert.equal(await game.page.evaluate(() => window.installPrompted), 1);
+    assert.equal(await keepNotice(game), null);
+    await context.close();
+  });
+});
+
+describe("art over a slow or failing link", () => {
+  // The pages after the first (the logo's) held back for a while, or refused.
+  const later = /\/art\/page[1-9][0-9]*\.webp$/;
+
+  test("the intro plays and the menu comes while the pictures are still on their way", async () => {
+    const context = await browser.newContext(phone);
+    const held = [];
+    await context.route(later, (route) => held.push(route));
+    const game = await openGame(context);
+    const menu = await waitFor(game, "the menu", (st) => st.scene === "Title" && st.clock > 6.3);
+    await waitForLine(game, /^web: the menu is up before the art$/);
+    assert.ok((await object(game, "PlayBtn")).shown, "the menu is up without its pictures");
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), false,
+                 "the page says the pictures are loading");
+    assert.ok(held.length > 0, "the later pages were asked for");
+    for (const route of held) await route.continue();
+    await waitForLine(game, /^web: the art has arrived$/);
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), true);
+    assert.ok((await state(game)).clock > menu.clock);
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test("a page that cannot be had ends with a message naming it", async () => {
+    const context = await browser.newContext(phone);
+    let asked = 0;
+    await context.route(/\/art\/page1\.webp$/, (route) => {
+      asked += 1;
+      return route.fulfill({ status: 503, body: "" });
+    });
+    const game = await openGame(context);
+    await waitForLine(game, /^web: cannot load art\/page1\.webp; check the connection and reload$/, 15000);
+    const note = await game.page.evaluate(() => ({ hidden: document.getElementById("note").hidden,
+                                                   text: document.getElementById("note").textContent }));
+    assert.equal(note.hidden, false);
+    assert.match(note.text, /art\/page1\.webp/);
+    assert.ok(asked >= 3, `tried three times before giving up (the offline copy asks too): ${asked}`);
+    await context.close();
+  });
+});
+
 describe("offline", () => {
   test("after one visit the game starts without a network", async () => {
     const context = await browser.newContext(phone);
@@ -356,7 +580,7 @@ describe("offline", () => {
     await context.setOffline(true);
     const again = await openGame(context);
     const s = await waitFor(again, "the title", (st) => st.scene === "Title" && st.frame > 10);
-    assert.deepEqual(s.screen, [720, 1280]);
+    assert.deepEqual(s.screen, [1080, 1920]);
     assert.deepEqual(again.errors, []);
     await context.close();
   });
@@ -367,6 +591,54 @@ describe("language", () => {
     const context = await browser.newContext({ ...phone, locale: "ko-KR" });
     const game = await openGame(context);
     assert.ok(game.lines.some((l) => /^web: canvas .*, language Korean$/.test(l)), game.lines.join(" | "));
+    await context.close();
+  });
+});
+
+describe("the leaderboard on a phone", () => {
+  let context, game;
+
+  before(async () => {
+    context = await browser.newContext(phone);
+    game = await openGame(context);
+  });
+  after(async () => context?.close());
+
+  test("the ranking button opens the leaderboard over the title, and Escape closes it", async () => {
+    for (const deadline = Date.now() + 15000; !(await object(game, "RankBtn")).shown;) {
+      if (Date.now() > deadline) throw new Error("the ranking button never showed");
+      await game.page.waitForTimeout(100);
+    }
+    await game.page.waitForTimeout(300);
+    await tapObject(game, "RankBtn");
+    for (const deadline = Date.now() + 5000; !(await object(game, "LBTitle")).shown;) {
+      if (Date.now() > deadline) throw new Error("the leaderboard screen never showed");
+      await game.page.waitForTimeout(50);
+    }
+    assert.ok((await object(game, "LBRename")).shown, "the player's name can be changed there");
+    assert.ok(game.lines.some((l) => l.startsWith("userID : ")), "signed in to the on-device profile");
+    await game.page.screenshot({ path: path.join(shots, "leaderboard-360x640x3.png") });
+    await game.page.keyboard.press("Escape");
+    await nextFrames(game, 3);
+    assert.equal((await object(game, "LBTitle")).found, false, "closed by the back key");
+    const s = await state(game);
+    assert.equal(s.scene, "Title");
+    assert.equal(s.time_scale, 1);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+describe("a shared replay in the page's link", () => {
+  test("the page plays the linked game by itself and keeps nothing of it", async () => {
+    const context = await browser.newContext(phone);
+    const replay = readFileSync(path.join(root, "tests/replay/data/bot_game.lbr")).toString("base64url");
+    const game = await openGame(context, { url: new URL(`#replay=${replay}`, baseUrl).href });
+    await waitForLine(game, /^web: playing the link's replay$/);
+    const s = await waitFor(game, "the linked game scoring with no finger on it", (st) => st.play && st.play.score > 500, 40000);
+    assert.equal(s.scene, "GameScene");
+    const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("loadingbay")));
+    assert.deepEqual(kept, [], "a watched game is not the player's: nothing saved, no replay kept");
+    assert.deepEqual(game.errors, []);
     await context.close();
   });
 });

@@ -10,13 +10,24 @@
 //     (popstate); it is handed to the game as the back key and pushed again, so the page stays.
 //   - full screen: the first touch asks for it and locks portrait where the browser allows;
 //     sideways on a phone, the page shows "turn your phone" and tells the game it is away.
+//   - the art: the game asks for each page of its atlas (Module.lbFetchPage); the page fetches
+//     it and has the browser decode it off the main thread (createImageBitmap, premultiplied),
+//     retrying a failed fetch a few times, and hands the picture over when the game's frame asks
+//     (Module.lbTakePage). If the intro ends before it has all arrived (a slow link), a line at
+//     the bottom says what is still loading (Module.onLoadingArt).
 //   - offline: registers the service worker (sw.js), which keeps this build's files.
 //   - a lost WebGL context: the page starts again once the browser gives the context back.
+//   - one tab at a time: another tab's claim on the game (a "storage" event on its owner entry)
+//     is handed to the game, which stops and has the page offer to play here (a reload).
+//   - keeping progress: asks for persistent storage at start; when the browser does not grant
+//     it and the game is not installed, says once on the title, in the player's language, that
+//     installing keeps progress safe, with the browser's install prompt where it offers one.
 "use strict";
 
 (function () {
   var canvas = document.getElementById("canvas");
   var splash = document.getElementById("splash");
+  var loadingArt = document.getElementById("loading-art");
   var fill = document.getElementById("fill");
   var note = document.getElementById("note");
   var sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (max-height: 600px)");
@@ -24,8 +35,15 @@
   var installed = window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)");
   var loaded = false;
 
-  function showNote(text, onTap) {
+  // A full cover with a message; a tap anywhere on it does `onTap`, shown as a button when it has a label.
+  function showNote(text, onTap, button) {
     note.textContent = text;
+    if (button) {
+      var b = document.createElement("button");
+      b.type = "button";
+      b.textContent = button;
+      note.appendChild(b);
+    }
     note.hidden = false;
     splash.hidden = true;
     note.onclick = onTap || null;
@@ -54,8 +72,58 @@
     onAbort: function (what) {
       showNote("Loading Bay stopped (" + what + "). Tap to try again.", function () { location.reload(); });
     },
+    onLoadingArt: function (loading) {
+      loadingArt.hidden = !loading;
+    },
+    onElsewhere: function (korean) {
+      hideKeepNotice();
+      showNote(korean ? "다른 탭에서 게임을 하고 있습니다." : "The game is open in another tab.",
+               function () { location.reload(); }, korean ? "여기서 하기" : "Play here");
+    },
   };
   window.Module = Module;
+
+  // --- The art -------------------------------------------------------------------------------
+  var pages = {};     // page index -> { picture, premultiplied } or { error }, until the game takes it
+  var TRIES = 3;
+
+  function decode(blob) {
+    if (window.createImageBitmap) {
+      return createImageBitmap(blob, { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" })
+        .then(function (bitmap) { return { picture: bitmap, premultiplied: true }; });
+    }
+    return new Promise(function (resolve, reject) {  // older browsers: an <img>, decoded on upload
+      var image = new Image();
+      var url = URL.createObjectURL(blob);
+      image.onload = function () { URL.revokeObjectURL(url); resolve({ picture: image, premultiplied: false }); };
+      image.onerror = function () { URL.revokeObjectURL(url); reject(new Error("not a picture")); };
+      image.src = url;
+    });
+  }
+
+  Module.lbFetchPage = function (index, url) {
+    var tries = 0;
+    function attempt() {
+      tries += 1;
+      fetch(url).then(function (response) {
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        return response.blob();
+      }).then(decode).then(function (got) {
+        pages[index] = got;
+      }).catch(function (e) {
+        console.warn("web: " + url + ": " + e.message + (tries < TRIES ? ", trying again" : ", giving up"));
+        if (tries < TRIES) setTimeout(attempt, 400 * tries);
+        else pages[index] = { error: e.message };
+      });
+    }
+    attempt();
+  };
+
+  Module.lbTakePage = function (index) {
+    var got = pages[index];
+    if (got) delete pages[index];
+    return got || null;
+  };
 
   // --- Sound ---------------------------------------------------------------------------------
   var audio = null;
@@ -186,6 +254,94 @@
   document.addEventListener("gesturestart", cancel);
   document.addEventListener("dblclick", cancel);
   document.addEventListener("touchmove", cancel, { passive: false });
+
+  // --- One tab at a time ----------------------------------------------------------------------
+  function checkTab() {
+    if (Module._lb_web_check_tab) Module._lb_web_check_tab();
+  }
+  window.addEventListener("storage", function (event) {
+    if (event.key === "loadingbay.tab" || event.key === null) checkTab();
+  });
+  // A page brought back from the back-forward cache, or to the front, missed the events meanwhile.
+  window.addEventListener("pageshow", function (event) {
+    if (event.persisted) checkTab();
+  });
+  document.addEventListener("visibilitychange", function () {
+    if (!document.hidden) checkTab();
+  });
+
+  // --- Keeping progress ------------------------------------------------------------------------
+  // Safari deletes a site's storage after seven days without a visit unless the site is on the
+  // home screen; other browsers may evict it when space runs short. Persistent storage is asked
+  // for at every start; the notice is said once, ever (its own localStorage entry).
+  var KEEP_SAID = "loadingbay.keep-notice";
+  var keep = document.getElementById("keep");
+  var keepText = document.getElementById("keep-text");
+  var keepInstall = document.getElementById("keep-install");
+  var keepOk = document.getElementById("keep-ok");
+  var installPrompt = null;
+  var keepWanted = false;  // persistence refused and not installed: the notice is due
+  var keepTimer = 0;
+
+  Module.persistence = "asking";  // then "granted", "refused" or "unavailable" (for diagnostics)
+  function askPersistence() {
+    var storage = navigator.storage;
+    if (!storage || !storage.persist) return Promise.resolve("unavailable");
+    var already = storage.persisted ? storage.persisted() : Promise.resolve(false);
+    return already.then(function (yes) { return yes || storage.persist(); })
+      .then(function (yes) { return yes ? "granted" : "refused"; }, function () { return "refused"; });
+  }
+  askPersistence().then(function (answer) {
+    Module.persistence = answer;
+    console.log("web: persistent storage " + answer);
+    keepWanted = answer !== "granted" && !installed.matches && !keepSaid();
+    if (keepWanted) keepTimer = setInterval(tellKeepOnTitle, 250);
+  });
+
+  function keepSaid() {
+    try { return localStorage.getItem(KEEP_SAID) === "1"; } catch (e) { return false; }
+  }
+  function tellKeepOnTitle() {
+    if (!loaded || !Module._lb_web_on_title_menu || !Module._lb_web_on_title_menu()) return;
+    clearInterval(keepTimer);
+    keepWanted = false;
+    try { localStorage.setItem(KEEP_SAID, "1"); } catch (e) { /* said again next time, no harm */ }
+    var korean = Module._lb_web_korean && Module._lb_web_korean() === 1;
+    var apple = /iP(hone|ad|od)/.test(navigator.userAgent) && !installPrompt;
+    keepText.textContent = korean
+      ? "진행 상황은 이 브라우저에 저장되며, 브라우저가 지울 수 있습니다. 게임을 설치하면 안전하게 보관됩니다." +
+        (apple ? " (공유 → 홈 화면에 추가)" : "")
+      : "Your progress is kept in this browser, which may clear it. Install the game to keep it safe." +
+        (apple ? " (Share, then Add to Home Screen)" : "");
+    keepInstall.textContent = korean ? "설치" : "Install";
+    keepOk.textContent = korean ? "확인" : "OK";
+    keepInstall.hidden = !installPrompt;
+    keep.hidden = false;
+    console.log("web: told how to keep progress safe");
+    // Off again once the player leaves the title.
+    var watch = setInterval(function () {
+      if (keep.hidden || !Module._lb_web_on_title_menu()) {
+        clearInterval(watch);
+        hideKeepNotice();
+      }
+    }, 250);
+  }
+  function hideKeepNotice() { keep.hidden = true; }
+  keepOk.addEventListener("click", hideKeepNotice);
+  keepInstall.addEventListener("click", function () {
+    if (!installPrompt) return;
+    var asked = installPrompt;
+    installPrompt = null;
+    asked.prompt();
+    hideKeepNotice();
+  });
+  // The browser offers its own install prompt only through this event; keep it for the button.
+  window.addEventListener("beforeinstallprompt", function (event) {
+    event.preventDefault();
+    installPrompt = event;
+    if (!keep.hidden) keepInstall.hidden = false;
+  });
+  window.addEventListener("appinstalled", hideKeepNotice);
 
   // --- Offline ---------------------------------------------------------------------------------
   if ("serviceWorker" in navigator && window.isSecureContext) {

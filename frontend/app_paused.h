@@ -1,5 +1,6 @@
 // Called by a shell when the app stops being in front of the player: the desktop window loses
-// focus or is minimised, the browser page is hidden. In play the pause panel opens.
+// focus or is minimised, the browser page is hidden (and by a replay, where the recorded app
+// went away). In play the pause panel opens.
 #pragma once
 
 namespace lb {

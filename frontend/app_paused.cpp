@@ -1,4 +1,4 @@
-#include "app/app_paused.h"
+#include "frontend/app_paused.h"
 
 #include "engine/engine.h"
 #include "frontend/game_settings.h"

@@ -1,0 +1,109 @@
+#include "app/board_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "replay/base64url.h"
+
+namespace lb {
+
+namespace {
+
+using nlohmann::json;
+
+// The outcome of an answer, with the server's reason when it gave one.
+BoardCall call_of(const HttpAnswer& a, json& body) {
+    BoardCall c;
+    c.status = a.status;
+    body = json::parse(a.body, nullptr, false);
+    if (a.status == 0) {
+        c.error = a.error.empty() ? "no answer from the server" : a.error;
+        return c;
+    }
+    if (body.is_object() && body.contains("error") && body["error"].is_string()) c.error = body["error"];
+    if (a.status >= 200 && a.status < 300) {
+        c.outcome = body.is_object() ? BoardCall::Done : BoardCall::Retry;
+        if (c.outcome == BoardCall::Retry) c.error = "the server's answer is not JSON";
+    } else if (a.status >= 400 && a.status < 500 && a.status != 429 && a.status != 408) {
+        c.outcome = BoardCall::Refused;
+    }
+    if (c.error.empty() && c.outcome != BoardCall::Done) c.error = "HTTP " + std::to_string(a.status);
+    return c;
+}
+
+std::vector<BoardRowView> rows_of(const json& body) {
+    std::vector<BoardRowView> rows;
+    if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return rows;
+    for (const auto& r : body["rows"]) {
+        if (!r.is_object()) continue;
+        BoardRowView v;
+        v.rank = r.value("rank", int64_t(0));
+        v.id = r.value("id", std::string());
+        v.name = r.value("name", std::string());
+        v.score = r.value("score", int64_t(0));
+        rows.push_back(std::move(v));
+    }
+    return rows;
+}
+
+HttpRequest authorised(const BoardCredentials& who, std::string method, std::string path, std::string body) {
+    HttpRequest r{std::move(method), std::move(path), std::move(body), {}};
+    r.headers["Authorization"] = "Bearer " + who.token;
+    return r;
+}
+
+}  // namespace
+
+double retry_delay(int failed) { return std::min(300.0, std::pow(2.0, std::clamp(failed, 1, 10))); }
+
+void BoardClient::register_player(std::function<void(BoardCall, BoardCredentials)> done) {
+    transport_.send({"POST", "/v1/players", "", {}}, [done = std::move(done)](HttpAnswer a) {
+        json body;
+        BoardCall c = call_of(a, body);
+        BoardCredentials who;
+        if (c.outcome == BoardCall::Done) {
+            who.id = body.value("id", std::string());
+            who.token = body.value("token", std::string());
+            if (who.id.empty() || who.token.empty()) c = {BoardCall::Retry, a.status, "the server gave no credentials"};
+        }
+        done(c, who);
+    });
+}
+
+void BoardClient::set_name(const BoardCredentials& who, const std::string& name, std::function<void(BoardCall)> done) {
+    transport_.send(authorised(who, "PUT", "/v1/players/" + who.id + "/name", json{{"name", name}}.dump()),
+                    [done = std::move(done)](HttpAnswer a) {
+                        json body;
+                        done(call_of(a, body));
+                    });
+}
+
+void BoardClient::submit(const BoardCredentials& who, int64_t score, const std::vector<uint8_t>& replay,
+                         std::function<void(BoardCall)> done) {
+    json body{{"player", who.id}, {"score", score}, {"replay", to_base64url(replay)}};
+    transport_.send(authorised(who, "POST", "/v1/scores", body.dump()), [done = std::move(done)](HttpAnswer a) {
+        json answer;
+        done(call_of(a, answer));
+    });
+}
+
+void BoardClient::top(int rows, std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
+    transport_.send({"GET", "/v1/board/top?n=" + std::to_string(rows), "", {}}, [done = std::move(done)](HttpAnswer a) {
+        json body;
+        BoardCall c = call_of(a, body);
+        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
+    });
+}
+
+void BoardClient::around(const std::string& id, int each_side, std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
+    transport_.send({"GET", "/v1/board/around/" + id + "?n=" + std::to_string(each_side), "", {}},
+                    [done = std::move(done)](HttpAnswer a) {
+                        json body;
+                        BoardCall c = call_of(a, body);
+                        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
+                    });
+}
+
+}  // namespace lb

@@ -1,0 +1,65 @@
+// How the game's network clients reach a server: one request at a time handed to send(), its
+// answer delivered by poll() on the main loop, never inside send(). Status 0 means no answer
+// at all (no network, nobody listening, a timeout).
+//
+// HttpTransport is the desktop's and the headless shell's: cpp-httplib on a thread of its own,
+// so a slow server never holds up a frame. Requests go out in order; the transport's
+// destructor waits for the one under way (bounded by the timeouts) and drops the rest.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace lb {
+
+struct HttpRequest {
+    std::string method = "GET";  // GET, POST or PUT
+    std::string path;            // "/v1/board/top?n=10"
+    std::string body;            // JSON, for POST and PUT
+    std::map<std::string, std::string> headers;
+};
+
+struct HttpAnswer {
+    int status = 0;  // 0: no answer
+    std::string body;
+    std::string error;  // why there was no answer
+};
+
+class Transport {
+public:
+    using Done = std::function<void(HttpAnswer)>;
+    virtual ~Transport() = default;
+    virtual void send(HttpRequest request, Done done) = 0;
+    // Runs the callbacks of the answers that have come in; call once a frame.
+    virtual void poll() = 0;
+};
+
+// "http://host:port" or "host:port" (port 80 when left out); false for anything else,
+// including https (put the server behind a proxy that the platform's own stack reaches).
+bool parse_server_address(const std::string& address, std::string& host, int& port);
+
+class HttpTransport final : public Transport {
+public:
+    HttpTransport(std::string host, int port, int timeout_seconds = 5);
+    ~HttpTransport() override;
+    void send(HttpRequest request, Done done) override;
+    void poll() override;
+
+private:
+    void run();
+
+    std::string host_;
+    int port_, timeout_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<HttpRequest, Done>> to_send_;
+    std::deque<std::pair<HttpAnswer, Done>> answered_;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+}  // namespace lb

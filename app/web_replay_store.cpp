@@ -1,0 +1,53 @@
+#include "app/web_replay_store.h"
+
+#include <sstream>
+
+#include "replay/base64url.h"
+
+namespace lb {
+
+std::vector<long long> WebReplayStore::kept_numbers() const {
+    std::vector<long long> out;
+    StoredText list = storage_.get(prefix_ + "s");
+    if (list.status != StoredText::ok) return out;
+    std::istringstream in(list.text);
+    long long n;
+    while (out.size() < 2 * kKept && in >> n)
+        if (n > 0) out.push_back(n);
+    return out;
+}
+
+bool WebReplayStore::keep(const std::vector<uint8_t>& bytes) {
+    std::vector<long long> kept = kept_numbers();
+    long long next = 1;
+    for (long long n : kept) next = std::max(next, n + 1);
+    std::string error;
+    if (!storage_.set(entry(next), to_base64url(bytes), error)) return false;
+    kept.insert(kept.begin(), next);
+    std::vector<long long> dropped;
+    if (kept.size() > kKept) {
+        dropped.assign(kept.begin() + kKept, kept.end());
+        kept.resize(kKept);
+    }
+    std::string list;
+    for (long long n : kept) list += (list.empty() ? "" : " ") + std::to_string(n);
+    if (!storage_.set(prefix_ + "s", list, error)) {
+        storage_.remove(entry(next), error);
+        return false;
+    }
+    for (long long n : dropped) storage_.remove(entry(n), error);
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> WebReplayStore::recent() const {
+    std::vector<std::vector<uint8_t>> out;
+    for (long long n : kept_numbers()) {
+        StoredText t = storage_.get(entry(n));
+        if (t.status != StoredText::ok) continue;
+        if (auto bytes = from_base64url(t.text)) out.push_back(std::move(*bytes));
+        if (out.size() == kKept) break;
+    }
+    return out;
+}
+
+}  // namespace lb

@@ -1,0 +1,137 @@
+// The leaderboard's figures: replays verified a second on one core (a 3-minute game), the
+// replay's size per minute of play, and reads of the top 100 and of the rows around a player
+// on a board of one million players, in SQLite and in Redis (a redis-server of its own).
+//   lb_bench --benchmark_filter=Board
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app_session.h"
+#include "app/service_choice.h"
+#include "app/autoplay.h"
+#include "replay/replay_player.h"
+#include "server/redis_board_store.h"
+#include "server/sqlite_board_store.h"
+#include "tests/server/redis_fixture.h"
+
+namespace {
+
+// A bot that plays well for three minutes and then taps a wrong box: one game of about 3 min.
+const lb::Replay& three_minute_game() {
+    static const lb::Replay replay = [] {
+        lb::SessionDesc desc;
+        desc.seed = 12;
+        desc.time_base = 60;
+        desc.keep_lines = false;
+        lb::choose_services(desc, lb::ServiceOptions{});
+        lb::AppSession session(std::move(desc));
+        lb::Engine& engine = session.engine();
+        engine.audio().set_recording(false);
+        lb::AutoplayOptions good, bad;
+        good.seed = bad.seed = 12;
+        bad.miss_chance = 1;
+        auto careful = lb::make_autoplay(engine, good), careless = lb::make_autoplay(engine, bad);
+        lb::TouchTracker tracker;
+        double play_started = -1;
+        for (int frame = 0; frame < 60 * 60 * 20 && !session.last_replay(); ++frame) {
+            if (play_started < 0 && engine.current_scene() == "GameScene") play_started = engine.time().unscaled_clock;
+            const bool late = play_started >= 0 && engine.time().unscaled_clock - play_started > 180;
+            (late ? careless : careful)->feed(engine, tracker);
+            session.step(tracker.take_frame(), 1.0 / 60);
+        }
+        return session.last_replay() ? *session.last_replay() : lb::Replay{};
+    }();
+    return replay;
+}
+
+void BoardVerifyThreeMinuteGame(benchmark::State& state) {
+    const lb::Replay& replay = three_minute_game();
+    if (replay.frames.empty()) return state.SkipWithError("the bot's game did not end");
+    int32_t score = 0;
+    for (auto _ : state) {
+        lb::ReplayVerdict v = lb::verify_replay(replay);
+        if (!v.ok) return state.SkipWithError(v.error.c_str());
+        score = v.score;
+    }
+    const double minutes = replay.game_seconds() / 60;
+    state.counters["verifications_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["game_minutes"] = minutes;
+    state.counters["score"] = score;
+    state.counters["replay_bytes"] = double(lb::encode_replay(replay).size());
+    state.counters["bytes_per_minute"] = double(lb::encode_replay(replay).size()) / minutes;
+}
+BENCHMARK(BoardVerifyThreeMinuteGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int64_t kPlayers = 1000000;
+int64_t spread_score(int64_t i) { return (i * 7919) % 2000000 + 1; }  // many ties, every rank
+
+lb::server::SqliteBoardStore& million_sqlite() {
+    static auto path = std::filesystem::temp_directory_path() / ("lb_bench_board_" + std::to_string(::getpid()) + ".db");
+    static std::unique_ptr<lb::server::SqliteBoardStore> store = [] {
+        auto s = std::make_unique<lb::server::SqliteBoardStore>(path.string());
+        s->add_ranked_players_for_bench(0, kPlayers, spread_score);
+        return s;
+    }();
+    static struct Cleanup {
+        ~Cleanup() {
+            store.reset();
+            for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
+        }
+    } cleanup;
+    return *store;
+}
+
+struct MillionRedis {
+    lb::test::RedisServer server;
+    std::unique_ptr<lb::server::RedisBoardStore> store;
+};
+MillionRedis& million_redis() {
+    static MillionRedis r = [] {
+        MillionRedis m;
+        if (m.server.up()) {
+            m.store = std::make_unique<lb::server::RedisBoardStore>(m.server.address(), "bench");
+            m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
+        }
+        return m;
+    }();
+    return r;
+}
+
+std::string middle_player() {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(kPlayers / 2 + 17));
+    return id;
+}
+
+template <class Read>
+void reads(benchmark::State& state, lb::server::BoardStore* store, Read read) {
+    if (!store) return state.SkipWithError("no redis-server");
+    size_t rows = 0;
+    for (auto _ : state) rows = read(*store).size();
+    state.counters["reads_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows"] = double(rows);
+}
+
+void BoardSqliteTop100(benchmark::State& state) {
+    reads(state, &million_sqlite(), [](auto& s) { return s.top(100); });
+}
+void BoardSqliteAroundMiddle(benchmark::State& state) {
+    const std::string id = middle_player();
+    reads(state, &million_sqlite(), [&](auto& s) { return s.around(id, 5); });
+}
+void BoardRedisTop100(benchmark::State& state) {
+    reads(state, million_redis().store.get(), [](auto& s) { return s.top(100); });
+}
+void BoardRedisAroundMiddle(benchmark::State& state) {
+    const std::string id = middle_player();
+    reads(state, million_redis().store.get(), [&](auto& s) { return s.around(id, 5); });
+}
+BENCHMARK(BoardSqliteTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BoardSqliteAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BoardRedisTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BoardRedisAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "server/board_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "replay/replay_player.h"
+#include "server/player_name.h"
+
+namespace lb::server {
+
+SubmissionState verify_submission(const Submission& s, const ReplayLimits& limits) {
+    auto refused = [](std::string why) { return SubmissionState{SubmissionState::Refused, std::move(why), 0}; };
+    Replay replay;
+    std::string error;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.replay.data());
+    if (!decode_replay(bytes, s.replay.size(), replay, error, limits)) return refused(error);
+    if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty()) return refused(mismatch);
+    const ReplayVerdict v = verify_replay(replay);
+    if (!v.ok) return refused(v.error);
+    if (v.score != s.score)
+        return refused("the replay ends with " + std::to_string(v.score) + " points, not " + std::to_string(s.score));
+    return {SubmissionState::Accepted, {}, v.score};
+}
+
+BoardService::BoardService(BoardStore& store, ServerLimits limits)
+    : store_(store),
+      limits_(limits),
+      per_address_(limits.address_per_second, limits.address_burst),
+      per_player_submit_(limits.submit_per_second, limits.submit_burst),
+      per_address_register_(limits.register_per_second, limits.register_burst),
+      max_verifying_(limits.verifiers > 0 ? limits.verifiers : int(std::max(1u, std::thread::hardware_concurrency()))) {}
+
+Result<Credentials> BoardService::register_player(const std::string& address) {
+    if (!per_address_register_.allow(address)) return Result<Credentials>::fail(Status::TooMany, "too many new players from this address");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Credentials c = new_credentials();
+        if (store_.add_player(c.id, token_hash(c.token))) return {Status::Created, {}, std::move(c)};
+    }
+    throw std::runtime_error("could not draw a free player id");
+}
+
+std::optional<Result<SubmitReply>> BoardService::check_player(const std::string& id, const std::string& token) {
+    // One answer for an unknown player and a wrong token: a caller learns nothing of which ids exist.
+    const auto fail = Result<SubmitReply>::fail(Status::Unauthorized, "unknown player or wrong token");
+    if (!looks_like_player_id(id)) return fail;
+    auto rec = store_.player(id);
+    const std::string offered = token_hash(token);
+    if (!same_secret(offered, rec ? rec->token_hash : std::string(offered.size(), '0')) || !rec) return fail;
+    return std::nullopt;
+}
+
+Result<std::string> BoardService::set_name(const std::string& id, const std::string& token, const std::string& name) {
+    if (auto bad = check_player(id, token)) return Result<std::string>::fail(bad->status, bad->error);
+    if (std::string why = name_problem(name); !why.empty()) return Result<std::string>::fail(Status::BadRequest, why);
+    if (!store_.set_name(id, name)) return Result<std::string>::fail(Status::NotFound, "unknown player");
+    return {Status::Ok, {}, name};
+}
+
+SubmissionState BoardService::verify_limited(const Submission& s) {
+    {
+        std::unique_lock lock(verify_mutex_);
+        verify_free_.wait(lock, [&] { return verifying_ < max_verifying_; });
+        ++verifying_;
+    }
+    SubmissionState result;
+    try {
+        result = verify_submission(s, limits_.replay);
+    } catch (...) {
+        std::lock_guard lock(verify_mutex_);
+        --verifying_;
+        verify_free_.notify_one();
+        throw;
+    }
+    std::lock_guard lock(verify_mutex_);
+    --verifying_;
+    verify_free_.notify_one();
+    return result;
+}
+
+Result<SubmitReply> BoardService::submit(const std::string& id, const std::string& token, int64_t score,
+                                         const std::string& replay_bytes) {
+    using R = Result<SubmitReply>;
+    if (auto bad = check_player(id, token)) return *bad;
+    if (!per_player_submit_.allow(id)) return R::fail(Status::TooMany, "too many scores from this player; wait a little");
+    if (score < 1 || score > INT32_MAX) return R::fail(Status::BadRequest, "the score must be 1 or more");
+    if (replay_bytes.size() > limits_.replay.max_bytes)
+        return R::fail(Status::Refused, "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
+    Submission s{{}, id, score, replay_bytes};
+    if (store_.has_queue()) {
+        // Only the cheap checks here; a worker plays it.
+        Replay replay;
+        std::string error;
+        if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error, limits_.replay))
+            return R::fail(Status::Refused, error);
+        if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
+            return R::fail(Status::Refused, mismatch);
+        SubmitReply reply;
+        reply.submission = store_.enqueue(s);
+        return {Status::Queued, {}, reply};
+    }
+    const SubmissionState verdict = verify_limited(s);
+    if (verdict.state != SubmissionState::Accepted) return R::fail(Status::Refused, verdict.reason);
+    SubmitReply reply;
+    reply.improved = store_.offer_best(id, verdict.score, replay_bytes);
+    reply.best = store_.best(id).value_or(BoardRow{}).score;
+    return {Status::Ok, {}, reply};
+}
+
+void BoardService::run_worker(const std::string& name, const std::atomic<bool>& stop) {
+    while (!stop) {
+        try {
+            auto s = store_.take(name, 500);
+            if (!s) continue;
+            SubmissionState result = verify_limited(*s);
+            if (result.state == SubmissionState::Accepted) store_.offer_best(s->player, result.score, s->replay);
+            store_.finish(*s, result);
+        } catch (const std::exception&) {
+            // The store is away (Redis restarting): the submission stays pending and is taken again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+}
+
+BoardRow BoardService::shown(BoardRow row) const {
+    if (row.name.empty()) row.name = default_name(row.id);
+    return row;
+}
+
+Result<std::vector<BoardRow>> BoardService::top(int count) {
+    if (count < 1 || count > limits_.max_top)
+        return Result<std::vector<BoardRow>>::fail(Status::BadRequest, "n must be 1.." + std::to_string(limits_.max_top));
+    auto rows = store_.top(count);
+    for (auto& r : rows) r = shown(std::move(r));
+    return {Status::Ok, {}, std::move(rows)};
+}
+
+Result<std::vector<BoardRow>> BoardService::around(const std::string& id, int each_side) {
+    using R = Result<std::vector<BoardRow>>;
+    if (each_side < 0 || each_side > limits_.max_each_side)
+        return R::fail(Status::BadRequest, "n must be 0.." + std::to_string(limits_.max_each_side));
+    if (!looks_like_player_id(id)) return R::fail(Status::BadRequest, "not a player id");
+    auto rows = store_.around(id, each_side);
+    if (rows.empty()) return R::fail(Status::NotFound, "the player has no score on the board");
+    for (auto& r : rows) r = shown(std::move(r));
+    return {Status::Ok, {}, std::move(rows)};
+}
+
+Result<BoardRow> BoardService::best(const std::string& id) {
+    if (!looks_like_player_id(id)) return Result<BoardRow>::fail(Status::BadRequest, "not a player id");
+    auto row = store_.best(id);
+    if (!row) return Result<BoardRow>::fail(Status::NotFound, "the player has no score on the board");
+    return {Status::Ok, {}, shown(*row)};
+}
+
+Result<SubmissionState> BoardService::submission(const std::string& id) {
+    if (!store_.has_queue()) return Result<SubmissionState>::fail(Status::NotFound, "this board verifies at once; nothing is queued");
+    auto s = store_.submission(id);
+    if (!s) return Result<SubmissionState>::fail(Status::NotFound, "no such submission");
+    return {Status::Ok, {}, *s};
+}
+
+}  // namespace lb::server

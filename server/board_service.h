@@ -1,0 +1,77 @@
+// The leaderboard's rules, apart from HTTP: registering an anonymous player, naming, taking a
+// score with its replay, and the reads. The HTTP layer (http_api.h) turns requests into these
+// calls and their results into status codes; tests call them directly too.
+//
+// A score enters the board only when its replay, played with this build's game rules, ends
+// with exactly that score. With a store that has a queue (Redis), submit() only checks what is
+// cheap to check and queues the submission; a worker (run_worker) verifies it later.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/board_store.h"
+#include "server/credentials.h"
+#include "server/rate_limiter.h"
+#include "server/server_limits.h"
+
+namespace lb::server {
+
+enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Refused, TooMany };
+
+template <class T>
+struct Result {
+    Status status = Status::Ok;
+    std::string error;  // why, when not Ok/Created/Queued
+    T value{};
+    static Result fail(Status s, std::string why) { return {s, std::move(why), {}}; }
+};
+
+struct SubmitReply {
+    bool improved = false;     // the board's best for the player rose
+    int64_t best = 0;          // the player's best after it
+    std::string submission;    // when queued
+};
+
+// Plays a submission's replay and says whether it reaches the claimed score.
+SubmissionState verify_submission(const Submission& s, const ReplayLimits& limits);
+
+class BoardService {
+public:
+    BoardService(BoardStore& store, ServerLimits limits);
+
+    Result<Credentials> register_player(const std::string& address);
+    Result<std::string> set_name(const std::string& id, const std::string& token, const std::string& name);
+    Result<SubmitReply> submit(const std::string& id, const std::string& token, int64_t score,
+                               const std::string& replay_bytes);
+    Result<std::vector<BoardRow>> top(int count);
+    Result<std::vector<BoardRow>> around(const std::string& id, int each_side);
+    Result<BoardRow> best(const std::string& id);
+    Result<SubmissionState> submission(const std::string& id);
+
+    // Per-address request budget, for the HTTP layer's first look at a request.
+    bool address_allowed(const std::string& address) { return per_address_.allow(address); }
+    const ServerLimits& limits() const { return limits_; }
+    BoardStore& store() { return store_; }
+
+    // Verifies queued submissions until `stop` is set (the `--worker` loop).
+    void run_worker(const std::string& name, const std::atomic<bool>& stop);
+
+private:
+    std::optional<Result<SubmitReply>> check_player(const std::string& id, const std::string& token);
+    SubmissionState verify_limited(const Submission& s);
+    BoardRow shown(BoardRow row) const;
+
+    BoardStore& store_;
+    ServerLimits limits_;
+    RateLimiter per_address_, per_player_submit_, per_address_register_;
+    // At most limits_.verifiers replays are played at once; the others wait their turn.
+    std::mutex verify_mutex_;
+    std::condition_variable verify_free_;
+    int verifying_ = 0, max_verifying_;
+};
+
+}  // namespace lb::server

@@ -1,0 +1,75 @@
+// What the leaderboard keeps, behind one interface with two back ends: SQLite in one file
+// (sqlite_board_store.h, the default) and Redis (redis_board_store.h) for a board that outgrows
+// one machine. Both pass one contract test (tests/server/board_store_contract_test.cpp).
+//
+// The board holds each player's best verified score only. Rows are ordered by score, highest
+// first; equal scores by player id, so every back end gives the same ranks. A queue of
+// submissions waiting for verification is part of the store where the back end has one
+// (Redis: a stream any number of `--worker`s consume); the SQLite server verifies in the
+// request itself.
+//
+// Every method is safe to call from several threads at once.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lb::server {
+
+struct BoardRow {
+    int64_t rank = 0;  // 1 for the best
+    std::string id;
+    std::string name;  // the display name, or empty when the player set none
+    int64_t score = 0;
+};
+
+struct PlayerRecord {
+    std::string id;
+    std::string token_hash;
+    std::string name;
+};
+
+// A submission waiting for, or done with, verification.
+struct Submission {
+    std::string id;         // given by the store on enqueue
+    std::string player;
+    int64_t score = 0;      // claimed
+    std::string replay;     // the replay's bytes
+};
+
+struct SubmissionState {
+    enum State { Queued, Accepted, Refused } state = Queued;
+    std::string reason;     // when refused
+    int64_t score = 0;      // when accepted
+};
+
+class BoardStore {
+public:
+    virtual ~BoardStore() = default;
+
+    // False when the id is taken.
+    virtual bool add_player(const std::string& id, const std::string& token_hash) = 0;
+    virtual std::optional<PlayerRecord> player(const std::string& id) = 0;
+    virtual bool set_name(const std::string& id, const std::string& name) = 0;
+
+    // Keeps the score (and its replay) when it beats the player's best; true when it did.
+    // Atomic: of concurrent submissions of one player the highest stays.
+    virtual bool offer_best(const std::string& id, int64_t score, const std::string& replay) = 0;
+    virtual std::vector<BoardRow> top(int count) = 0;
+    // The player's row with up to `each_side` rows above and below it; empty when not ranked.
+    virtual std::vector<BoardRow> around(const std::string& id, int each_side) = 0;
+    virtual std::optional<BoardRow> best(const std::string& id) = 0;
+    virtual std::optional<std::string> best_replay(const std::string& id) = 0;
+    virtual int64_t players_ranked() = 0;
+
+    // The verification queue; has_queue() false: enqueue is never called.
+    virtual bool has_queue() const { return false; }
+    virtual std::string enqueue(const Submission& s) { return {}; }
+    // The next submission for this worker, waiting up to wait_ms; nothing when none came.
+    virtual std::optional<Submission> take(const std::string& worker, int wait_ms) { return std::nullopt; }
+    virtual void finish(const Submission& s, const SubmissionState& result) {}
+    virtual std::optional<SubmissionState> submission(const std::string& id) { return std::nullopt; }
+};
+
+}  // namespace lb::server

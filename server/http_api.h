@@ -1,0 +1,45 @@
+// The board over HTTP with JSON (cpp-httplib, nlohmann::json). Routes:
+//   POST /v1/players                           -> 201 {"id","token"}: the token is shown only here
+//   PUT  /v1/players/{id}/name   {"name"}      -> 200 {"name"}            (Authorization: Bearer TOKEN)
+//   POST /v1/scores  {"player","score","replay"} -> 200 {"improved","best"}, or 202 {"submission"}
+//                                                 with a queue; 422 {"error"} when refused
+//   GET  /v1/board/top?n=N                     -> 200 {"rows":[{"rank","id","name","score"}]}
+//   GET  /v1/board/around/{id}?n=N             -> 200 {"rows":[...]}, 404 when not ranked
+//   GET  /v1/players/{id}/best                 -> 200 {"rank","id","name","score"}, 404
+//   GET  /v1/players/{id}/replay               -> 200 {"replay"} behind the player's best
+//   GET  /v1/submissions/{id}                  -> 200 {"state","reason","score"}
+//   GET  /v1/health                            -> 200 {"ok":true,"rules":N}
+// Errors are {"error": "..."} with 400, 401, 404, 413, 414, 422 or 429. Every request is bounded
+// before work is done on it: its size, its rate per address, its time to arrive.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "server/board_service.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace lb::server {
+
+class HttpApi {
+public:
+    explicit HttpApi(BoardService& service);
+    ~HttpApi();
+    // Binds and serves until stop(); false with a reason when the address cannot be bound.
+    bool listen(const std::string& host, int port, std::string& error);
+    // Binds to a free port (tests): the port, or -1.
+    int bind_any(const std::string& host);
+    bool bind(const std::string& host, int port);
+    bool serve_bound();  // after bind_any, until stop()
+    void stop();
+    bool running() const;
+
+private:
+    void routes();
+    BoardService& service_;
+    std::unique_ptr<httplib::Server> http_;
+};
+
+}  // namespace lb::server

@@ -1,0 +1,105 @@
+// loadingbay-server: the online leaderboard.
+//   loadingbay-server [--db FILE]                  one process, the board in a SQLite file
+//   loadingbay-server --redis HOST:PORT            the board in Redis; scores are queued ...
+//   loadingbay-server --redis HOST:PORT --worker   ... and verified by any number of workers
+// Ends cleanly on SIGINT or SIGTERM.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "gameplay/rules_version.h"
+#include "server/board_service.h"
+#include "server/http_api.h"
+#include "server/redis_board_store.h"
+#include "server/sqlite_board_store.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+lb::server::HttpApi* g_api = nullptr;
+
+// The handler only sets a flag; a watcher thread does the rest outside the signal.
+void on_signal(int) { g_stop = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lb::server;
+    std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name;
+    int port = 8080;
+    bool worker = false;
+    ServerLimits limits;
+
+    CLI::App app{"The Loading Bay leaderboard: every score is verified by playing its replay.", "loadingbay-server"};
+    app.option_defaults()->always_capture_default();
+    auto* db_opt = app.add_option("--db", db, "The board's SQLite file (created if missing)")->type_name("FILE");
+    auto* redis_opt = app.add_option("--redis", redis, "Keep the board in Redis instead")->type_name("HOST:PORT");
+    redis_opt->excludes(db_opt);
+    auto* worker_flag = app.add_flag("--worker", worker, "Verify queued scores (no HTTP); with --redis");
+    worker_flag->needs(redis_opt);
+    app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
+    app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
+    app.add_option("--port", port, "Port to listen on")->check(CLI::Range(1, 65535));
+    app.add_option("--threads", limits.threads, "Requests served at once")->check(CLI::Range(1, 256));
+    app.add_option("--verifiers", limits.verifiers, "Replays verified at once (0: one per core)")->check(CLI::Range(0, 256));
+    app.add_option("--timeout", limits.read_timeout_seconds, "Seconds a client may take to send or read")
+        ->check(CLI::Range(1, 120));
+    app.add_option("--address-rate", limits.address_per_second, "Requests a second from one address")->check(CLI::Range(0.01, 1e6));
+    app.add_option("--submit-rate", limits.submit_per_second, "Scores a second from one player")->check(CLI::Range(0.0001, 1e6));
+    CLI11_PARSE(app, argc, argv);
+    limits.write_timeout_seconds = limits.read_timeout_seconds;
+
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        std::unique_ptr<BoardStore> store;
+        std::string where;
+        if (!redis.empty()) {
+            store = std::make_unique<RedisBoardStore>(redis);
+            where = "redis " + redis;
+        } else {
+            store = std::make_unique<SqliteBoardStore>(db);
+            where = "sqlite " + db;
+        }
+        BoardService service(*store, limits);
+
+        if (worker) {
+            if (worker_name.empty()) {
+                char h[256] = {};
+                ::gethostname(h, sizeof h - 1);
+                worker_name = std::string(h) + "-" + std::to_string(::getpid());
+            }
+            std::cerr << "loadingbay-server: worker " << worker_name << " verifying scores from " << where
+                      << " (rules version " << lb::kRulesVersion << ")" << std::endl;
+            service.run_worker(worker_name, g_stop);
+            return 0;
+        }
+
+        HttpApi api(service);
+        g_api = &api;
+        std::thread watcher([&] {
+            while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            api.stop();
+        });
+        std::cerr << "loadingbay-server: listening on " << host << ":" << port << ", board in " << where
+                  << " (rules version " << lb::kRulesVersion << ")" << std::endl;
+        std::string error;
+        const bool served = api.listen(host, port, error);
+        g_stop = true;
+        watcher.join();
+        if (!served && !error.empty()) {
+            std::cerr << "loadingbay-server: " << error << std::endl;
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "loadingbay-server: " << e.what() << std::endl;
+        return 1;
+    }
+}

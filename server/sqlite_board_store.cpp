@@ -1,0 +1,214 @@
+#include "server/sqlite_board_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace lb::server {
+
+class SqliteBoardStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite: cannot prepare: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement& reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        next_ = 1;
+        return *this;
+    }
+    Statement& bind(const std::string& text) {
+        sqlite3_bind_text(stmt_, next_++, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind_blob(const std::string& bytes) {
+        sqlite3_bind_blob(stmt_, next_++, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int64_t v) {
+        sqlite3_bind_int64(stmt_, next_++, v);
+        return *this;
+    }
+    // True while there is a row; throws on an error.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    }
+    // False (and nothing changed) when a constraint refused the row.
+    bool run_unless_constraint() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
+        throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    }
+    int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    std::string text(int col) const {
+        const auto* p = sqlite3_column_blob(stmt_, col);
+        return p ? std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int next_ = 1;
+};
+
+SqliteBoardStore::SqliteBoardStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open the board " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA foreign_keys=ON");
+        exec("CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
+             "name TEXT NOT NULL DEFAULT '')");
+        exec("CREATE TABLE IF NOT EXISTS best(player TEXT PRIMARY KEY REFERENCES players(id), "
+             "score INTEGER NOT NULL, replay BLOB NOT NULL)");
+        exec("CREATE INDEX IF NOT EXISTS best_order ON best(score DESC, player ASC)");
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteBoardStore::~SqliteBoardStore() {
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteBoardStore::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string why = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("sqlite: " + why);
+    }
+}
+
+SqliteBoardStore::Statement& SqliteBoardStore::statement(const char* sql) {
+    for (auto& [text, s] : statements_)
+        if (text == sql) return s->reset();
+    statements_.emplace_back(sql, std::make_unique<Statement>(db_, sql));
+    return statements_.back().second->reset();
+}
+
+bool SqliteBoardStore::add_player(const std::string& id, const std::string& token_hash) {
+    std::lock_guard lock(mutex_);
+    return statement("INSERT INTO players(id, token_hash) VALUES(?, ?)").bind(id).bind(token_hash).run_unless_constraint();
+}
+
+std::optional<PlayerRecord> SqliteBoardStore::player(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT token_hash, name FROM players WHERE id = ?").bind(id);
+    if (!s.step()) return std::nullopt;
+    return PlayerRecord{id, s.text(0), s.text(1)};
+}
+
+bool SqliteBoardStore::set_name(const std::string& id, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    statement("UPDATE players SET name = ? WHERE id = ?").bind(name).bind(id).step();
+    return sqlite3_changes(db_) == 1;
+}
+
+bool SqliteBoardStore::offer_best(const std::string& id, int64_t score, const std::string& replay) {
+    std::lock_guard lock(mutex_);
+    // One statement: the higher of the kept and the offered score stays, whoever comes first.
+    auto& s = statement(
+        "INSERT INTO best(player, score, replay) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(player) DO UPDATE SET score = excluded.score, replay = excluded.replay "
+        "WHERE excluded.score > best.score");
+    if (!s.bind(id).bind(score).bind_blob(replay).run_unless_constraint()) return false;
+    return sqlite3_changes(db_) == 1;
+}
+
+std::vector<BoardRow> SqliteBoardStore::top(int count) {
+    std::lock_guard lock(mutex_);
+    auto& s = statement(
+        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
+        "ORDER BY b.score DESC, b.player ASC LIMIT ?");
+    s.bind(int64_t(count));
+    std::vector<BoardRow> rows;
+    while (s.step()) rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2)});
+    return rows;
+}
+
+std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& id, int64_t& score) {
+    auto& mine = statement("SELECT score FROM best WHERE player = ?").bind(id);
+    if (!mine.step()) return std::nullopt;
+    score = mine.integer(0);
+    auto& higher = statement("SELECT COUNT(*) FROM best WHERE score > ?").bind(score);
+    higher.step();
+    int64_t above = higher.integer(0);
+    auto& ties = statement("SELECT COUNT(*) FROM best WHERE score = ? AND player < ?").bind(score).bind(id);
+    ties.step();
+    return above + ties.integer(0) + 1;
+}
+
+std::vector<BoardRow> SqliteBoardStore::around(const std::string& id, int each_side) {
+    std::lock_guard lock(mutex_);
+    int64_t score = 0;
+    const auto rank = rank_locked(id, score);
+    if (!rank) return {};
+    std::vector<BoardRow> above;
+    auto& up = statement(
+        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
+        "WHERE b.score > ?1 OR (b.score = ?1 AND b.player < ?2) ORDER BY b.score ASC, b.player DESC LIMIT ?3");
+    up.bind(score).bind(id).bind(int64_t(each_side));
+    while (up.step()) above.push_back({*rank - int64_t(above.size()) - 1, up.text(0), up.text(1), up.integer(2)});
+    std::vector<BoardRow> rows(above.rbegin(), above.rend());
+    auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
+    rows.push_back({*rank, id, me.step() ? me.text(0) : std::string(), score});
+    auto& down = statement(
+        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
+        "WHERE b.score < ?1 OR (b.score = ?1 AND b.player > ?2) ORDER BY b.score DESC, b.player ASC LIMIT ?3");
+    down.bind(score).bind(id).bind(int64_t(each_side));
+    for (int64_t r = *rank + 1; down.step(); ++r) rows.push_back({r, down.text(0), down.text(1), down.integer(2)});
+    return rows;
+}
+
+std::optional<BoardRow> SqliteBoardStore::best(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    int64_t score = 0;
+    const auto rank = rank_locked(id, score);
+    if (!rank) return std::nullopt;
+    auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
+    return BoardRow{*rank, id, me.step() ? me.text(0) : std::string(), score};
+}
+
+std::optional<std::string> SqliteBoardStore::best_replay(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT replay FROM best WHERE player = ?").bind(id);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+int64_t SqliteBoardStore::players_ranked() {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT COUNT(*) FROM best");
+    s.step();
+    return s.integer(0);
+}
+
+void SqliteBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t)) {
+    std::lock_guard lock(mutex_);
+    exec("BEGIN");
+    for (int64_t i = first; i < first + count; ++i) {
+        char id[40];
+        std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(i));
+        statement("INSERT INTO players(id, token_hash) VALUES(?, 'x')").bind(std::string(id)).step();
+        statement("INSERT INTO best(player, score, replay) VALUES(?, ?, x'')").bind(std::string(id)).bind(score_of(i)).step();
+    }
+    exec("COMMIT");
+}
+
+}  // namespace lb::server

@@ -1,0 +1,47 @@
+// The board in one SQLite file (the default: `loadingbay-server --db FILE`). One connection
+// behind a mutex, in WAL mode; every statement is prepared once with bound parameters, so no
+// value a player sends is ever part of the SQL text.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/board_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lb::server {
+
+class SqliteBoardStore final : public BoardStore {
+public:
+    // Throws std::runtime_error when the file cannot be opened or set up.
+    explicit SqliteBoardStore(const std::string& path);
+    ~SqliteBoardStore() override;
+
+    bool add_player(const std::string& id, const std::string& token_hash) override;
+    std::optional<PlayerRecord> player(const std::string& id) override;
+    bool set_name(const std::string& id, const std::string& name) override;
+    bool offer_best(const std::string& id, int64_t score, const std::string& replay) override;
+    std::vector<BoardRow> top(int count) override;
+    std::vector<BoardRow> around(const std::string& id, int each_side) override;
+    std::optional<BoardRow> best(const std::string& id) override;
+    std::optional<std::string> best_replay(const std::string& id) override;
+    int64_t players_ranked() override;
+
+    // Many players at once in one transaction (benchmarks and tools): ids and token hashes
+    // made up from `first` on, each with a best score from `score_of`.
+    void add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t));
+
+private:
+    class Statement;
+    Statement& statement(const char* sql);
+    std::optional<int64_t> rank_locked(const std::string& id, int64_t& score);
+    void exec(const char* sql);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;
+};
+
+}  // namespace lb::server

@@ -1,0 +1,97 @@
+// BoxManager's colour operations: the five box colours, their 15 keys in the store, the colour
+// tab's preview boxes and paying for new colours.
+//
+// A stored channel outside 0..1, or not a number at all (a damaged or hand-edited store), is
+// clamped to 0..1 as it is read (NaN reads as 0), so the board never draws an impossible colour.
+#include <cmath>
+
+#include "data/data_manager.h"
+#include "data/pref_writes.h"
+#include "engine/ui.h"
+#include "gamekit/kit.h"
+#include "shop/box_manager.h"
+
+namespace lb {
+
+namespace {
+
+float stored_channel(float v) { return std::isnan(v) ? 0.f : clamp01(v); }
+
+}  // namespace
+
+void BoxManager::FirstColor() {
+    for (size_t i = 0; i < 5; ++i) BoxColor()[i] = kDefaultColors[i];
+    SaveColor();
+}
+
+void BoxManager::SetColor() {
+    for (int i = 0; i < 5; ++i) BoxColor()[size_t(i)] = preview_color(i);
+    SaveColor();
+}
+
+void BoxManager::SaveColor() {
+    for (size_t i = 0; i < 5; ++i) {
+        BoxRed[i] = BoxColor()[i].r;
+        BoxGreen[i] = BoxColor()[i].g;
+        BoxBlue[i] = BoxColor()[i].b;
+    }
+    Save();
+}
+
+void BoxManager::Save() {
+    for (size_t i = 0; i < 5; ++i) {
+        write_float(ColorKeys[i * 3], BoxRed[i]);
+        write_float(ColorKeys[i * 3 + 1], BoxGreen[i]);
+        write_float(ColorKeys[i * 3 + 2], BoxBlue[i]);
+    }
+}
+
+void BoxManager::Load() {
+    auto& prefs = engine().prefs();
+    if (!prefs.has(ColorKeys[0])) return;
+    for (size_t i = 0; i < 5; ++i) {
+        BoxRed[i] = stored_channel(prefs.get_float(ColorKeys[i * 3]));
+        BoxGreen[i] = stored_channel(prefs.get_float(ColorKeys[i * 3 + 1]));
+        BoxBlue[i] = stored_channel(prefs.get_float(ColorKeys[i * 3 + 2]));
+    }
+    engine().log().line("LoadOn");
+    LoadColor();
+}
+
+void BoxManager::LoadColor() {
+    engine().log().line("In");
+    LoadCostumeNum();
+    const int cover = cover_index(safe_costume());
+    for (size_t i = 0; i < 5; ++i) {
+        auto* img = Boxes[i].get() ? Boxes[i]->get<UIImage>() : nullptr;
+        if (img) img->image = BoxSprites[size_t(safe_costume())];
+        BoxColor()[i] = Color{BoxRed[i], BoxGreen[i], BoxBlue[i], 1};
+        if (img) img->color = BoxColor()[i];
+        if (cover >= 0)
+            DecideCover(cover);
+        else
+            game::show(Covers[i], false);
+    }
+}
+
+void BoxManager::ConfirmColor() {
+    auto& coins = shared(*this).saved.TotalCoin;
+    if (coins < kColorPrice) {
+        PlaySound("CantBuy");
+        return;
+    }
+    coins -= kColorPrice;
+    PlaySound("BuyAfter");
+    SetColor();
+    if (auto* dm = DM.get()) dm->SaveCoin();  // paid colours and the balance are kept together
+}
+
+Color BoxManager::preview_color(int k) const {
+    if (k < 0 || k >= 5) return {0, 0, 0, 1};
+    auto* img = Boxes[size_t(k)].get() ? Boxes[size_t(k)]->get<UIImage>() : nullptr;
+    return img ? img->color : shared(*this).shop.BoxColor[size_t(k)];
+}
+
+void BoxManager::write_float(const std::string& key, float v) { write_pref_float(engine(), key, v); }
+
+}  // namespace lb

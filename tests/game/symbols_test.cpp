@@ -1,0 +1,81 @@
+// Colour is never the only cue: each colour index wears its own shape on the boxes and the
+// truck, shown by default; the pause panel switches them off and on, and the choice is kept.
+#include <set>
+
+#include "engine/sprite.h"
+#include "frontend/game_settings.h"
+#include "game_fixture.h"
+#include "gameplay/coin_manager.h"
+#include "gameplay/colour_symbol.h"
+
+namespace lb::test {
+
+class Symbols : public GameFixture {
+protected:
+    static Sprite& symbol_of(SceneObject& o, const char* name) { return *o.find_child(name)->get<Sprite>(); }
+    Sprite& box_symbol(Box& b) { return symbol_of(b.object(), "Symbol"); }
+    Sprite& truck_symbol() { return symbol_of(truck().object(), "TruckSymbol"); }
+    GameSettings& settings() { return *find_settings(engine->scene()); }
+};
+
+TEST_F(Symbols, EveryColourHasItsOwnShapeOnBoxesAndTruck) {
+    play_until_started();
+    std::set<std::string> shapes;
+    for (auto& r : gm().BoxObj) {
+        Box& b = *r->get<Box>();
+        if (b.CoinAppear) continue;
+        Sprite& s = box_symbol(b);
+        EXPECT_TRUE(s.enabled) << r->name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << r->name;
+        EXPECT_GT(s.order, b.sprite()->order) << "drawn over its box";
+        shapes.insert(s.image);
+    }
+    EXPECT_EQ(shapes.size(), 5u) << "five colours on the board, five shapes";
+    EXPECT_TRUE(truck_symbol().enabled);
+    EXPECT_EQ(truck_symbol().image, ColourSymbol::image_of(truck().TruckIndex));
+    EXPECT_EQ(ColourSymbol::image_of(5), nullptr) << "the gold truck needs none";
+}
+
+TEST_F(Symbols, FollowTheBoxThroughANewColourACoinAndTheGameOverPick) {
+    play_until_started();
+    SceneObject* wanted = box_of_truck_colour();
+    ASSERT_NE(wanted, nullptr);
+    Box& b = *wanted->get<Box>();
+    tap(*wanted);
+    step();
+    EXPECT_EQ(box_symbol(b).image, ColourSymbol::image_of(b.BoxIndex)) << "the shape of its new colour";
+
+    counters().FieldCoinLimit += 1;
+    b.CoinAppear = b.wasCoin = true;
+    engine->scene().spawn(*b.Coin, b.object().position()).get<CoinManager>()->placed_by = &b.object();
+    step(2);
+    EXPECT_FALSE(box_symbol(b).enabled) << "a coin hides its box, shape and all";
+
+    Box& other = *box_of_other_colour()->get<Box>();
+    other.gameoverPick();
+    step();
+    EXPECT_GT(box_symbol(other).order, other.sprite()->order) << "still over its box above the shade";
+}
+
+TEST_F(Symbols, ThePausePanelSwitchesThemAndTheChoiceIsKept) {
+    play_until_started();
+    touches.back();
+    step();
+    ASSERT_TRUE(settings().setting);
+    tap(obj("SymbolsBtn"));
+    EXPECT_EQ(prefs.get_int("Symbols", -1), 0);
+    EXPECT_FALSE(box_symbol(box(1)).enabled);
+    EXPECT_FALSE(truck_symbol().enabled);
+
+    start_app(7);  // the next run of the app
+    play_until_started();
+    EXPECT_FALSE(box_symbol(box(1)).enabled) << "off stays off";
+    touches.back();
+    step();
+    tap(obj("SymbolsBtn"));
+    EXPECT_EQ(prefs.get_int("Symbols", -1), 1);
+    EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).CoinAppear);
+    EXPECT_TRUE(truck_symbol().enabled);
+}
+
+}  // namespace lb::test

@@ -1,0 +1,62 @@
+// A whole game played by the bot on a headless app session, recorded as a replay: what the
+// replay and server tests play back and submit.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/app_session.h"
+#include "app/service_choice.h"
+#include "app/autoplay.h"
+#include "data/shared_values.h"
+
+namespace lb::test {
+
+struct BotGame {
+    Replay replay;
+    int32_t score = 0;  // the score the game ended with
+};
+
+// Plays headless with the bot until a game ends, poking the session as a player's phone would
+// (a resize, a trip to the background, the back key) so those are recorded too.
+inline BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds, bool disturb) {
+    SessionDesc desc;
+    desc.seed = seed;
+    desc.time_base = time_base;
+    desc.keep_lines = false;
+    choose_services(desc, ServiceOptions{});
+    AppSession session(std::move(desc));
+    Engine& engine = session.engine();
+    engine.audio().set_recording(false);
+    AutoplayOptions bot_options;
+    bot_options.seed = seed;
+    bot_options.miss_chance = 0.01;
+    auto bot = make_autoplay(engine, bot_options);
+    TouchTracker tracker;
+    for (int frame = 0; frame < 60 * 60 * 10 && !session.last_replay(); ++frame) {
+        const bool in_play = engine.current_scene() == "GameScene";
+        if (disturb && in_play && frame % 900 == 450) session.resized(720 + frame % 7, 1280);
+        if (disturb && in_play && frame % 1300 == 650) {
+            session.sent_away();  // opens the pause panel; the back key closes it again
+            session.step(tracker.take_frame(), frame_seconds);
+            tracker.back();
+        }
+        bot->feed(engine, tracker);
+        session.step(tracker.take_frame(), frame_seconds);
+    }
+    BotGame g;
+    if (session.last_replay()) g.replay = *session.last_replay();
+    g.score = shared(engine).play.score;
+    return g;
+}
+
+
+// The bot game kept in the source tree (tests/replay/data/bot_game.lbr), as bytes.
+inline std::string kept_bot_game_bytes() {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "bot_game.lbr", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace lb::test

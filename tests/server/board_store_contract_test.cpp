@@ -1,0 +1,183 @@
+// One contract for every board back end: SQLite and Redis must keep players, names and best
+// scores alike, rank alike (ties in id order) and keep the best under concurrent offers.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "server/redis_board_store.h"
+#include "server/sqlite_board_store.h"
+#include "tests/server/redis_fixture.h"
+
+namespace lb::test {
+
+using namespace lb::server;
+
+namespace {
+
+std::string id_of(int n) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032x", n);
+    return id;
+}
+
+struct Backend {
+    const char* name;
+    std::unique_ptr<BoardStore> (*make)(RedisServer*&, std::filesystem::path& file, std::string& skip);
+};
+
+std::unique_ptr<BoardStore> make_sqlite(RedisServer*&, std::filesystem::path& file, std::string&) {
+    file = std::filesystem::temp_directory_path() / ("lb_board_" + std::to_string(::getpid()) + ".db");
+    return std::make_unique<SqliteBoardStore>(file.string());
+}
+
+std::unique_ptr<BoardStore> make_redis(RedisServer*& redis, std::filesystem::path&, std::string& skip) {
+    redis = new RedisServer();
+    if (!redis->up()) {
+        skip = redis->why_not();
+        return nullptr;
+    }
+    return std::make_unique<RedisBoardStore>(redis->address(), "contract");
+}
+
+}  // namespace
+
+class BoardStoreContract : public ::testing::TestWithParam<Backend> {
+protected:
+    RedisServer* redis = nullptr;
+    std::filesystem::path file;
+    std::unique_ptr<BoardStore> store;
+    void SetUp() override {
+        std::string skip;
+        store = GetParam().make(redis, file, skip);
+        if (!store) GTEST_SKIP() << skip;
+    }
+    void TearDown() override {
+        store.reset();
+        delete redis;
+        if (!file.empty())
+            for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+    }
+    void add(int n, int64_t score) {
+        ASSERT_TRUE(store->add_player(id_of(n), "hash" + std::to_string(n)));
+        if (score > 0) {
+            ASSERT_TRUE(store->offer_best(id_of(n), score, "replay" + std::to_string(score)));
+        }
+    }
+};
+
+TEST_P(BoardStoreContract, PlayersAndNames) {
+    EXPECT_TRUE(store->add_player(id_of(1), "h1"));
+    EXPECT_FALSE(store->add_player(id_of(1), "other")) << "an id is given once";
+    auto p = store->player(id_of(1));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->token_hash, "h1");
+    EXPECT_EQ(p->name, "");
+    EXPECT_FALSE(store->player(id_of(2)));
+    EXPECT_TRUE(store->set_name(id_of(1), "트럭 King"));
+    EXPECT_EQ(store->player(id_of(1))->name, "트럭 King");
+    EXPECT_FALSE(store->set_name(id_of(2), "ghost"));
+    EXPECT_FALSE(store->player(id_of(2))) << "naming an unknown id makes no player";
+    EXPECT_FALSE(store->offer_best(id_of(2), 10, "r")) << "an unknown player has no best";
+    EXPECT_EQ(store->players_ranked(), 0);
+}
+
+TEST_P(BoardStoreContract, BestOnlyWithItsReplay) {
+    add(1, 0);
+    EXPECT_TRUE(store->offer_best(id_of(1), 500, "five hundred"));
+    EXPECT_FALSE(store->offer_best(id_of(1), 300, "three hundred"));
+    EXPECT_FALSE(store->offer_best(id_of(1), 500, "again"));
+    EXPECT_EQ(store->best(id_of(1))->score, 500);
+    EXPECT_EQ(store->best_replay(id_of(1)), "five hundred");
+    EXPECT_TRUE(store->offer_best(id_of(1), 900, std::string("nine\0hundred", 12)));
+    EXPECT_EQ(store->best(id_of(1))->score, 900);
+    EXPECT_EQ(store->best_replay(id_of(1)), std::string("nine\0hundred", 12)) << "replays are bytes";
+    EXPECT_EQ(store->players_ranked(), 1);
+}
+
+TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
+    // ids 1..9 with scores; 4 and 6 tie with 5's score
+    const int64_t scores[] = {0, 100, 900, 300, 500, 500, 500, 700, 200, 800};
+    for (int n = 1; n <= 9; ++n) add(n, scores[n]);
+    store->set_name(id_of(2), "top");
+    auto top = store->top(4);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0].id, id_of(2));
+    EXPECT_EQ(top[0].name, "top");
+    EXPECT_EQ(top[0].score, 900);
+    EXPECT_EQ(top[1].id, id_of(9));
+    EXPECT_EQ(top[3].id, id_of(4)) << "of equal scores the lower id first";
+    EXPECT_EQ(top[3].rank, 4);
+    EXPECT_EQ(store->top(100).size(), 9u);
+
+    auto mid = store->around(id_of(5), 2);
+    ASSERT_EQ(mid.size(), 5u);
+    EXPECT_EQ(mid[0].id, id_of(7));
+    EXPECT_EQ(mid[1].id, id_of(4));
+    EXPECT_EQ(mid[2].id, id_of(5));
+    EXPECT_EQ(mid[2].rank, 5);
+    EXPECT_EQ(mid[3].id, id_of(6));
+    EXPECT_EQ(mid[4].id, id_of(3));
+    EXPECT_EQ(mid[4].rank, 7);
+
+    auto first = store->around(id_of(2), 2);
+    ASSERT_EQ(first.size(), 3u) << "nothing above the best";
+    EXPECT_EQ(first[0].rank, 1);
+    auto last = store->around(id_of(1), 3);
+    ASSERT_EQ(last.size(), 4u) << "nothing below the last";
+    EXPECT_EQ(last.back().rank, 9);
+    EXPECT_EQ(last.back().score, 100);
+    EXPECT_TRUE(store->around(id_of(42), 3).empty());
+
+    EXPECT_EQ(store->best(id_of(6))->rank, 6);
+    EXPECT_FALSE(store->best(id_of(42)));
+}
+
+TEST_P(BoardStoreContract, ConcurrentOffersOfOnePlayerKeepTheHighest) {
+    add(1, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                const int64_t score = 1 + (i * 8 + t) * 37 % 1000;
+                store->offer_best(id_of(1), score, "r" + std::to_string(score));
+            }
+        });
+    for (auto& th : threads) th.join();
+    int64_t highest = 0;
+    for (int t = 0; t < 8; ++t)
+        for (int i = 0; i < 40; ++i) highest = std::max<int64_t>(highest, 1 + (i * 8 + t) * 37 % 1000);
+    EXPECT_EQ(store->best(id_of(1))->score, highest);
+    EXPECT_EQ(store->best_replay(id_of(1)), "r" + std::to_string(highest)) << "the replay belongs to the best";
+}
+
+TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
+    if (!store->has_queue()) GTEST_SKIP() << "this back end verifies in the request";
+    add(1, 0);
+    const std::string a = store->enqueue({{}, id_of(1), 10, std::string("r\0a", 3)});
+    const std::string b = store->enqueue({{}, id_of(1), 20, "rb"});
+    EXPECT_EQ(store->submission(a)->state, SubmissionState::Queued);
+    auto first = store->take("w1", 100);
+    auto second = store->take("w2", 100);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->id, a);
+    EXPECT_EQ(first->replay, std::string("r\0a", 3));
+    EXPECT_EQ(first->score, 10);
+    EXPECT_EQ(second->id, b);
+    EXPECT_FALSE(store->take("w3", 50)) << "nothing left";
+    store->finish(*first, {SubmissionState::Refused, "the replay ends before its game is over", 0});
+    store->finish(*second, {SubmissionState::Accepted, {}, 20});
+    EXPECT_EQ(store->submission(a)->state, SubmissionState::Refused);
+    EXPECT_EQ(store->submission(a)->reason, "the replay ends before its game is over");
+    EXPECT_EQ(store->submission(b)->score, 20);
+    EXPECT_FALSE(store->submission("1-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoardStoreContract,
+                         ::testing::Values(Backend{"SQLite", make_sqlite}, Backend{"Redis", make_redis}),
+                         [](const ::testing::TestParamInfo<Backend>& p) { return std::string(p.param.name); });
+
+}  // namespace lb::test
