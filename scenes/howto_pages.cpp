@@ -65,7 +65,7 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
     }
     if (previous) icon_button(s, name + "Prev", &p, {-300, -660}, 170, "icon_arrow_left", std::move(previous));
     if (next) icon_button(s, name + "Next", &p, {300, -660}, 170, "icon_arrow_right", std::move(next));
-    icon_button(s, name + "Close", &p, {400, 690}, 120, "icon_close", std::move(close), {0.9f, 0.35f, 0.3f, 1});
+    icon_button(s, name + "Close", &p, {390, 680}, 150, "icon_close", std::move(close), {0.9f, 0.35f, 0.3f, 1});
     p.set_active(false);
     return p;
 }
