@@ -27,30 +27,31 @@
 
 namespace lb {
 
+// Every field has a default, so a designated initialiser may leave any of them out.
 struct SessionDesc {
     uint64_t seed = 1;
     int screen_w = 1080, screen_h = 1920;
-    std::string prefs_path;  // the preference file; empty keeps the store in memory
+    std::string prefs_path{};  // the preference file; empty keeps the store in memory
     std::string language = "English";
-    Log::Sink log_sink;      // engine log lines, as they are written
-    EventLog::Sink events_sink;
+    Log::Sink log_sink{};      // engine log lines, as they are written
+    EventLog::Sink events_sink{};
     bool keep_lines = true;  // keep log and event lines in memory too (long runs say no)
     bool worker_threads = true;  // see EngineDesc
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
-    std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store;
+    std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store{};
     // The service clients the shell chose (app/service_choice.h), made once the engine exists,
     // and the configuration values of the accounts. Both clients are required.
-    ServiceSettings services;
-    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services;
-    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client;
+    ServiceSettings services{};
+    std::function<std::unique_ptr<GameServicesClient>(Engine&)> make_game_services{};
+    std::function<std::unique_ptr<AdClient>(Engine&)> make_ad_client{};
     // Frame time units a second: a fixed-rate shell gives its rate (each frame exactly one
     // unit), a shell on real time a millisecond.
     int time_base = 1000;
     bool record_games = true;  // false while the session plays a replay back
     // Where finished games' replays are kept; unset: the folder beside the preference file
     // (FileReplayStore::beside), or memory when the preferences are in memory.
-    std::unique_ptr<ReplayStore> replays;
+    std::unique_ptr<ReplayStore> replays{};
 };
 
 class AppSession {

@@ -96,7 +96,7 @@ void HouseVideo::build() {
     tyres_.push_back(&overlay::image(s, "VideoTyre1", truck, {-179, -125}, {126, 126}, "tyre"));
     tyres_.push_back(&overlay::image(s, "VideoTyre2", truck, {196, -125}, {126, 126}, "tyre"));
     for (int i = 0; i < 6; ++i) {
-        Vec2 p{-270.f + float(i % 3) * 270.f, -170.f - float(i / 3) * 250.f};
+        Vec2 p{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
         gold_boxes_.push_back(&overlay::image(s, "VideoGoldBox" + std::to_string(i), fever, p, {200, 200}, "fever_box"));
         auto& plus = overlay::text(s, "VideoPlus" + std::to_string(i), fever, p, {260, 80}, "+1000", 52, kGold);
         plus.shadow = {0, 0, 0, 0.6f};
@@ -134,7 +134,7 @@ void HouseVideo::build() {
     for (auto [name, caption, part] : {std::tuple{"VideoCaptionFever", kFeverCaption, fever_},
                                        std::tuple{"VideoCaptionExtreme", kExtremeCaption, extreme_},
                                        std::tuple{"VideoCaptionCostumes", kCostumeCaption, costumes_}}) {
-        auto& t = overlay::text(s, name, *part.get(), {0, -600}, {900, 180}, game::tr(e, caption), 50, kWhite);
+        auto& t = overlay::text(s, name, *part.get(), {0, -630}, {900, 170}, game::tr(e, caption), 50, kWhite);
         t.shadow = {0, 0, 0, 0.5f};
     }
 
@@ -212,7 +212,7 @@ void HouseVideo::scene_fever(float t) {
         float since = t - at;
         scale(gold_boxes_[i], since < 0 ? pop((t - 0.1f * float(i)) * 3) : 1 - ease_out(since * 4));
         alpha(plus_texts_[i], since < 0 ? 0 : 1 - since / 0.9f);
-        auto p = Vec2{-270.f + float(i % 3) * 270.f, -170.f - float(i / 3) * 250.f};
+        auto p = Vec2{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
         place(plus_texts_[i], {p.x, p.y + 40 + 160 * ease_out(since)});
         if (since >= 0 && since < 1.f / 60 + 1e-4f) cue("BoxClick");
     }

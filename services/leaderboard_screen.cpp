@@ -45,13 +45,11 @@ void open_leaderboard_screen(Engine& engine, const std::string& leaderboard_id) 
             screen->Refresh();
             return;
         }
-    SceneObject* holder = nullptr;
     auto& root = overlay::make_root(s, "LeaderboardScreen", {0.05f, 0.06f, 0.1f, 0.72f}, [&engine] {
         if (auto* o = engine.scene().find("LeaderboardScreen"))
             if (auto* screen = o->get<LeaderboardScreen>()) screen->Close();
     });
-    holder = &root;
-    holder->add<LeaderboardScreen>().leaderboard_id = leaderboard_id;
+    root.add<LeaderboardScreen>().leaderboard_id = leaderboard_id;
 }
 
 void LeaderboardScreen::build() {

@@ -18,7 +18,7 @@ struct ServiceSettings {
 struct ServiceClients {
     GameServicesClient* games = nullptr;
     AdClient* ads = nullptr;
-    ServiceSettings settings;
+    ServiceSettings settings{};
 };
 
 }  // namespace lb
