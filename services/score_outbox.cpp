@@ -64,8 +64,8 @@ std::optional<int32_t> ScoreOutbox::add(PendingReport report) {
         // Full: give up the report that matters least.
         const PendingReport* victim = nullptr;
         for (auto& p : all)
-            if (p.leaderboard_id == report.leaderboard_id && p.player_id == report.player_id && p.score <= report.score &&
-                (!victim || p.score < victim->score))
+            if (p.leaderboard_id == report.leaderboard_id && p.player_id == report.player_id &&
+                p.score <= report.score && (!victim || p.score < victim->score))
                 victim = &p;
         if (!victim)
             for (auto& p : all)
