@@ -105,8 +105,8 @@ private:
     }
 
     // With --bot-buy: on the title screen it opens the shop, buys what it can afford and closes
-    // it; on the results it buys from the chips; in play it sets the bomb off once, when a truck
-    // is more than halfway. True while an errand takes this frame.
+    // it; on the results it buys from the chips; in play it sets the bomb off once, on the fourth
+    // truck. True while an errand takes this frame.
     bool shop_errands(Engine& engine, TouchTracker& tracker, double now) {
         Scene& scene = engine.scene();
         auto* title_play = scene.find("PlayBtn");
@@ -135,8 +135,11 @@ private:
         }
         auto* bomb = scene.find("BombButton");
         auto* truck_obj = scene.find("Truck");
+        auto* gm_obj = scene.find("GameManager");
         auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
-        if (bomb && bomb->active() && truck && truck->run && truck->TruckIndex != 5 && truck->progress() > 0.55f) {
+        auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+        if (bomb && bomb->active() && truck && gm && truck->run && truck->TruckIndex != 5 && gm->Trucks >= 3 &&
+            !gm->counters().isModeChanging) {
             press_widget(engine, tracker, *bomb);
             return true;
         }

@@ -2,9 +2,10 @@
 // preset. The page lays out the canvas, unlocks and mutes the sound, turns the back gesture into
 // calls of lb_web_back() and says when the phone is turned sideways; this file owns the rest.
 //
-// Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets -> this tab's claim
-// on the game (platform/web/one_tab_storage.h) -> the preference store on localStorage -> the
-// engine and the game -> input and sound -> the frame loop, which
+// Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets (the index of the
+// atlas and the fonts; the page fetches the atlas pages themselves, the logo's first) -> this
+// tab's claim on the game (platform/web/one_tab_storage.h) -> the preference store on
+// localStorage -> the engine and the game -> input and sound -> the frame loop, which
 // the browser drives (emscripten_set_main_loop, one call per animation frame). A frame: fit the
 // canvas to the page at the capped pixel ratio -> step with the real frame time -> the mixer's
 // due samples -> draw list -> renderer. While the page is hidden or the phone is sideways the
@@ -41,6 +42,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
+#include "platform/web/web_page_fetcher.h"
 #include "platform/web/web_preference_store.h"
 #include "app/web_replay_store.h"
 #include "replay/base64url.h"
@@ -51,7 +53,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetDir = "/assets";  // cmake/web.cmake preloads the content here
-constexpr double kMaxPixelRatio = 2;           // dense phones draw at 2x: crisp, and fast enough
+constexpr double kMaxPixelRatio = 3;           // the densest phones draw at their full resolution
+constexpr double kIntroSeconds = 6.2;          // the title's menu is up by then
 
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
@@ -64,6 +67,9 @@ EM_JS(void, lb_page_first_frame, (), {
 });
 EM_JS(void, lb_page_quit, (), {
     if (Module.onGameQuit) Module.onGameQuit();
+});
+EM_JS(void, lb_page_loading_art, (int loading), {
+    if (Module.onLoadingArt) Module.onLoadingArt(loading != 0);
 });
 EM_JS(void, lb_page_elsewhere, (int korean), {
     if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
@@ -125,8 +131,8 @@ public:
             tell_page_error(error);
             return false;
         }
-        // No threads here: the pages after the first are read one a frame.
-        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false});
+        // The page fetches and decodes the art; the frames go on while it arrives.
+        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -204,6 +210,19 @@ public:
         advance_web_audio(e.time().unscaled_delta);
         e.build_draw_list(draw_list_);
         renderer_->draw(draw_list_);
+        if (!renderer_->load_error().empty()) {
+            tell_page_error(renderer_->load_error());
+            emscripten_cancel_main_loop();
+            return;
+        }
+        // The intro is over and pictures are still missing (a slow link): the page says so.
+        const bool loading = !renderer_->art_complete() && e.time().unscaled_clock > kIntroSeconds;
+        if (loading != told_loading_) {
+            told_loading_ = loading;
+            e.log().line(loading ? "web: the menu is up before the art" : "web: the art has arrived");
+            lb_page_loading_art(loading ? 1 : 0);
+        }
+        if (!drew_ && !renderer_->first_art_ready()) return;  // the splash stays until the logo can show
         if (!drew_) {
             drew_ = true;
             e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
@@ -261,6 +280,7 @@ private:
     }
 
     LocalStorage storage_;
+    WebPageFetcher fetcher_;  // outlives the renderer
     OneTabStorage tab_{storage_, new_tab_id()};
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
@@ -272,6 +292,7 @@ private:
     double last_ms_ = 0;
     bool hidden_ = false, turned_ = false, elsewhere_ = false;
     bool drew_ = false;
+    bool told_loading_ = false;
 };
 
 std::unique_ptr<WebApp> g_app;

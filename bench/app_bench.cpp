@@ -63,13 +63,13 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
-// A session as the headless shell makes one: nothing kept in memory, the on-device clients.
-lb::SessionDesc quiet_session() {
+// A session as the shells make one, with the on-device clients and no kept log lines.
+lb::SessionDesc on_device_quiet() {
     lb::SessionDesc desc;
     desc.keep_lines = false;
-    lb::ServiceOptions services;
-    services.player_seed = 1;
-    lb::choose_services(desc, services);
+    lb::ServiceOptions options;
+    options.player_seed = 1;
+    lb::choose_services(desc, options);
     return desc;
 }
 
@@ -77,7 +77,7 @@ lb::SessionDesc quiet_session() {
 // a game, each frame is a real play-scene frame (board, truck, packs, coins, HUD, effects); the
 // bot keeps the games going, and a lost game is replayed, so the figure is an average over play.
 struct PlayingApp {
-    lb::AppSession session{quiet_session()};
+    lb::AppSession session{on_device_quiet()};
     std::unique_ptr<lb::Autoplay> bot;
     lb::TouchTracker tracker;
     lb::DrawList list;
@@ -162,7 +162,7 @@ BENCHMARK(BM_PlaySceneFrameWithRenderer)->ArgName("gl")->Arg(0)->Arg(1)->Unit(be
 void BM_LongestFrameFromStart(benchmark::State& state) {
     double longest_step = 0, longest_frame = 0;
     for (auto _ : state) {
-        lb::AppSession session{quiet_session()};
+        lb::AppSession session{on_device_quiet()};
         lb::Engine& e = session.engine();
         e.audio().set_recording(false);
         auto bot = lb::make_autoplay(e, {.taps_per_second = 6, .miss_chance = 0.02, .seed = 3});

@@ -22,7 +22,7 @@ struct Game {
         e = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = seed, .prefs = &prefs, .system_language = "English"});
         games = std::make_unique<lb::OnDeviceGameServices>(*e, lb::OnDeviceServicesSettings{.id_seed = 7, .today = [] { return 20261224; }});
         ads = std::make_unique<lb::HouseAdClient>(*e, lb::HouseAdSettings{});
-        lb::install_game(*e, lb::ServiceClients{.games = games.get(), .ads = ads.get()});
+        lb::install_game(*e, lb::ServiceClients{.games = games.get(), .ads = ads.get(), .settings = {}});
     }
     ~Game() {
         ads.reset();

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 lb::SessionDesc on(const std::string& prefs_path) {
     lb::SessionDesc desc;
     desc.prefs_path = prefs_path;
-    lb::choose_services(desc, lb::ServiceOptions{.ads = lb::ServiceOptions::Ads::Off, .player_seed = 1});
+    lb::ServiceOptions options;
+    options.ads = lb::ServiceOptions::Ads::Off;
+    options.player_seed = 1;
+    lb::choose_services(desc, options);
     return desc;
 }
 

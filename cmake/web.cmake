@@ -1,17 +1,18 @@
 # The browser build (the `wasm` preset, Debian's emscripten 3.1.6). Everything lands in
 # ${CMAKE_BINARY_DIR}/web/, the folder a web server serves as it is:
 #   index.html, loader.js      our page and its script (platform/web/page/)
-#   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas (in 256
-#                              colours unless LB_WEB_ATLAS_COLOURS is off) and the fonts, cut down
-#                              to the characters the game's texts use
+#   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas's index
+#                              and the fonts, cut down to the characters the game's texts use
+#   art/page*.webp             the atlas pages, fetched and decoded by the browser while the intro
+#                              plays (page 0, the logo, first)
 #   manifest.webmanifest, icon-192.png, icon-512.png   what installing the page needs
 #   sw.js                      the service worker, stamped with a hash of all of the above, so a
 #                              new build is a new cache and an old one is dropped
 # The content is made with programs of the build machine: the atlas packer is compiled with the
 # host's C++ compiler (em++ would make a .js of it), the art is rasterised at LB_WEB_ART_SCALE
 # (the game's art is drawn for a 1080 x 1920 screen; a phone draws at most about 720 x 1280 at
-# our capped pixel ratio), pngquant and python3-pil reduce the atlas, and python3-fonttools
-# subsets the fonts.
+# our capped pixel ratio), python3-pil codes the pages as WebP, and python3-fonttools subsets
+# the fonts.
 
 # The toolchain's libc++ lacks floating-point from_chars/to_chars and warns about the
 # experimental coroutines that engine/coro.h has to use; every library sees both fixes.
@@ -20,13 +21,12 @@ target_compile_options(lb_engine PUBLIC
   -Wno-deprecated-experimental-coroutine)
 
 set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
-option(LB_WEB_ATLAS_COLOURS "Reduce the browser's atlas to 256 colours (tools/web_atlas_shrink.py)" ON)
-set(LB_WEB_ATLAS_QUALITY "85-100" CACHE STRING "pngquant's quality range; below its minimum the atlas stays lossless")
+set(LB_WEB_ART_QUALITY "75" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
 set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
-file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
+file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_OUT}/art ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
 set(LB_SOURCE ${CMAKE_CURRENT_LIST_DIR}/..)
 set(LB_PAGE ${LB_SOURCE}/platform/web/page)
 
@@ -34,10 +34,6 @@ find_program(LB_HOST_CXX NAMES g++ c++ clang++ PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(LB_RSVG_CONVERT rsvg-convert)
 find_program(LB_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)  # Debian's, with fontTools and PIL
 set(tools LB_HOST_CXX LB_RSVG_CONVERT LB_HOST_PYTHON)
-if(LB_WEB_ATLAS_COLOURS)
-  find_program(LB_PNGQUANT pngquant)
-  list(APPEND tools LB_PNGQUANT)
-endif()
 foreach(tool ${tools})
   if(NOT ${tool})
     message(FATAL_ERROR "${tool} not found: run scripts/install-web-deps.sh")
@@ -99,17 +95,14 @@ add_custom_command(
   DEPENDS ${LB_HOST_PACKER} ${LB_WEB_PNGS}
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
-if(LB_WEB_ATLAS_COLOURS)
-  set(shrink_quality --quality=${LB_WEB_ATLAS_QUALITY})
-else()
-  set(shrink_quality --lossless)
-endif()
+# The pages are served beside the page (art/) and fetched while the intro plays; only the index
+# travels in the preloaded content.
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
-  COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_shrink.py ${LB_WEB_WORK}/pages ${LB_WEB_CONTENT}
-          ${shrink_quality}
-  DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_shrink.py
-  COMMENT "Shrinking the browser's atlas pages"
+  COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
+          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_ART_QUALITY}
+  DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_webp.py
+  COMMENT "Coding the browser's atlas pages as WebP"
   VERBATIM)
 
 # Every text the game shows is written in its C++ sources; the character list is remade on
@@ -195,8 +188,9 @@ set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.
 add_custom_command(
   OUTPUT ${LB_WEB_OUT}/sw.js
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${LB_PAGE}/sw.js -DOUT=${LB_WEB_OUT}/sw.js -DDIR=${LB_WEB_OUT}
-          "-DFILES=${LB_WEB_CACHED}" -P ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake
+          "-DFILES=${LB_WEB_CACHED}" -DGLOB=art/*.webp -P ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake
   DEPENDS ${LB_PAGE}/sw.js ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake loadingbay ${LB_WEB_PAGE_OUTS}
+          ${LB_WEB_CONTENT}/atlas.txt
   COMMENT "Stamping the service worker with the build's version"
   VERBATIM)
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)

@@ -21,11 +21,18 @@ float soft_clip(float x) {
 
 }  // namespace
 
-bool Mixer::Voice::finished() const { return !loop && position >= double(clip->samples.size()); }
+bool Mixer::Voice::finished() const { return fade_left == 0 || (!loop && position >= double(clip->samples.size())); }
+
+// A cut voice gives up its id (nobody can stop, re-pitch or ask after it again) and fades.
+void Mixer::cut(Voice& v) const {
+    v.id = 0;
+    v.fade_left = std::max(1, int(cut_fade_seconds * float(output_rate_)));
+}
 
 Mixer::Mixer(int output_rate) : output_rate_(output_rate > 0 ? output_rate : 44100) { voices_.reserve(max_voices); }
 
 Mixer::Voice* Mixer::find_voice(int id) {
+    if (id <= 0) return nullptr;
     auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
     return it == voices_.end() ? nullptr : &*it;
 }
@@ -36,7 +43,10 @@ int Mixer::play(std::shared_ptr<const SoundClip> clip, float pitch, bool loop, f
     if (!clip) return 0;
     std::lock_guard lock(mutex_);
     if (int(voices_.size()) >= max_voices) {
-        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+        // Room for one more: a voice already fading out goes first, else the oldest one-shot.
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_left >= 0; });
+        if (oldest == voices_.end())
+            oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
         voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
     }
     int id = next_id_++;
@@ -48,12 +58,13 @@ int Mixer::play(std::shared_ptr<const SoundClip> clip, float pitch, bool loop, f
 
 void Mixer::stop(int voice) {
     std::lock_guard lock(mutex_);
-    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+    if (Voice* v = find_voice(voice)) cut(*v);
 }
 
 void Mixer::stop_all() {
     std::lock_guard lock(mutex_);
-    voices_.clear();
+    for (Voice& v : voices_)
+        if (v.fade_left < 0) cut(v);
 }
 
 void Mixer::set_pitch(int voice, float pitch) {
@@ -78,7 +89,7 @@ float Mixer::master_volume() const {
 
 int Mixer::voices_playing() const {
     std::lock_guard lock(mutex_);
-    return int(voices_.size());
+    return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_left < 0; }));
 }
 
 void Mixer::render(float* out, int frames) {
@@ -95,17 +106,24 @@ void Mixer::render(float* out, int frames) {
         }
         const double length = double(n);
         const double step = double(v.pitch) * double(v.clip->sample_rate) / double(output_rate_);
+        const float fade_frames = std::max(1.f, cut_fade_seconds * float(output_rate_));
         double pos = v.position;
         for (int i = 0; i < frames; ++i) {
             if (pos >= length) {
                 if (!v.loop) break;
                 pos = std::fmod(pos, length);
             }
+            float gain = v.gain;
+            if (v.fade_left >= 0) {
+                if (v.fade_left == 0) break;
+                gain *= float(v.fade_left) / fade_frames;
+                --v.fade_left;
+            }
             size_t index = size_t(pos);
             float frac = float(pos - double(index));
             float a = s[index];
             float b = index + 1 < n ? s[index + 1] : (v.loop ? s[0] : 0.f);
-            out[2 * i] += (a + (b - a) * frac) * v.gain;
+            out[2 * i] += (a + (b - a) * frac) * gain;
             pos += step;
         }
         if (v.loop && pos >= length) pos = std::fmod(pos, length);
@@ -133,6 +151,7 @@ void Mixer::advance(long long frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         const double length = double(v.clip->samples.size());
+        if (v.fade_left >= 0) v.fade_left = 0;  // a fade nobody hears is over at once
         if (length == 0) {
             v.loop = false;
             continue;

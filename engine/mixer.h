@@ -9,6 +9,9 @@
 // is scaled by the master volume, turned down smoothly while it is loud (a limiter that follows
 // the level: fast down, slow back up) and passes a soft clip for the peaks the limiter is too
 // slow for, so any number of voices stays in -1..1 without harsh distortion.
+// A voice that is cut (stopped, or a sound restarted from its beginning) fades out over a few
+// milliseconds instead of stopping dead, so a cut makes no click; from the cut on it no longer
+// counts as playing.
 // Clips are shared, not copied; their owner (the AudioSystem's library) keeps them alive.
 #pragma once
 #include <cstdint>
@@ -27,6 +30,7 @@ struct SoundClip {
 class Mixer {
 public:
     static constexpr int max_voices = 64;
+    static constexpr float cut_fade_seconds = 0.005f;
 
     explicit Mixer(int output_rate = 44100);
     int output_rate() const { return output_rate_; }
@@ -55,8 +59,10 @@ private:
         double position = 0;  // in clip samples
         float pitch = 1, gain = 1;
         bool loop = false;
+        int fade_left = -1;  // output frames still to sound after a cut; -1 while not cut
         bool finished() const;
     };
+    void cut(Voice& v) const;
     Voice* find_voice(int id);
     const Voice* find_voice(int id) const;
 

@@ -13,6 +13,22 @@
 namespace lb {
 
 using PrefValue = std::variant<int32_t, float>;
+using PrefMap = std::map<std::string, PrefValue>;
+
+// The typed lookup every store makes in its map of values: a missing key, or a value stored
+// with the other type, reads as `fallback`.
+inline int32_t pref_int(const PrefMap& values, const std::string& key, int32_t fallback) {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+    return fallback;
+}
+inline float pref_float(const PrefMap& values, const std::string& key, float fallback) {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return fallback;
+}
 
 // Puts a batch into a store's values; true when any value changed (by `same`).
 inline bool merge_prefs(std::map<std::string, PrefValue>& into, const std::map<std::string, PrefValue>& batch,
@@ -57,16 +73,10 @@ class MemoryPreferenceStore final : public PreferenceStore {
 public:
     bool has(const std::string& key) const override { return values_.count(key) != 0; }
     int32_t get_int(const std::string& key, int32_t fallback = 0) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return fallback;
-        if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
-        return fallback;
+        return pref_int(values_, key, fallback);
     }
     float get_float(const std::string& key, float fallback = 0) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return fallback;
-        if (auto* f = std::get_if<float>(&it->second)) return *f;
-        return fallback;
+        return pref_float(values_, key, fallback);
     }
     bool set_int(const std::string& key, int32_t value) override { values_[key] = value; return true; }
     bool set_float(const std::string& key, float value) override { values_[key] = value; return true; }

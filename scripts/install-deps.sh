@@ -4,11 +4,7 @@
 set -euo pipefail
 
 packages=(
-<<<<<<< HEAD
-  build-essential cmake pkg-config ninja-build clang-14 clang-format-14 clang-tidy-14
-=======
-  build-essential cmake pkg-config ninja-build clang-14 libclang-rt-14-dev
->>>>>>> main
+  build-essential cmake pkg-config ninja-build clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev
   libsdl2-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The bytes a first visit downloads before the first frame: the page, its script, the game's
-# script, module and content (atlas and fonts). Each file as it is, compressed with gzip -9 and,
-# where the brotli program is installed, brotli at its best: what a server that compresses
-# would send.   web_sizes.sh DIR
+# script, module and content (the atlas's index and the fonts) and the first page of art (the
+# logo); then the whole game, with every other page of art. Each file as it is, compressed with
+# gzip -9 and, where the brotli program is installed, brotli at its best: what a server that
+# compresses would send (WebP pages gain nothing from it).   web_sizes.sh DIR
 set -euo pipefail
 dir=${1:?usage: web_sizes.sh DIR}
-files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data)
+files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp)
 has_brotli=0
 command -v brotli >/dev/null && has_brotli=1
 printf '%-18s %10s %10s %10s\n' file bytes gzip-9 brotli
@@ -23,3 +24,17 @@ for f in "${files[@]}"; do
 done
 (( has_brotli )) || total_br=-
 printf '%-18s %10d %10d %10s\n' "first frame" "$total" "$total_gz" "$total_br"
+for f in "$dir"/art/page*.webp; do
+  name=art/$(basename "$f")
+  [[ "$name" == art/page0.webp ]] && continue
+  raw=$(stat -c %s "$f")
+  gz=$(gzip -9 -c "$f" | wc -c)
+  br=-
+  if (( has_brotli )); then
+    br=$(brotli -q 11 -c "$f" | wc -c)
+    total_br=$((total_br + br))
+  fi
+  total=$((total + raw)) total_gz=$((total_gz + gz))
+  printf '%-18s %10d %10d %10s\n' "$name" "$raw" "$gz" "$br"
+done
+printf '%-18s %10d %10d %10s\n' "whole game" "$total" "$total_gz" "$total_br"

@@ -16,11 +16,35 @@ using namespace synth;
 // Percussive: no sustain, so the gate only needs to cover attack and decay.
 Envelope hit(float decay, float attack = 0.001f) { return {.attack = attack, .decay = decay, .sustain = 0, .release = 0.01f}; }
 
-// Levels: one-shots sit near 0.8, music lower so effects stay on top of it.
-constexpr float effect_peak = 0.8f;
-constexpr float music_peak = 0.45f;
+// Levels: one-shots peak near 0.5 and the music at 0.32, so a busy moment of play (music, taps,
+// combo sparkles, a chime) sums to about the mixer's limit and the limiter seldom has to act.
+constexpr float effect_peak = 0.5f;
+constexpr float music_peak = 0.32f;
 
-SoundClip finished(SoundClip c, float level = effect_peak) {
+// A phone speaker makes no sound below about 40 Hz, it only moves: the offset of narrow square
+// waves and the sub-bass of the low sweeps are taken out of every sound (two poles, 12 dB an
+// octave), so they cost the mix no headroom.
+constexpr float rumble_hz = 40;
+
+void remove_rumble(SoundClip& c, bool loop) {
+    if (!loop) {
+        highpass(c, rumble_hz);
+        highpass(c, rumble_hz);
+        return;
+    }
+    // A loop is filtered as it is heard, round and round: three laps filtered in one go, and the
+    // middle one kept, so the filter has settled when the seam comes.
+    const size_t n = c.samples.size();
+    SoundClip laps;
+    laps.sample_rate = c.sample_rate;
+    for (int lap = 0; lap < 3; ++lap) laps.samples.insert(laps.samples.end(), c.samples.begin(), c.samples.end());
+    highpass(laps, rumble_hz);
+    highpass(laps, rumble_hz);
+    std::copy(laps.samples.begin() + long(n), laps.samples.begin() + long(2 * n), c.samples.begin());
+}
+
+SoundClip finished(SoundClip c, float level = effect_peak, bool loop = false) {
+    remove_rumble(c, loop);
     normalize(c, level);
     return c;
 }
@@ -40,7 +64,7 @@ SoundClip box_click() {  // a cardboard pop: a papery burst over a quick falling
                  .lowpass_hz = 5000, .highpass_hz = 900, .seed = 11}));
     add(c, tone({.hz = 1150, .hz_end = 420, .sweep_seconds = 0.035f, .seconds = 0.04f, .env = hit(0.04f), .gain = 0.9f}));
     add(c, tone({.wave = Wave::Triangle, .hz = 260, .hz_end = 190, .seconds = 0.045f, .env = hit(0.045f), .gain = 0.35f}));
-    return finished(std::move(c), 0.7f);  // the most frequent sound of all
+    return finished(std::move(c), 0.45f);  // the most frequent sound of all
 }
 
 SoundClip wrong_click() {  // two detuned saws beating against each other, sagging in pitch
@@ -50,7 +74,7 @@ SoundClip wrong_click() {  // two detuned saws beating against each other, saggi
     add(c, tone({.wave = Wave::Saw, .hz = 118, .hz_end = 92, .seconds = 0.26f, .env = buzz, .gain = 0.5f, .lowpass_hz = 1800}));
     add(c, tone({.wave = Wave::Square, .hz = 56, .hz_end = 45, .seconds = 0.26f, .env = buzz, .gain = 0.35f,
                  .duty = 0.3f, .lowpass_hz = 900}));
-    return finished(std::move(c), 0.7f);
+    return finished(std::move(c), 0.45f);
 }
 
 Tone chime(float hz, float ring) {
@@ -99,7 +123,7 @@ SoundClip combo_sparkle() {  // a quick rising arpeggio of bell tones over a his
     }
     add(c, tone({.wave = Wave::Noise, .seconds = 0.25f, .env = {.attack = 0.1f, .decay = 0.15f, .sustain = 0, .release = 0.01f},
                  .gain = 0.08f, .highpass_hz = 7000, .seed = 5}));
-    return finished(std::move(c), 0.6f);  // comes with nearly every tap
+    return finished(std::move(c), 0.4f);  // comes with nearly every tap
 }
 
 // --- countdown, menus, shop -------------------------------------------------------------
@@ -110,7 +134,7 @@ SoundClip beep(float hz, float seconds, float vibrato) {
     add(c, tone({.wave = Wave::Square, .hz = hz, .seconds = seconds, .env = e, .gain = 0.3f, .vibrato_hz = 6,
                  .vibrato_depth = vibrato, .lowpass_hz = 3500}));
     add(c, tone({.hz = hz, .seconds = seconds, .env = e, .gain = 0.4f, .vibrato_hz = 6, .vibrato_depth = vibrato}));
-    return finished(std::move(c), 0.6f);
+    return finished(std::move(c), 0.4f);
 }
 
 SoundClip menu_click() {  // a tiny, dry tick
@@ -118,7 +142,7 @@ SoundClip menu_click() {  // a tiny, dry tick
     add(c, tone({.hz = 1600, .hz_end = 950, .sweep_seconds = 0.02f, .seconds = 0.025f, .env = hit(0.025f, 0.0005f), .gain = 0.8f}));
     add(c, tone({.wave = Wave::Noise, .seconds = 0.001f, .env = hit(0.006f, 0.0003f), .gain = 0.35f, .lowpass_hz = 9000,
                  .highpass_hz = 3000, .seed = 3}));
-    return finished(std::move(c), 0.6f);
+    return finished(std::move(c), 0.4f);
 }
 
 SoundClip cant_buy() {  // "bzz-bzz", dull and low
@@ -128,7 +152,7 @@ SoundClip cant_buy() {  // "bzz-bzz", dull and low
         add(c, tone({.wave = Wave::Square, .hz = 196, .seconds = 0.09f, .env = e, .gain = 0.5f, .lowpass_hz = 800}), at);
         add(c, tone({.wave = Wave::Saw, .hz = 201, .seconds = 0.09f, .env = e, .gain = 0.4f, .lowpass_hz = 800}), at);
     }
-    return finished(std::move(c), 0.55f);
+    return finished(std::move(c), 0.36f);
 }
 
 // --- results ----------------------------------------------------------------------------
@@ -142,7 +166,7 @@ SoundClip score_roll() {  // a loop of quick ticks, sixteen a second, alternatin
                           .fm_ratio = 1.5f, .fm_index = 0.4f}),
                     i / 16.0);
     }
-    return finished(std::move(loop), 0.5f);
+    return finished(std::move(loop), 0.35f, true);
 }
 
 SoundClip game_over_jingle() {  // a bright arpeggio falling home to a held low note
@@ -168,7 +192,7 @@ SoundClip game_over_sting() {  // the moment a game is lost: a thump and two low
             at);
         add(c, tone({.wave = Wave::Triangle, .hz = hz / 2, .seconds = 0.2f, .env = sag, .gain = 0.4f}), at);
     }
-    return finished(std::move(c), 0.75f);
+    return finished(std::move(c), 0.48f);
 }
 
 SoundClip record_stamp() {  // a rubber stamp: a low thud and the slap of paper
@@ -178,7 +202,7 @@ SoundClip record_stamp() {  // a rubber stamp: a low thud and the slap of paper
                  .gain = 0.7f}));
     add(c, tone({.wave = Wave::Noise, .seconds = 0.07f, .env = hit(0.07f, 0.0005f), .gain = 0.7f, .lowpass_hz = 2000,
                  .highpass_hz = 200, .seed = 17}));
-    return finished(std::move(c), 0.85f);
+    return finished(std::move(c), 0.55f);
 }
 
 // --- items and modes --------------------------------------------------------------------
@@ -191,7 +215,7 @@ SoundClip bomb_whoomp() {  // a rush of air closing down over a falling boom
     add(c, tone({.wave = Wave::Triangle, .hz = 220, .hz_end = 70, .sweep_seconds = 0.3f, .seconds = 0.3f, .env = hit(0.3f, 0.004f),
                  .gain = 0.4f}));
     lowpass(c, 2500);  // a second pole: a whoomp, not a hiss
-    return finished(std::move(c), 0.85f);
+    return finished(std::move(c), 0.55f);
 }
 
 SoundClip fever_rise() {  // detuned saws gliding up two octaves, opening up, then a sparkle on top
@@ -228,7 +252,7 @@ SoundClip extreme_stinger() {  // "da-da-DAAA": two pickup chords climbing to a 
     add(c, tone({.hz = 130, .hz_end = 40, .sweep_seconds = 0.2f, .seconds = 0.4f, .env = hit(0.4f), .gain = 0.6f}), 0.27);
     add(c, tone({.wave = Wave::Noise, .seconds = 0.9f, .env = hit(0.9f, 0.002f), .gain = 0.12f, .highpass_hz = 3500, .seed = 41}),
         0.27);
-    return finished(std::move(c), 0.85f);
+    return finished(std::move(c), 0.55f);
 }
 
 // --- music ------------------------------------------------------------------------------
@@ -313,7 +337,7 @@ SoundClip game_bgm() {
         add_hits(loop, fill ? "....X.......X.XX" : "....X.......X...", s, bpm, 4, bar * 4, 0.6f);
         add_hits(loop, "x.X.x.X.x.X.x.X.", h, bpm, 4, bar * 4, 0.7f);
     }
-    return finished(std::move(loop), music_peak);
+    return finished(std::move(loop), music_peak, true);
 }
 
 // 120 bpm, eight bars of F Am Bb C F Dm Bb C: music-box arpeggios, a soft sung lead, a round
@@ -360,7 +384,7 @@ SoundClip loading_bgm() {
         add_hits(loop, "X.......x.......", k, bpm, 4, bar * 4);
         add_hits(loop, "..x...X...x...X.", shaker, bpm, 4, bar * 4, 0.5f);
     }
-    return finished(std::move(loop), music_peak);
+    return finished(std::move(loop), music_peak, true);
 }
 
 struct Entry {

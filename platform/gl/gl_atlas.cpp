@@ -95,9 +95,10 @@ bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
 
 GlAtlas::~GlAtlas() { destroy(); }
 
-bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
+bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, std::string* error) {
     destroy();
     dir_ = dir;
+    fetcher_ = fetcher;
     const std::string txt = dir + "/atlas.txt";
     std::ifstream in(txt);
     std::stringstream index;
@@ -111,6 +112,13 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
     for (const AtlasPage& p : pages_) {
+        if (fetcher_) {
+            if (p.w > max_side || p.h > max_side) {
+                *error = p.file + " is larger than this GL's textures (" + std::to_string(max_side) + ")";
+                return false;
+            }
+            continue;  // not files of ours: the fetcher says what arrives
+        }
         const std::string path = dir + "/" + p.file;
         if (p.w > max_side || p.h > max_side) {
             *error = path + " is " + std::to_string(p.w) + "x" + std::to_string(p.h) +
@@ -151,6 +159,11 @@ bool GlAtlas::load(const std::string& dir, bool thread, std::string* error) {
         whites_.push_back(w);
     }
 
+    if (fetcher_) {
+        fetch_textures_.assign(pages_.size(), 0);
+        for (size_t i = 0; i < pages_.size(); ++i) fetcher_->fetch(i, pages_[i]);
+        return true;
+    }
     {
         Texels texels;
         if (!read_page(0, texels, error)) return false;
@@ -236,6 +249,35 @@ void GlAtlas::upload(size_t page, const Texels& texels) {
 
 void GlAtlas::poll() {
     if (complete() || !error_.empty()) return;
+    if (fetcher_) {
+        for (size_t i = 0; i < pages_.size() && error_.empty(); ++i) {
+            if (textures_[i]) continue;
+            GLuint& tex = fetch_textures_[i];
+            if (!tex) {
+                glGenTextures(1, &tex);
+                GLint previous = 0;
+                glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+                glBindTexture(GL_TEXTURE_2D, tex);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+            }
+            switch (fetcher_->take(i, tex, &error_)) {
+                case PageFetcher::State::Waiting: break;
+                case PageFetcher::State::Ready:
+                    textures_[i] = tex;
+                    tex = 0;
+                    ++uploaded_;
+                    break;
+                case PageFetcher::State::Failed:
+                    if (error_.empty()) error_ = "cannot load the atlas page " + pages_[i].file;
+                    break;
+            }
+        }
+        return;
+    }
     if (!threaded_) {
         Texels texels;
         const size_t page = next_inline_++;
@@ -258,6 +300,10 @@ void GlAtlas::poll() {
 }
 
 bool GlAtlas::finish_loading() {
+    if (fetcher_) {
+        poll();
+        return complete() && error_.empty();
+    }
     while (!complete() && error_.empty()) {
         if (threaded_) {
             std::unique_lock lock(mutex_);
@@ -283,7 +329,11 @@ void GlAtlas::destroy() {
     stop_reader();
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
+    for (GLuint t : fetch_textures_)
+        if (t) glDeleteTextures(1, &t);
     textures_.clear();
+    fetch_textures_.clear();
+    fetcher_ = nullptr;
     pages_.clear();
     whites_.clear();
     images_.clear();

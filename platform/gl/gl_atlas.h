@@ -46,6 +46,19 @@ struct AtlasPage {
     int white_x = 0, white_y = 0;  // the page's opaque white block (4 x 4)
 };
 
+// Where pages are not files the atlas reads but pictures someone else decodes (the browser, off
+// its main thread): asked once per page to fetch it, then, at every poll, to put the page into
+// the given texture if it has arrived.
+class PageFetcher {
+public:
+    enum class State { Waiting, Ready, Failed };
+    virtual ~PageFetcher() = default;
+    virtual void fetch(size_t page, const AtlasPage& info) = 0;
+    // Ready once the page's texels are in `texture` (bound or not, as it likes); Failed with
+    // `error` naming the file.
+    virtual State take(size_t page, GLuint texture, std::string* error) = 0;
+};
+
 // Parses atlas.txt; false on a malformed line or a rectangle outside its page, with `error`
 // naming the line.
 bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
@@ -59,13 +72,15 @@ public:
     ~GlAtlas();
 
     // Loads `dir`/atlas.txt and page 0 (the GL context must be current) and starts streaming the
-    // rest, on a thread when `thread` is true.
-    bool load(const std::string& dir, bool thread, std::string* error);
+    // rest, on a thread when `thread` is true. With a `fetcher` (not owned, outliving the atlas)
+    // every page, the first too, comes from it instead of from files.
+    bool load(const std::string& dir, bool thread, PageFetcher* fetcher, std::string* error);
     void destroy();
 
     // Uploads the pages that have arrived (or, without a thread, reads and uploads the next one).
     void poll();
-    // Blocks until every page is uploaded (screenshots, tests); false if one failed.
+    // Blocks until every page is uploaded (screenshots, tests); false if one failed. With a
+    // fetcher it cannot wait: it says whether all is there.
     bool finish_loading();
     bool complete() const { return uploaded_ == pages_.size(); }
     // Why a page could not be loaded after load() returned; empty while all is well.
@@ -107,6 +122,8 @@ private:
     size_t uploaded_ = 0;
     size_t next_inline_ = 0;  // without a thread: the next page poll() reads
     bool threaded_ = false;
+    PageFetcher* fetcher_ = nullptr;
+    std::vector<GLuint> fetch_textures_;  // handed to the fetcher, not yet filled
     std::string error_;
 
     std::thread reader_;

@@ -103,6 +103,7 @@ public:
     RenderStats last_frame_stats() const override { return stats_; }
     bool finish_loading() override { return atlas_.finish_loading(); }
     bool art_complete() const override { return atlas_.complete(); }
+    bool first_art_ready() const override { return atlas_.page_ready(0); }
     const std::string& load_error() const override { return atlas_.error(); }
     size_t texture_bytes() const override;
 
@@ -147,7 +148,7 @@ bool GlRenderer::init(const std::string& asset_dir, const RendererDesc& desc, st
         *error = "cannot create the vertex buffers";
         return false;
     }
-    if (!atlas_.load(asset_dir, desc.stream_on_thread, error)) return false;
+    if (!atlas_.load(asset_dir, desc.stream_on_thread, desc.fetcher, error)) return false;
     if (!fonts_.load(asset_dir, error)) return false;
     if (!glyphs_.init(error)) return false;
     return true;
@@ -269,14 +270,16 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
         // Plain colour: sample the white block of the texture in use, so the batch goes on.
         const bool same_clip = scissor_valid_ && clip == scissor_;
         const int page = atlas_.page_of(texture_);
-        if (same_clip && texture_ != 0 && texture_ == glyphs_.texture()) {
-            texture = glyphs_.texture();
-            const CachedGlyph& w = glyphs_.white();
-            uv = {w.u0, w.v0, w.u1, w.v1};
-        } else {
-            const int use_page = page >= 0 ? page : 0;
+        const int use_page = page >= 0 ? page : 0;
+        const bool in_text = same_clip && texture_ != 0 && texture_ == glyphs_.texture();
+        if (!in_text && atlas_.page_ready(use_page)) {
             texture = atlas_.texture(use_page);
             const AtlasImage& w = atlas_.white(use_page);
+            uv = {w.u0, w.v0, w.u1, w.v1};
+        } else {
+            // In text, or before the first page has arrived: the glyph cache's white.
+            texture = glyphs_.texture();
+            const CachedGlyph& w = glyphs_.white();
             uv = {w.u0, w.v0, w.u1, w.v1};
         }
     } else {

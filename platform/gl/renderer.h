@@ -26,9 +26,13 @@ struct RenderStats {
     int quads = 0;
 };
 
+class PageFetcher;  // platform/gl/gl_atlas.h
+
 struct RendererDesc {
     // Read the atlas pages after the first on a thread of their own (not in the browser).
     bool stream_on_thread = true;
+    // Pages decoded by someone else (the browser): not owned, outlives the renderer.
+    PageFetcher* fetcher = nullptr;
 };
 
 class Renderer {
@@ -66,6 +70,8 @@ public:
     // Waits until every page of art is loaded (a screenshot, a test); false if one failed.
     virtual bool finish_loading() = 0;
     virtual bool art_complete() const = 0;
+    // The first page (what the first frame shows) is there.
+    virtual bool first_art_ready() const = 0;
     // A page of art that could not be loaded after create(), naming its file; empty if none.
     virtual const std::string& load_error() const = 0;
     // Texture memory held: atlas pages, glyph cache and render targets.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/prefs/disk.h"
 #include "platform/prefs/prefs_text.h"
 
 namespace lb {
@@ -81,56 +82,33 @@ bool decode(const FileRead& file, std::map<std::string, PrefValue>& values, std:
     return prefs_text::decode_file(file.bytes, values, why);
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Returns 0 or the errno of the first failure.
-int write_synced(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int write_synced(Disk& disk, const std::string& path, const std::string& bytes) {
+    int fd = disk.open_for_write(path);
     if (fd < 0) return errno;
     int err = 0;
-    if (!write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    return err;
-}
-
-int sync_folder_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = ::fsync(fd) != 0 ? errno : 0;
-    ::close(fd);
+    if (!disk.write_all(fd, bytes.data(), bytes.size())) err = errno;
+    if (err == 0) err = disk.sync(fd);
+    if (int closed = disk.close(fd); closed && err == 0) err = closed;
     return err;
 }
 
 // Makes `backup` a complete copy of `path` in one rename: a hard link where the file system has
 // them, a synced copy where it does not.
-int keep_backup(const std::string& path, const std::string& backup) {
+int keep_backup(Disk& disk, const std::string& path, const std::string& backup) {
     const std::string staging = backup + ".tmp";
-    ::unlink(staging.c_str());
-    if (::link(path.c_str(), staging.c_str()) != 0) {
+    disk.remove(staging);
+    if (disk.link(path, staging) != 0) {
         FileRead current = read_whole(path);
         if (current.status != FileRead::ok) return current.status == FileRead::missing ? ENOENT : EIO;
-        if (int err = write_synced(staging, current.bytes)) {
-            ::unlink(staging.c_str());
+        if (int err = write_synced(disk, staging, current.bytes)) {
+            disk.remove(staging);
             return err;
         }
     }
-    int err = ::rename(staging.c_str(), backup.c_str()) != 0 ? errno : 0;
+    int err = disk.rename(staging, backup);
     // A rename between two links of one file does nothing and leaves the staging name behind.
-    ::unlink(staging.c_str());
+    disk.remove(staging);
     return err;
 }
 
@@ -175,8 +153,13 @@ const char* save_step_name(SaveStep step) {
     return "saving";
 }
 
-FilePreferenceStore::FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault, StoreAccess access)
-    : path_(std::move(path)), log_(log), fault_(std::move(fault)), read_only_(access == StoreAccess::read_only) {
+FilePreferenceStore::FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault, StoreAccess access,
+                                         Disk* disk)
+    : path_(std::move(path)),
+      log_(log),
+      fault_(std::move(fault)),
+      read_only_(access == StoreAccess::read_only),
+      disk_(disk ? *disk : Disk::system()) {
     load();
 }
 
@@ -227,17 +210,11 @@ void FilePreferenceStore::load() {
 bool FilePreferenceStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
 int32_t FilePreferenceStore::get_int(const std::string& key, int32_t fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
-    return fallback;
+    return pref_int(values_, key, fallback);
 }
 
 float FilePreferenceStore::get_float(const std::string& key, float fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return fallback;
+    return pref_float(values_, key, fallback);
 }
 
 bool FilePreferenceStore::set_int(const std::string& key, int32_t value) { return set(key, value); }
@@ -272,7 +249,7 @@ bool FilePreferenceStore::save() {
     const std::string temp = path_ + ".tmp";
     auto fault_at = [&](SaveStep step) { return fault_ ? fault_(step) : SaveFault::none; };
     auto failed = [&](SaveStep step, int err) {
-        ::unlink(temp.c_str());
+        disk_.remove(temp);
         ++failed_saves_;
         last_failure_ = "prefs: could not save " + path_ + " while " + save_step_name(step) + ": " +
                         std::strerror(err) + "; the change is kept in memory only";
@@ -281,42 +258,42 @@ bool FilePreferenceStore::save() {
     };
 
     SaveFault fault = fault_at(SaveStep::write_temp);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = disk_.open_for_write(temp);
     if (fd < 0) return failed(SaveStep::write_temp, errno);
     if (fault != SaveFault::none) {
-        write_all(fd, bytes.data(), bytes.size() / 2);
-        ::close(fd);
+        disk_.write_all(fd, bytes.data(), bytes.size() / 2);
+        disk_.close(fd);
         return fault == SaveFault::crash ? false : failed(SaveStep::write_temp, ENOSPC);
     }
-    if (!write_all(fd, bytes.data(), bytes.size())) {
+    if (!disk_.write_all(fd, bytes.data(), bytes.size())) {
         int err = errno;
-        ::close(fd);
+        disk_.close(fd);
         return failed(SaveStep::write_temp, err);
     }
 
     fault = fault_at(SaveStep::sync_temp);
     if (fault == SaveFault::crash) {
-        ::close(fd);
+        disk_.close(fd);
         return false;
     }
-    int err = fault == SaveFault::fail ? EIO : ::fsync(fd) != 0 ? errno : 0;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    int err = fault == SaveFault::fail ? EIO : disk_.sync(fd);
+    if (int closed = disk_.close(fd); closed && err == 0) err = closed;
     if (err) return failed(SaveStep::sync_temp, err);
 
     fault = fault_at(SaveStep::keep_backup);
     if (fault == SaveFault::crash) return false;
-    err = fault == SaveFault::fail ? EIO : file_is_good_ ? keep_backup(path_, backup_path()) : 0;
+    err = fault == SaveFault::fail ? EIO : file_is_good_ ? keep_backup(disk_, path_, backup_path()) : 0;
     if (err) return failed(SaveStep::keep_backup, err);
 
     fault = fault_at(SaveStep::replace);
     if (fault == SaveFault::crash) return false;
-    err = fault == SaveFault::fail ? EIO : ::rename(temp.c_str(), path_.c_str()) != 0 ? errno : 0;
+    err = fault == SaveFault::fail ? EIO : disk_.rename(temp, path_);
     if (err) return failed(SaveStep::replace, err);
     file_is_good_ = true;
 
     fault = fault_at(SaveStep::sync_folder);
     if (fault == SaveFault::crash) return false;
-    err = fault == SaveFault::fail ? EIO : sync_folder_of(path_);
+    err = fault == SaveFault::fail ? EIO : disk_.sync_folder_of(path_);
     if (err) return failed(SaveStep::sync_folder, err);
 
     saved_ = true;

@@ -23,7 +23,8 @@
 // A read-only store (`prefs show`) loads as the game would but never moves, renames or writes
 // anything; its set_* keep the value in memory and return false.
 //
-// Tests pass a fault hook to stop a save at any step, as a crash or as an I/O error would.
+// Tests pass a fault hook to stop a save at any step, as a crash or as an I/O error would, and
+// may pass a Disk (platform/prefs/disk.h) through which every call of a save goes, to watch them.
 // Owned by the app; used from the main loop only.
 #pragma once
 #include <functional>
@@ -33,6 +34,8 @@
 #include "engine/prefs.h"
 
 namespace lb {
+
+class Disk;
 
 // The steps of a save, in order; the fault hook is asked before each one.
 enum class SaveStep { write_temp, sync_temp, keep_backup, replace, sync_folder };
@@ -53,7 +56,7 @@ class FilePreferenceStore final : public PreferenceStore {
 public:
     // Loads `path` at once. `log` may be null; it must outlive the store.
     FilePreferenceStore(std::string path, Log* log, SaveFaultHook fault = {},
-                        StoreAccess access = StoreAccess::read_write);
+                        StoreAccess access = StoreAccess::read_write, Disk* disk = nullptr);
 
     bool has(const std::string& key) const override;
     int32_t get_int(const std::string& key, int32_t fallback = 0) const override;
@@ -84,6 +87,7 @@ private:
     Log* log_;
     SaveFaultHook fault_;
     bool read_only_;
+    Disk& disk_;
     std::string problem_;
     int failed_saves_ = 0;
     std::string last_failure_;

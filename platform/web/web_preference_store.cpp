@@ -70,17 +70,11 @@ bool WebPreferenceStore::keep_aside(const std::string& text, std::string& where)
 }
 
 int32_t WebPreferenceStore::get_int(const std::string& key, int32_t fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
-    return fallback;
+    return pref_int(values_, key, fallback);
 }
 
 float WebPreferenceStore::get_float(const std::string& key, float fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return fallback;
+    return pref_float(values_, key, fallback);
 }
 
 bool WebPreferenceStore::set(const std::string& key, PrefValue value) {

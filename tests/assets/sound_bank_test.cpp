@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/synth.h"
+
 namespace lb {
 namespace {
 
@@ -74,6 +76,53 @@ TEST(SoundBank, NoTwoSoundsAreAlike) {
             EXPECT_GT(diff, 0.2 * level) << names[i] << " vs " << names[j];
         }
     }
+}
+
+// No sound carries an offset, and the music and the game-over jingle carry next to nothing
+// below 40 Hz (a phone's speaker only moves there; it costs the mix headroom and gives no tone).
+TEST(SoundBank, NoOffsetAndNoRumbleBelow40Hz) {
+    auto rms = [](const SoundClip& c) {
+        double sum = 0;
+        for (float x : c.samples) sum += double(x) * x;
+        return std::sqrt(sum / double(std::max<size_t>(c.samples.size(), 1)));
+    };
+    for (const std::string& name : game_sound_names()) {
+        SCOPED_TRACE(name);
+        auto clip = make_game_sound(name);
+        double mean = 0;
+        for (float x : clip->samples) mean += x;
+        mean /= double(clip->samples.size());
+        EXPECT_LT(std::abs(mean), 0.002) << "an offset";
+        if (name.ends_with("BGM") || name == "GameOverSound") {
+            SoundClip low = *clip;  // what four poles at 40 Hz let through
+            for (int i = 0; i < 4; ++i) synth::lowpass(low, 40);
+            EXPECT_LT(rms(low) / rms(*clip), 0.04) << "rumble";
+        }
+    }
+}
+
+// A busy moment of play: the music, a tap eight times a second each with its combo sparkle, the
+// cleared chime, pack knocks and a coin. The levels leave the sum under the mixer's limit (0.8)
+// nearly all the time, so its limiter seldom has to act.
+TEST(SoundBank, ABusyMomentOfPlayStaysUnderTheLimiter) {
+    const int rate = 44100, n = rate * 8;
+    std::vector<float> mix(size_t(n), 0.f);
+    auto bgm = make_game_sound("GameBGM");
+    for (int i = 0; i < n; ++i) mix[size_t(i)] += bgm->samples[size_t(i) % bgm->samples.size()];
+    auto put = [&](const char* name, double first, double every) {
+        auto c = make_game_sound(name);
+        for (double t = first; t < 8; t += every) {
+            const size_t at = size_t(t * rate);
+            for (size_t i = 0; i < c->samples.size() && at + i < mix.size(); ++i) mix[at + i] += c->samples[i];
+        }
+    };
+    put("BoxClick", 0, 0.125);
+    put("Combo", 0.01, 0.125);
+    put("OK", 0.3, 0.9);
+    put("Wood", 0.2, 0.5);
+    put("BuyAfter", 0.6, 1.3);
+    const long over = std::count_if(mix.begin(), mix.end(), [](float x) { return std::abs(x) > 0.8f; });
+    EXPECT_LT(double(over) / n, 0.005) << over << " of " << n << " samples over the limit";
 }
 
 TEST(SoundBank, SoundsAreMadeOnceAndTheSameEveryTime) {

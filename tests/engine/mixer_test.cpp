@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,28 @@ TEST(Mixer, SumsVoicesIntoBothChannels) {
         EXPECT_FLOAT_EQ(out[2 * i + 1], 0.35f);
     }
     EXPECT_EQ(m.voices_playing(), 2);
+}
+
+// A cut voice (stopped, or its sound restarted) fades out over 5 ms instead of dropping to
+// silence in one sample, which would click; it counts as stopped from the cut on.
+TEST(Mixer, ACutVoiceFadesOutInAFewMillisecondsWithoutAClick) {
+    for (bool all : {false, true}) {
+        Mixer m;
+        int v = m.play(constant_clip(0.5f, 44100), 1.f, true);
+        render(m, 64);
+        all ? m.stop_all() : m.stop(v);
+        EXPECT_FALSE(m.is_playing(v));
+        EXPECT_EQ(m.voices_playing(), 0);
+        auto out = render(m, 441);
+        const int fade = int(Mixer::cut_fade_seconds * 44100);
+        EXPECT_GT(out[0], 0.45f) << "no drop at the cut";
+        float largest_step = 0.5f - out[0];
+        for (int i = 1; i < 441; ++i) largest_step = std::max(largest_step, std::fabs(out[2 * i] - out[2 * (i - 1)]));
+        EXPECT_LT(largest_step, 2.f * 0.5f / float(fade));
+        for (int i = fade + 1; i < 441; ++i) ASSERT_EQ(out[2 * i], 0.f) << "silent after the fade, frame " << i;
+        m.set_pitch(v, 2.f);  // a cut voice is no longer anybody's
+        EXPECT_FALSE(m.is_playing(0));
+    }
 }
 
 TEST(Mixer, OneShotEndsExactlyAtTheClipEnd) {

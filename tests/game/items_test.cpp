@@ -1,6 +1,7 @@
 // Items bought with coins: the three sales with their price and refusals, items applied at the
 // start of the next game (and only that one), the clear bomb, purchases kept across a restart,
 // and the buy buttons that act when the finger lifts.
+#include "app/autoplay.h"
 #include "data/pending_items.h"
 #include "engine/audio.h"
 #include "engine/ui_layout.h"
@@ -284,6 +285,39 @@ TEST(ItemsOnTheTitle, TheShopCardSellsThroughTheTitlesSaleAndMarksItBought) {
     tap("ShopFeverMore");
     EXPECT_FALSE(shared(e).shop.FeverMore) << "no coins left";
     EXPECT_EQ(e.audio().count_played("CantBuy"), 1);
+}
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+// The bot with --bot-buy: with the coins for all three it buys them in the title's shop, the next
+// game starts with all three, and it sets the bomb off once in that game.
+TEST(ItemsBot, BuysTheThreeItemsOnTheTitleAndUsesTheBombOnce) {
+    MemoryPreferenceStore prefs;
+    prefs.set_int("Coin", 60);
+    Engine engine(EngineDesc{.seed = 6, .prefs = &prefs, .system_language = "English"});
+    TestServices services;
+    services.install(engine);
+    auto bot = make_autoplay(engine, AutoplayOptions{.taps_per_second = 6, .seed = 6, .buy_items = true});
+    TouchTracker touches;
+    for (int frame = 0; frame < 60 * 40 && engine.events().of_type("bomb").empty(); ++frame) {
+        bot->feed(engine, touches);
+        engine.step(touches.take_frame(), 1.0 / 60);
+    }
+    auto buys = engine.events().of_type("buy");
+    ASSERT_EQ(buys.size(), 3u);
+    for (auto& b : buys) EXPECT_NE(b.find("\"refused\":false"), std::string::npos) << b;
+    auto items = engine.events().of_type("items");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NE(items[0].find("\"slow_truck\":true,\"longer_fever\":true,\"clear_bomb\":true"), std::string::npos);
+    EXPECT_EQ(engine.events().of_type("bomb").size(), 1u);
+    EXPECT_EQ(shared(engine).saved.TotalCoin, 0);
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        bot->feed(engine, touches);
+        engine.step(touches.take_frame(), 1.0 / 60);
+    }
+    EXPECT_EQ(engine.events().of_type("bomb").size(), 1u) << "once only";
 }
 
 }  // namespace lb::test

@@ -151,7 +151,7 @@ describe("the game on a phone", () => {
   });
   after(async () => context?.close());
 
-  test("the page fills the phone's screen at the capped pixel ratio and nothing scrolls", async () => {
+  test("the page fills the phone's screen at its full pixel ratio and nothing scrolls", async () => {
     const layout = await game.page.evaluate(() => {
       const c = document.getElementById("canvas"), r = c.getBoundingClientRect(), s = getComputedStyle(document.body);
       return {
@@ -161,15 +161,15 @@ describe("the game on a phone", () => {
       };
     });
     assert.deepEqual(layout.css, [0, 0, 360, 640]);
-    assert.deepEqual(layout.buffer, [720, 1280], "device scale 3 draws at 2: crisp and quick");
+    assert.deepEqual(layout.buffer, [1080, 1920], "device scale 3 draws at 3: every pixel of the phone");
     assert.equal(layout.touchAction, "none");
     assert.equal(layout.overflow, "hidden");
     assert.deepEqual(layout.scroll, [360, 640]);
     assert.equal(layout.splash, true, "the loading cover is gone once the game draws");
     assert.equal(layout.turn, "none", "upright: no 'turn your phone'");
     const s = await state(game);
-    assert.deepEqual(s.screen, [720, 1280]);
-    assert.ok(game.lines.some((l) => l.startsWith("web: canvas 720x1280 pixels")), game.lines.join(" | "));
+    assert.deepEqual(s.screen, [1080, 1920]);
+    assert.ok(game.lines.some((l) => l.startsWith("web: canvas 1080x1920 pixels")), game.lines.join(" | "));
     console.log(`# ${await waitForLine(game, /^web: first frame at/)}`);
   });
 
@@ -182,7 +182,7 @@ describe("the game on a phone", () => {
     }
     const s = await state(game);
     assert.ok(s.clock >= 6, `the intro runs about 6.1 s of game time, the menu came at ${s.clock}`);
-    assert.ok(menu.x > 0 && menu.x < 720 && menu.y > 0 && menu.y < 1280, JSON.stringify(menu));
+    assert.ok(menu.x > 0 && menu.x < 1080 && menu.y > 0 && menu.y < 1920, JSON.stringify(menu));
     await game.page.waitForTimeout(600);  // let the menu's buttons settle for the picture
     await game.page.screenshot({ path: path.join(shots, "title-360x640x3.png") });
   });
@@ -321,7 +321,7 @@ describe("the game on a phone", () => {
     await game.page.screenshot({ path: path.join(shots, "sideways-640x360x3.png") });
     await game.page.setViewportSize(phone.viewport);
     await waitFor(game, "frames again", (st) => st.frame > frozen + 2, 5000);
-    assert.deepEqual((await state(game)).screen, [720, 1280]);
+    assert.deepEqual((await state(game)).screen, [1080, 1920]);
     assert.deepEqual(game.errors, []);
   });
 });
@@ -525,6 +525,47 @@ describe("keeping progress", () => {
   });
 });
 
+describe("art over a slow or failing link", () => {
+  // The pages after the first (the logo's) held back for a while, or refused.
+  const later = /\/art\/page[1-9][0-9]*\.webp$/;
+
+  test("the intro plays and the menu comes while the pictures are still on their way", async () => {
+    const context = await browser.newContext(phone);
+    const held = [];
+    await context.route(later, (route) => held.push(route));
+    const game = await openGame(context);
+    const menu = await waitFor(game, "the menu", (st) => st.scene === "Title" && st.clock > 6.3);
+    await waitForLine(game, /^web: the menu is up before the art$/);
+    assert.ok((await object(game, "PlayBtn")).shown, "the menu is up without its pictures");
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), false,
+                 "the page says the pictures are loading");
+    assert.ok(held.length > 0, "the later pages were asked for");
+    for (const route of held) await route.continue();
+    await waitForLine(game, /^web: the art has arrived$/);
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), true);
+    assert.ok((await state(game)).clock > menu.clock);
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test("a page that cannot be had ends with a message naming it", async () => {
+    const context = await browser.newContext(phone);
+    let asked = 0;
+    await context.route(/\/art\/page1\.webp$/, (route) => {
+      asked += 1;
+      return route.fulfill({ status: 503, body: "" });
+    });
+    const game = await openGame(context);
+    await waitForLine(game, /^web: cannot load art\/page1\.webp; check the connection and reload$/, 15000);
+    const note = await game.page.evaluate(() => ({ hidden: document.getElementById("note").hidden,
+                                                   text: document.getElementById("note").textContent }));
+    assert.equal(note.hidden, false);
+    assert.match(note.text, /art\/page1\.webp/);
+    assert.ok(asked >= 3, `tried three times before giving up (the offline copy asks too): ${asked}`);
+    await context.close();
+  });
+});
+
 describe("offline", () => {
   test("after one visit the game starts without a network", async () => {
     const context = await browser.newContext(phone);
@@ -539,7 +580,7 @@ describe("offline", () => {
     await context.setOffline(true);
     const again = await openGame(context);
     const s = await waitFor(again, "the title", (st) => st.scene === "Title" && st.frame > 10);
-    assert.deepEqual(s.screen, [720, 1280]);
+    assert.deepEqual(s.screen, [1080, 1920]);
     assert.deepEqual(again.errors, []);
     await context.close();
   });

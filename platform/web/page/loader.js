@@ -10,6 +10,11 @@
 //     (popstate); it is handed to the game as the back key and pushed again, so the page stays.
 //   - full screen: the first touch asks for it and locks portrait where the browser allows;
 //     sideways on a phone, the page shows "turn your phone" and tells the game it is away.
+//   - the art: the game asks for each page of its atlas (Module.lbFetchPage); the page fetches
+//     it and has the browser decode it off the main thread (createImageBitmap, premultiplied),
+//     retrying a failed fetch a few times, and hands the picture over when the game's frame asks
+//     (Module.lbTakePage). If the intro ends before it has all arrived (a slow link), a line at
+//     the bottom says what is still loading (Module.onLoadingArt).
 //   - offline: registers the service worker (sw.js), which keeps this build's files.
 //   - a lost WebGL context: the page starts again once the browser gives the context back.
 //   - one tab at a time: another tab's claim on the game (a "storage" event on its owner entry)
@@ -22,6 +27,7 @@
 (function () {
   var canvas = document.getElementById("canvas");
   var splash = document.getElementById("splash");
+  var loadingArt = document.getElementById("loading-art");
   var fill = document.getElementById("fill");
   var note = document.getElementById("note");
   var sideways = window.matchMedia("(orientation: landscape) and (pointer: coarse) and (max-height: 600px)");
@@ -66,6 +72,9 @@
     onAbort: function (what) {
       showNote("Loading Bay stopped (" + what + "). Tap to try again.", function () { location.reload(); });
     },
+    onLoadingArt: function (loading) {
+      loadingArt.hidden = !loading;
+    },
     onElsewhere: function (korean) {
       hideKeepNotice();
       showNote(korean ? "다른 탭에서 게임을 하고 있습니다." : "The game is open in another tab.",
@@ -73,6 +82,48 @@
     },
   };
   window.Module = Module;
+
+  // --- The art -------------------------------------------------------------------------------
+  var pages = {};     // page index -> { picture, premultiplied } or { error }, until the game takes it
+  var TRIES = 3;
+
+  function decode(blob) {
+    if (window.createImageBitmap) {
+      return createImageBitmap(blob, { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" })
+        .then(function (bitmap) { return { picture: bitmap, premultiplied: true }; });
+    }
+    return new Promise(function (resolve, reject) {  // older browsers: an <img>, decoded on upload
+      var image = new Image();
+      var url = URL.createObjectURL(blob);
+      image.onload = function () { URL.revokeObjectURL(url); resolve({ picture: image, premultiplied: false }); };
+      image.onerror = function () { URL.revokeObjectURL(url); reject(new Error("not a picture")); };
+      image.src = url;
+    });
+  }
+
+  Module.lbFetchPage = function (index, url) {
+    var tries = 0;
+    function attempt() {
+      tries += 1;
+      fetch(url).then(function (response) {
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        return response.blob();
+      }).then(decode).then(function (got) {
+        pages[index] = got;
+      }).catch(function (e) {
+        console.warn("web: " + url + ": " + e.message + (tries < TRIES ? ", trying again" : ", giving up"));
+        if (tries < TRIES) setTimeout(attempt, 400 * tries);
+        else pages[index] = { error: e.message };
+      });
+    }
+    attempt();
+  };
+
+  Module.lbTakePage = function (index) {
+    var got = pages[index];
+    if (got) delete pages[index];
+    return got || null;
+  };
 
   // --- Sound ---------------------------------------------------------------------------------
   var audio = null;

@@ -1,0 +1,58 @@
+#include "platform/prefs/disk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace lb {
+
+int Disk::open_for_write(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+bool Disk::write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int Disk::sync(int fd) { return ::fsync(fd) != 0 ? errno : 0; }
+
+int Disk::close(int fd) { return ::close(fd) != 0 ? errno : 0; }
+
+int Disk::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) != 0 ? errno : 0;
+}
+
+int Disk::rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+}
+
+void Disk::remove(const std::string& path) { ::unlink(path.c_str()); }
+
+int Disk::sync_folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+Disk& Disk::system() {
+    static Disk disk;
+    return disk;
+}
+
+}  // namespace lb
