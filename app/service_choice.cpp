@@ -10,11 +10,16 @@
 namespace lb {
 
 bool parse_ads_mode(const std::string& text, ServiceOptions::Ads& out) {
-    if (text == "play") out = ServiceOptions::Ads::Play;
-    else if (text == "fail-load") out = ServiceOptions::Ads::FailLoad;
-    else if (text == "fail-show") out = ServiceOptions::Ads::FailShow;
-    else if (text == "off") out = ServiceOptions::Ads::Off;
-    else return false;
+    if (text == "play")
+        out = ServiceOptions::Ads::Play;
+    else if (text == "fail-load")
+        out = ServiceOptions::Ads::FailLoad;
+    else if (text == "fail-show")
+        out = ServiceOptions::Ads::FailShow;
+    else if (text == "off")
+        out = ServiceOptions::Ads::Off;
+    else
+        return false;
     return true;
 }
 

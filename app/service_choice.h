@@ -11,7 +11,7 @@ namespace lb {
 
 struct ServiceOptions {
     enum class Ads { Play, FailLoad, FailShow, Off };
-    Ads ads = Ads::Play;         // --ads play|fail-load|fail-show|off
+    Ads ads = Ads::Play;           // --ads play|fail-load|fail-show|off
     std::string leaderboard_id{};  // --leaderboard ID; empty: the configured one
     std::string ad_unit_id{};    // --ad-unit ID; empty: the configured one
     uint64_t player_seed = 0;    // the on-device profile's draws; 0: fresh from the system
