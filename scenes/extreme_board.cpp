@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "extreme/extreme_manager.h"
 #include "gameplay/color_manager.h"
+#include "gameplay/colour_symbol.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "scenes/scene_kit.h"
@@ -70,6 +71,10 @@ void build_extreme_board(Scene& s, GamePlayManager& gm, TruckManager& tm, SceneO
             box.EM = &em;
             box.CM = palette.get<ColorManager>();
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
+            // The colour's shape in the corner, clear of the order number in the middle.
+            sprite(s, "Symbol", &b, {-0.56f, 0.56f, 0}, {.image = "symbol_heart", .size = {0.56f, 0.56f}, .order = kNumber + 1})
+                .add<ColourSymbol>()
+                .above = kNumber + 1 - kBoard;
             sprite(s, "Shadow", &b, {0.05f, -0.8f, 0},
                    {.image = "box_shadow", .size = {1.8f, 0.4f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             // The numbers: a round badge with a large outlined number, on the boxes of the

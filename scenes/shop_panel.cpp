@@ -16,13 +16,14 @@ public:
     void tick() override { game::set_text(&object(), std::to_string(shared(*this).saved.TotalCoin)); }
 };
 
-// The tab button of the page on show stands out: filled in the accent colour, white label.
+// The tab button of the page on show stands out: filled in the deep heading colour (white reads
+// on it at 4.5:1 or more), white label.
 class TabLook : public ComponentOf<TabLook> {
 public:
     ObjRef page, label;
     void tick() override {
         const bool open = game::shown(page);
-        if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::accent : kit::colors::white;
+        if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::heading : kit::colors::white;
         if (auto* t = label.get() ? label->get<UIText>() : nullptr) t->color = open ? kit::colors::white : kit::colors::ink;
     }
 };
@@ -30,8 +31,8 @@ public:
 // A tab button: a wide pill with its label in the player's language.
 SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, const char* ko,
                         const char* en, std::function<void()> on_click) {
-    auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 120}, "btn_wide", std::move(on_click));
-    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 100}, en, 50, kit::colors::ink);
+    auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 150}, "btn_wide", std::move(on_click));
+    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 120}, en, 50, kit::colors::ink);
     label.add<game::LocalText>(ko, en);
     b.add<TabLook>().label = &label;
     return b;

@@ -4,6 +4,7 @@
 
 #include "engine/sprite.h"
 #include "frontend/game_settings.h"
+#include "extreme_fixture.h"
 #include "game_fixture.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/colour_symbol.h"
@@ -76,6 +77,25 @@ TEST_F(Symbols, ThePausePanelSwitchesThemAndTheChoiceIsKept) {
     EXPECT_EQ(prefs.get_int("Symbols", -1), 1);
     EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).CoinAppear);
     EXPECT_TRUE(truck_symbol().enabled);
+}
+
+using ExtremeSymbols = ExtremeFixture;
+
+// The extreme board's boxes wear their colour's shape too, in a corner clear of their number.
+TEST_F(ExtremeSymbols, ExtremeBoxesWearTheirShape) {
+    play_until_started();
+    start_episode();
+    step();
+    int seen = 0;
+    for (auto& ref : em().ExtremeBox) {
+        auto* b = ref->get<ExtremeBox>();
+        auto& symbol = *ref->find_child("Symbol")->get<Sprite>();
+        if (b->BoxIndex < 0) continue;
+        EXPECT_TRUE(symbol.enabled) << ref->name;
+        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->BoxIndex)) << ref->name;
+        ++seen;
+    }
+    EXPECT_GT(seen, 5);
 }
 
 }  // namespace lb::test

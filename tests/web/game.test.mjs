@@ -679,3 +679,23 @@ describe("a shared replay in the page's link", () => {
     await context.close();
   });
 });
+
+describe("quitting in the browser", () => {
+  test("quit from the pause panel returns to a title that runs, not a page that stands still", async () => {
+    const context = await browser.newContext(phone);
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    await tapObject(game, "PlayBtn");
+    await waitFor(game, "the play scene", (st) => st.scene === "GameScene");
+    await nextFrames(game, 10);
+    await tapObject(game, "PauseBtn");
+    await waitFor(game, "the pause", (st) => st.time_scale === 0, 5000);
+    await tapObject(game, "QuitBtn");
+    const s = await waitFor(game, "the title", (st) => st.scene === "Title", 5000);
+    assert.equal(s.time_scale, 1, "a page cannot close itself: it goes back to the title at full speed");
+    await waitForTitleMenu(game);  // the intro runs through to the menu
+    await game.page.screenshot({ path: path.join(shots, "quit-to-title-360x640x3.png") });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+});
