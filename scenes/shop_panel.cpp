@@ -16,13 +16,14 @@ public:
     void tick() override { game::set_text(&object(), std::to_string(shared(*this).saved.TotalCoin)); }
 };
 
-// The tab button of the page on show stands out: filled in the accent colour, white label.
+// The tab button of the page on show stands out: filled in the deep heading colour (white reads
+// on it at 4.5:1 or more), white label.
 class TabLook : public ComponentOf<TabLook> {
 public:
     ObjRef page, label;
     void tick() override {
         const bool open = game::shown(page);
-        if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::accent : kit::colors::white;
+        if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::heading : kit::colors::white;
         if (auto* t = label.get() ? label->get<UIText>() : nullptr) t->color = open ? kit::colors::white : kit::colors::ink;
     }
 };
