@@ -2,31 +2,8 @@
 
 #include <httplib.h>
 
-#include <cctype>
-#include <charconv>
 
 namespace lb {
-
-bool parse_server_address(const std::string& address, std::string& host, int& port) {
-    std::string rest = address;
-    if (rest.rfind("http://", 0) == 0) rest = rest.substr(7);
-    if (rest.find("://") != std::string::npos) return false;
-    while (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty() || rest.find('/') != std::string::npos) return false;
-    port = 80;
-    const auto colon = rest.rfind(':');
-    if (colon != std::string::npos) {
-        const std::string digits = rest.substr(colon + 1);
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535)
-            return false;
-        rest = rest.substr(0, colon);
-    }
-    for (char c : rest)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-')) return false;
-    host = rest;
-    return !host.empty();
-}
 
 HttpTransport::HttpTransport(std::string host, int port, int timeout_seconds)
     : host_(std::move(host)), port_(port), timeout_(timeout_seconds), worker_([this] { run(); }) {}

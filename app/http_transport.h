@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "app/server_address.h"
+
 namespace lb {
 
 struct HttpRequest {
@@ -37,10 +39,6 @@ public:
     // Runs the callbacks of the answers that have come in; call once a frame.
     virtual void poll() = 0;
 };
-
-// "http://host:port" or "host:port" (port 80 when left out); false for anything else,
-// including https (put the server behind a proxy that the platform's own stack reaches).
-bool parse_server_address(const std::string& address, std::string& host, int& port);
 
 class HttpTransport final : public Transport {
 public:

@@ -3,8 +3,9 @@
 #include "app/file_replay_store.h"
 #include "services/house_ad_client.h"
 #include "services/on_device_game_services.h"
-#ifndef __EMSCRIPTEN__
 #include "app/network_game_services.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/fetch_transport.h"
 #endif
 
 namespace lb {
@@ -31,15 +32,26 @@ void choose_services(SessionDesc& desc, const ServiceOptions& options) {
     games.language = desc.language;
     games.id_seed = options.player_seed;
     desc.make_game_services = [games](Engine& e) { return std::make_unique<OnDeviceGameServices>(e, games); };
-#ifndef __EMSCRIPTEN__
-    std::string host;
-    int port = 0;
-    if (!options.server.empty() && desc.record_games && parse_server_address(options.server, host, port)) {
-        // The client finds a score's replay among the ones the session keeps.
+    // The client finds a score's replay among the ones the session keeps.
+    auto kept_replays = [&desc]() {
         if (!desc.replays && !desc.prefs_path.empty())
             desc.replays = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
         if (!desc.replays) desc.replays = std::make_unique<MemoryReplayStore>();
-        ReplayStore* kept = desc.replays.get();
+        return desc.replays.get();
+    };
+#ifdef __EMSCRIPTEN__
+    std::string base;
+    if (!options.server.empty() && desc.record_games && parse_browser_server(options.server, base)) {
+        ReplayStore* kept = kept_replays();
+        desc.make_game_services = [base, kept](Engine& e) {
+            return std::make_unique<NetworkGameServices>(e, std::make_unique<FetchTransport>(base), kept);
+        };
+    }
+#else
+    std::string host;
+    int port = 0;
+    if (!options.server.empty() && desc.record_games && parse_server_address(options.server, host, port)) {
+        ReplayStore* kept = kept_replays();
         desc.make_game_services = [host, port, kept](Engine& e) {
             return std::make_unique<NetworkGameServices>(e, std::make_unique<HttpTransport>(host, port), kept);
         };

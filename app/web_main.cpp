@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/app_session.h"
+#include "app/server_address.h"
 #include "app/service_choice.h"
 #include "app/web_state.h"
 #include "data/shared_values.h"
@@ -74,6 +75,26 @@ EM_JS(void, lb_page_loading_art, (int loading), {
 EM_JS(void, lb_page_elsewhere, (int korean), {
     if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
 });
+
+// The online leaderboard's address, from the page's <meta name="loadingbay-server"> (left
+// empty, the default: the board on the device). It is the page's setting, not the link's, so
+// a link can never send the player's board key to a server of its own.
+EM_JS(int, lb_page_server, (char* out, int room), {
+    var meta = document.querySelector('meta[name="loadingbay-server"]');
+    var value = meta ? (meta.getAttribute("content") || "").trim() : "";
+    var n = lengthBytesUTF8(value);
+    if (n < room) stringToUTF8(value, out, room);
+    return n;
+});
+
+std::string page_server() {
+    const int size = lb_page_server(nullptr, 0);
+    if (size <= 0 || size > 256) return "";
+    std::string text(size_t(size) + 1, '\0');
+    lb_page_server(text.data(), int(text.size()));
+    text.resize(size_t(size));
+    return text;
+}
 
 // Unlike any other tab's: a random number and the time this page started.
 std::string new_tab_id() {
@@ -170,7 +191,12 @@ public:
                     return std::make_unique<WebPreferenceStore>(tab_, &log);
                 },
                 .replays = std::make_unique<WebReplayStore>(tab_)};
-            choose_services(desc, ServiceOptions{});
+            ServiceOptions services;
+            services.server = page_server();
+            std::string base;
+            if (!services.server.empty() && !parse_browser_server(services.server, base))
+                print_line("web: the page's leaderboard address is not one (scheme://host[:port]): " + services.server);
+            choose_services(desc, services);
             session_ = std::make_unique<AppSession>(std::move(desc));
         }
         Engine& e = session_->engine();

@@ -59,8 +59,14 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
   ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp ${LB_SOURCE}/app/service_choice.cpp
-  ${LB_SOURCE}/app/file_replay_store.cpp ${LB_SOURCE}/app/web_replay_store.cpp)
+  ${LB_SOURCE}/app/file_replay_store.cpp ${LB_SOURCE}/app/web_replay_store.cpp
+  ${LB_SOURCE}/app/network_game_services.cpp ${LB_SOURCE}/app/board_client.cpp ${LB_SOURCE}/app/server_address.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})
+# The online client reads and writes JSON with Debian's nlohmann-json (headers only); the
+# toolchain must not see the rest of the build machine's /usr/include.
+file(MAKE_DIRECTORY ${LB_WEB_WORK}/include)
+file(CREATE_LINK /usr/include/nlohmann ${LB_WEB_WORK}/include/nlohmann SYMBOLIC)
+target_include_directories(loadingbay SYSTEM PRIVATE ${LB_WEB_WORK}/include)
 target_link_libraries(loadingbay PRIVATE lb_game lb_web_platform)
 set_target_properties(loadingbay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_OUT})
 

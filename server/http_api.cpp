@@ -133,9 +133,27 @@ void HttpApi::routes() {
     auto& http = *http_;
     // The address is the connection's own: a forwarding header is a client's word, not a fact.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (service_.address_allowed(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
-        res.set_header("Retry-After", "1");
-        send_error(res, 429, "too many requests from this address");
+        if (!service_.address_allowed(req.remote_addr)) {
+            res.set_header("Retry-After", "1");
+            send_error(res, 429, "too many requests from this address");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // A browser page of another origin may call the board only when it is the allowed one.
+        const std::string& allowed = service_.limits().allowed_origin;
+        const bool cross = req.has_header("Origin") && !allowed.empty() && req.get_header_value("Origin") == allowed;
+        if (cross) {
+            res.set_header("Access-Control-Allow-Origin", allowed);
+            res.set_header("Vary", "Origin");
+        }
+        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        if (!cross) {
+            send_error(res, 403, "this origin may not call the board");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+        res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
         return httplib::Server::HandlerResponse::Handled;
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

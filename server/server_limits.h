@@ -2,6 +2,7 @@
 // board on the open internet; the command line can change the rates and the timeouts.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "replay/replay.h"
 
@@ -21,6 +22,9 @@ struct ServerLimits {
     int read_timeout_seconds = 5, write_timeout_seconds = 5;  // against slow clients
     int threads = 8;          // requests served at once
     int verifiers = 0;        // replays verified at once; 0: one per core
+    // The one web origin ("https://game.example") whose pages may call the board from a
+    // browser; empty: none, only pages served from the board's own origin.
+    std::string allowed_origin;
 };
 
 }  // namespace lb::server

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
     app.add_option("--port", port, "Port to listen on")->check(CLI::Range(1, 65535));
+    app.add_option("--allow-origin", limits.allowed_origin,
+                   "The web origin whose pages may call the board (default: none, same origin only)")
+        ->type_name("ORIGIN");
     app.add_option("--threads", limits.threads, "Requests served at once")->check(CLI::Range(1, 256));
     app.add_option("--verifiers", limits.verifiers, "Replays verified at once (0: one per core)")->check(CLI::Range(0, 256));
     app.add_option("--timeout", limits.read_timeout_seconds, "Seconds a client may take to send or read")

@@ -118,3 +118,23 @@ TEST(BoardClient, ServerTroubleIsARetryAndAddressesAreChecked) {
 }
 
 }  // namespace lb::test
+
+namespace lb::test {
+
+TEST(BrowserServerAddress, TakesOnlyASchemeHostAndPort) {
+    struct Case { const char* address; bool ok; const char* base; };
+    for (Case c : {Case{"http://board.example:8080", true, "http://board.example:8080"},
+                   Case{"https://board.example/", true, "https://board.example:443"},
+                   Case{"http://10.0.0.2", true, "http://10.0.0.2:80"},
+                   Case{"board.example:8080", false, ""}, Case{"javascript:alert(1)", false, ""},
+                   Case{"https://user@board.example", false, ""}, Case{"https://board.example/v1?x=1", false, ""},
+                   Case{"ftp://board.example", false, ""}, Case{"https://board.example:0", false, ""},
+                   Case{"https://", false, ""}, Case{"", false, ""}}) {
+        SCOPED_TRACE(c.address);
+        std::string base = "unchanged";
+        EXPECT_EQ(parse_browser_server(c.address, base), c.ok);
+        EXPECT_EQ(base, c.ok ? c.base : "unchanged");
+    }
+}
+
+}  // namespace lb::test

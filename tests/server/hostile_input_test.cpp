@@ -192,3 +192,42 @@ TEST(HostileInput, ASlowClientIsDropped) {
 }
 
 }  // namespace lb::test
+
+namespace lb::test {
+
+// Only the one allowed origin's pages get past a browser's checks; by default, none.
+TEST(HostileInput, OnlyTheAllowedOriginMayCallFromAPage) {
+    const std::string game = "https://game.example";
+    const httplib::Headers preflight{{"Origin", game}, {"Access-Control-Request-Method", "POST"},
+                                     {"Access-Control-Request-Headers", "content-type"}};
+    {
+        BoardServer srv(BoardServer::Kind::Sqlite, roomy_limits());
+        auto res = srv.http().Options("/v1/players", preflight);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 403);
+        EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
+        auto read = srv.http().Get("/v1/board/top", httplib::Headers{{"Origin", game}});
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->has_header("Access-Control-Allow-Origin")) << "no origin is allowed by default";
+    }
+    server::ServerLimits limits = roomy_limits();
+    limits.allowed_origin = game;
+    BoardServer srv(BoardServer::Kind::Sqlite, limits);
+    auto res = srv.http().Options("/v1/players", preflight);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 204);
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), game);
+    EXPECT_NE(res->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
+    auto made = srv.http().Post("/v1/players", httplib::Headers{{"Origin", game}}, "", "application/json");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 201);
+    EXPECT_EQ(made->get_header_value("Access-Control-Allow-Origin"), game);
+    auto other = srv.http().Options("/v1/players", httplib::Headers{{"Origin", "https://elsewhere.example"}});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 403);
+    auto stranger = srv.http().Get("/v1/board/top", httplib::Headers{{"Origin", "https://elsewhere.example"}});
+    ASSERT_TRUE(stranger);
+    EXPECT_FALSE(stranger->has_header("Access-Control-Allow-Origin"));
+}
+
+}  // namespace lb::test
