@@ -7,6 +7,7 @@
 #include "data/shared_values.h"
 #include "engine/camera.h"
 #include "engine/comp_ref.h"
+#include "engine/ui.h"
 #include "engine/ui_layout.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
@@ -107,8 +108,10 @@ std::string object_state_json(const Engine& engine, const std::string& name) {
     SceneObject* obj = engine.scene().find(name);
     Vec2 at;
     if (!obj || !screen_position_of(engine, name, at)) return "{\"found\":false}";
-    return std::string("{\"found\":true,\"shown\":") + (obj->active() ? "true" : "false") + ",\"x\":" + number(at.x) +
-           ",\"y\":" + number(at.y) + "}";
+    std::string out = std::string("{\"found\":true,\"shown\":") + (obj->active() ? "true" : "false") +
+                      ",\"x\":" + number(at.x) + ",\"y\":" + number(at.y);
+    if (const auto* text = obj->get<UIText>()) out += ",\"text\":" + quoted(text->text);
+    return out + "}";
 }
 
 }  // namespace lb

@@ -11,7 +11,8 @@
 //            "others":[[x,y],...],                   boxes of another colour, likewise
 //            "packs":[[x,y],...], "coins":[[x,y],...]}}   "play" only in the play scene
 // object_state_json: {"found":true,"shown":true,"x":360,"y":812} for a named object (the
-//   centre of a widget's rectangle or a world object's screen point); {"found":false} otherwise.
+//   centre of a widget's rectangle or a world object's screen point), with "text" when it shows one;
+//   {"found":false} otherwise.
 // Positions are screen pixels (the canvas's drawing buffer), origin top-left.
 #pragma once
 #include <string>
