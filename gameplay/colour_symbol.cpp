@@ -2,6 +2,7 @@
 
 #include "data/shared_values.h"
 #include "engine/sprite.h"
+#include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/truck_manager.h"
 
@@ -20,6 +21,7 @@ void ColourSymbol::late_tick() {
     Sprite* parent_picture = parent ? parent->get<Sprite>() : nullptr;
     int colour = index;
     if (auto* box = parent ? parent->get<Box>() : nullptr) colour = box->BoxIndex;
+    else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr) colour = numbered->BoxIndex;
     else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr) colour = truck->TruckIndex;
     const char* image = image_of(colour);
     const bool parent_shown = !parent_picture || parent_picture->enabled;
