@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/draw_list.h"
 #include "platform/gl/renderer.h"
@@ -112,14 +115,32 @@ inline RgbaImage solid(int w, int h, Rgba c) {
     return img;
 }
 
+// The folder this process packs test pictures into. TempDir is shared by every checkout and
+// test run on the machine, so the process id keeps two runs of the same test apart; the folder
+// goes when the process ends.
+inline fs::path process_pack_root() {
+    return fs::path(::testing::TempDir()) / ("lb_atlas_" + std::to_string(::getpid()));
+}
+struct ProcessPackRootRemover {
+    ~ProcessPackRootRemover() {
+        std::error_code ignored;
+        fs::remove_all(process_pack_root(), ignored);
+    }
+};
+
+// The running test's own folder under the process's one.
+inline fs::path packed_assets_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return process_pack_root() / (std::string(info->test_suite_name()) + "_" + info->name());
+}
+
 // A fresh asset folder holding `pictures` packed by the real atlas tool (built next to this
 // binary, with `options` such as "--first a,b") and the built fonts. Empty path and a failure
 // message if the tool fails.
 inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage>>& pictures,
                               const std::string& options = "") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(::testing::TempDir()) / (std::string("lb_atlas_") + info->test_suite_name() + "_" +
-                                                     info->name());
+    static ProcessPackRootRemover remove_at_exit;
+    const fs::path dir = packed_assets_dir();
     fs::remove_all(dir);
     fs::create_directories(dir / "src");
     std::string cmd = (binary_dir() / "lb_atlas_pack").string();

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/gl/font_set.h"
 #include "platform/gl/gl_atlas.h"
 #include "platform/gl/glyph_cache.h"
@@ -175,6 +178,31 @@ protected:
     }
     std::unique_ptr<Renderer> renderer_;
 };
+
+// Two runs of the same test at once (two checkouts, two ctest runs) must not pack into one
+// folder: the same test in another process gets a folder of its own.
+TEST(PackedAssetsFolder, IsNotSharedWithTheSameTestInAnotherProcess) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string path = packed_assets_dir().string();
+        const ssize_t written = ::write(pipe_ends[1], path.data(), path.size());
+        ::_exit(written == static_cast<ssize_t>(path.size()) ? 0 : 1);
+    }
+    ::close(pipe_ends[1]);
+    std::string other;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) other.append(chunk, static_cast<size_t>(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(other.empty());
+    EXPECT_NE(fs::path(other), packed_assets_dir());
+    EXPECT_EQ(fs::path(other).filename(), packed_assets_dir().filename()) << "the same test's folder";
+}
 
 TEST_F(PackedAtlasTest, ImagesAreFoundByNameWithTheirOwnSize) {
     EXPECT_EQ(renderer_->image_size("red").x, 8);
