@@ -127,6 +127,9 @@ public:
     // Fever.
     void FeverOn();
     void FeverEnd();
+    // The packs and coins lying on the normal board (objects of their own, not its children)
+    // leave and come back with it: neither drawn nor hit while the fever board is up.
+    void show_board_pieces(bool shown);
 
     // Game over.
     Task GameoverSynop();

@@ -6,6 +6,6 @@
 
 namespace lb {
 
-inline constexpr int kRulesVersion = 1;
+inline constexpr int kRulesVersion = 2;
 
 }  // namespace lb

@@ -36,15 +36,6 @@ protected:
             ASSERT_FALSE(gm().gameover);
         }
     }
-    SceneObject* pack_over_truck_colour() {
-        for (auto& r : gm().BoxObj)
-            if (r->get<Box>()->BoxIndex == truck().TruckIndex)
-                for (auto* p : engine->scene().find_all_with_tag("Pack")) {
-                    Vec3 d = p->position() - r->position();
-                    if (d.x * d.x + d.y * d.y < 0.01f) return p;
-                }
-        return nullptr;
-    }
     // The box that carries the next number of the truck's colour.
     SceneObject* next_extreme_box() {
         int g = truck().TruckIndex;

@@ -106,6 +106,16 @@ protected:
         }
         return false;
     }
+    // A pack lying on a box of the truck's colour, or nullptr.
+    SceneObject* pack_over_truck_colour() {
+        for (auto& r : gm().BoxObj)
+            if (r->get<Box>()->BoxIndex == truck().TruckIndex)
+                for (auto* p : engine->scene().find_all_with_tag("Pack")) {
+                    Vec3 d = p->position() - r->position();
+                    if (d.x * d.x + d.y * d.y < 0.01f) return p;
+                }
+        return nullptr;
+    }
     int packs_on_board() { return int(engine->scene().find_all_with_tag("Pack").size()); }
     int coins_on_board() { return int(engine->scene().find_all_with_tag("Coin").size()); }
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "game_fixture.h"
+#include "engine/physics.h"
+#include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
 
 namespace lb::test {
@@ -368,6 +370,67 @@ TEST_F(PlayScene, GaugeAt70CallsTheGoldTruckAndItsArrivalEndsFeverNotTheGame) {
     EXPECT_TRUE(engine->log().contains("CheckMode"));
     EXPECT_NE(truck().TruckIndex, 5);
     EXPECT_TRUE(truck().run);
+}
+
+// On a slow phone (every frame 0.1 s) the bounce of the box that cleared the colour ends
+// before the gold truck comes; the fever board must still take over alone: no normal box, pack
+// or coin drawn or hit among the fever boxes, all of them back when the fever ends.
+TEST_F(PlayScene, TheFeverBoardTakesOverAloneEvenWhenEveryFrameIsTheLongest) {
+    play_until_started();
+    Box& packed = *box_of_other_colour()->get<Box>();
+    engine->scene().spawn(*packed.Packing, packed.object().position());
+    counters().FieldPackLimit += 1;
+    Box& coined = *box_of_other_colour()->get<Box>();
+    coined.CoinAppear = coined.wasCoin = true;
+    counters().FieldCoinLimit += 1;
+    engine->scene().spawn(*coined.Coin, coined.object().position()).get<CoinManager>()->placed_by = &coined.object();
+    gm().feverCount = 70;
+    step();
+    ASSERT_TRUE(truck().fevertime);
+
+    auto slow_frame = [&] { engine->step(touches.take_frame(), 0.1); };
+    int colour = truck().TruckIndex;
+    for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
+        SceneObject* b = box_of_truck_colour();
+        if (!b) b = pack_over_truck_colour();
+        ASSERT_NE(b, nullptr);
+        press_at(screen_of(*b));
+        slow_frame();
+        ASSERT_FALSE(gm().gameover);
+    }
+    for (int i = 0; i < 5; ++i) slow_frame();
+    ASSERT_EQ(truck().TruckIndex, 5);
+    ASSERT_TRUE(obj("FeverBoard").active());
+    EXPECT_FALSE(obj("NormalBoard").active());
+    auto pieces = [&] {
+        std::vector<SceneObject*> all = engine->scene().find_all_with_tag("Pack");
+        for (auto* c : engine->scene().find_all_with_tag("Coin")) all.push_back(c);
+        return all;
+    };
+    ASSERT_GE(pieces().size(), 2u);
+    for (auto* piece : pieces()) EXPECT_FALSE(piece->get<Sprite>()->enabled) << piece->name << " drawn in the fever";
+
+    // A tap where the pack lies takes the fever box there.
+    SceneObject* pack = engine->scene().find_all_with_tag("Pack").front();
+    SceneObject* fever_box = nullptr;
+    for (int n = 1; n <= 16; ++n) {
+        SceneObject& f = obj("FeverBox" + std::to_string(n));
+        Vec3 d = f.position() - pack->position();
+        if (d.x * d.x + d.y * d.y < 0.01f) fever_box = &f;
+    }
+    ASSERT_NE(fever_box, nullptr);
+    press_at(screen_of(*pack));
+    slow_frame();
+    EXPECT_FALSE(fever_box->active_self()) << "the fever box under the pack was taken";
+    EXPECT_EQ(engine->scene().find_all_with_tag("Pack").front(), pack) << "the pack was not";
+
+    for (int i = 0; i < 40 && !engine->log().contains("FeverEnd"); ++i) slow_frame();
+    ASSERT_TRUE(engine->log().contains("FeverEnd"));
+    EXPECT_TRUE(obj("NormalBoard").active());
+    for (auto* piece : pieces()) {
+        EXPECT_TRUE(piece->get<Sprite>()->enabled) << piece->name;
+        EXPECT_TRUE(piece->get<Collider>()->enabled) << piece->name;
+    }
 }
 
 }  // namespace lb::test

@@ -52,7 +52,8 @@ TEST(Replay, EditedInputsDoNotReachTheScore) {
 // build runs this (debug, release, the sanitizers; the browser build runs the same file in
 // tests/web). When it fails after a gameplay change, the change made the same touches end
 // differently: raise kRulesVersion and record the file again with
-//   loadingbay --headless --no-draw --autoplay --bot-miss 0.03 --seconds 60 --save-replay FILE
+//   loadingbay --headless --no-draw --autoplay --bot-miss 0.006 --seconds 90 --seed 3 --save-replay FILE
+// (any seed and miss rate whose kept game passes an extreme episode).
 TEST(Replay, KeptGamePlaysToItsRecordedScoreOnThisBuild) {
     const std::string file = kept_bot_game_bytes();
     ASSERT_FALSE(file.empty()) << "tests/replay/data/bot_game.lbr";
