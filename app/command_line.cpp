@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/http_transport.h"
 #include "app/quoted_input.h"
 
 namespace lb {
@@ -136,6 +137,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                           ->type_name("ID");
     auto* unit_opt = app.add_option("--ad-unit", services.ad_unit_id, "Rewarded ad unit id (default: the configured one)")
                          ->type_name("ID");
+    auto* server_opt = app.add_option("--server", services.server,
+                                      "The online leaderboard's address, e.g. http://127.0.0.1:8080 (default: none, "
+                                      "the board on this device)")->type_name("ADDRESS");
 
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
     auto* seed_opt = headless_only(app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
@@ -221,10 +225,14 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         return bad("--leaderboard and --ad-unit need an id");
 
     if (replay_opt->count() && replay_path.empty()) return bad("--replay needs a file name");
+    std::string server_host;
+    int server_port = 0;
+    if (server_opt->count() && !parse_server_address(services.server, server_host, server_port))
+        return bad("--server: expected http://HOST:PORT or HOST:PORT, got '" + services.server + "'");
 
     if (prefs_cmd->parsed()) {
         if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count() || first_frame_flag->count() || replay_opt->count())
+            unit_opt->count() || first_frame_flag->count() || replay_opt->count() || server_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;

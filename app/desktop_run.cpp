@@ -132,7 +132,6 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
-    choose_services(desc, options.services);
     if (playing_back) {  // the recorded screen and language, and the player's store left alone
         desc.screen_w = replay.start.screen_w;
         desc.screen_h = replay.start.screen_h;
@@ -141,6 +140,7 @@ int run_desktop(const DesktopOptions& options) {
         desc.make_store = nullptr;
         desc.record_games = false;
     }
+    choose_services(desc, options.services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;

@@ -1,16 +1,25 @@
 #include "app/service_choice.h"
 
+#include "app/file_replay_store.h"
 #include "services/house_ad_client.h"
 #include "services/on_device_game_services.h"
+#ifndef __EMSCRIPTEN__
+#include "app/network_game_services.h"
+#endif
 
 namespace lb {
 
 bool parse_ads_mode(const std::string& text, ServiceOptions::Ads& out) {
-    if (text == "play") out = ServiceOptions::Ads::Play;
-    else if (text == "fail-load") out = ServiceOptions::Ads::FailLoad;
-    else if (text == "fail-show") out = ServiceOptions::Ads::FailShow;
-    else if (text == "off") out = ServiceOptions::Ads::Off;
-    else return false;
+    if (text == "play")
+        out = ServiceOptions::Ads::Play;
+    else if (text == "fail-load")
+        out = ServiceOptions::Ads::FailLoad;
+    else if (text == "fail-show")
+        out = ServiceOptions::Ads::FailShow;
+    else if (text == "off")
+        out = ServiceOptions::Ads::Off;
+    else
+        return false;
     return true;
 }
 
@@ -22,6 +31,20 @@ void choose_services(SessionDesc& desc, const ServiceOptions& options) {
     games.language = desc.language;
     games.id_seed = options.player_seed;
     desc.make_game_services = [games](Engine& e) { return std::make_unique<OnDeviceGameServices>(e, games); };
+#ifndef __EMSCRIPTEN__
+    std::string host;
+    int port = 0;
+    if (!options.server.empty() && desc.record_games && parse_server_address(options.server, host, port)) {
+        // The client finds a score's replay among the ones the session keeps.
+        if (!desc.replays && !desc.prefs_path.empty())
+            desc.replays = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
+        if (!desc.replays) desc.replays = std::make_unique<MemoryReplayStore>();
+        ReplayStore* kept = desc.replays.get();
+        desc.make_game_services = [host, port, kept](Engine& e) {
+            return std::make_unique<NetworkGameServices>(e, std::make_unique<HttpTransport>(host, port), kept);
+        };
+    }
+#endif
 
     HouseAdSettings ads;
     using Ads = ServiceOptions::Ads;

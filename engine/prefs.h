@@ -6,6 +6,7 @@
 // backend; the value is still kept in memory so the running game goes on.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <variant>
@@ -29,14 +30,21 @@ inline float pref_float(const PrefMap& values, const std::string& key, float fal
     if (auto* f = std::get_if<float>(&it->second)) return *f;
     return fallback;
 }
-
-// Puts a batch into a store's values; true when any value changed (by `same`).
-inline bool merge_prefs(std::map<std::string, PrefValue>& into, const std::map<std::string, PrefValue>& batch,
-                        bool (*same)(const PrefValue&, const PrefValue&)) {
+// Two values alike in type and bit for bit, so -0 and 0 differ and a NaN equals itself (memcmp:
+// the browser's toolchain has no std::bit_cast).
+inline bool same_pref(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
+    const float fa = std::get<float>(a), fb = std::get<float>(b);
+    return std::memcmp(&fa, &fb, sizeof fa) == 0;
+}
+// Puts every entry of `values` into `into`; whether any was new or different (what a store
+// must write).
+inline bool merge_prefs(PrefMap& into, const PrefMap& values) {
     bool changed = false;
-    for (auto& [key, value] : batch) {
+    for (auto& [key, value] : values) {
         auto it = into.find(key);
-        if (it != into.end() && same(it->second, value)) continue;
+        if (it != into.end() && same_pref(it->second, value)) continue;
         into[key] = value;
         changed = true;
     }

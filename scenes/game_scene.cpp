@@ -400,10 +400,10 @@ void build_game_scene(Scene& s) {
 
     auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});
     auto& slider = gauge.add<UISlider>();
-    slider.fill_color = {1.0f, 0.62f, 0.12f, 1};
+    slider.fill_color = C::button_orange;  // the white label reads on it as on the dark track
     slider.fill_inset = 12;
     gm.fever = &gauge;
-    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, {"피버", "FEVER"}, 40, {1, 1, 1, 0.9f});
+    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, {"피버", "FEVER"}, 40, C::white);
     auto indicator = [&](const std::string& name, Vec2 pos, float size) -> SceneObject* {
         auto& o = ui_image(s, name, &canvas, pos, {size, size}, "fever_indicator");
         o.get<UIImage>()->takes_touches = false;
@@ -487,12 +487,12 @@ void build_game_scene(Scene& s) {
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
     ad_manager.gm = &gm;
-    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 120}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
-                            {0.35f, 0.75f, 0.45f, 1});
+    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 150}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
+                            C::button_green);
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
     ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
-    icon_button(s, "RewardCloseBtn", &reward, {445, 65}, 90, "icon_close", [&gm] { gm.RewardPanelOff(); },
+    icon_button(s, "RewardCloseBtn", &reward, {420, 85}, 144, "icon_close", [&gm] { gm.RewardPanelOff(); },
                 {0.6f, 0.62f, 0.66f, 1});
 
     auto& howto = build_howto_pages(s, &cam_obj);

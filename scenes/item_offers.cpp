@@ -27,11 +27,11 @@ struct ItemLook {
 };
 
 const ItemLook kLooks[] = {
-    {Item::TruckSlow, "TruckSlow", "icon_item_slow", {0.35f, 0.6f, 1.0f, 1}, {"느린 트럭", "Slow truck"},
+    {Item::TruckSlow, "TruckSlow", "icon_item_slow", C::button_blue, {"느린 트럭", "Slow truck"},
      {"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"}},
-    {Item::FeverMore, "FeverMore", "icon_item_fever", {1.0f, 0.62f, 0.12f, 1}, {"긴 피버", "Longer fever"},
+    {Item::FeverMore, "FeverMore", "icon_item_fever", C::button_orange, {"긴 피버", "Longer fever"},
      {"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"}},
-    {Item::ClearBomb, "ClearBomb", "icon_bomb", {1.0f, 0.35f, 0.3f, 1}, {"클리어 폭탄", "Clear bomb"},
+    {Item::ClearBomb, "ClearBomb", "icon_bomb", C::button_red, {"클리어 폭탄", "Clear bomb"},
      {"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"}},
 };
 
@@ -113,11 +113,11 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
         local_text(s, name + "What", card, {20, -40}, {440, 120}, look.what, 32, {0.42f, 0.4f, 0.45f, 1},
                    TextAlign::Left);
         Item item = look.item;
-        auto& buy = kit::ui_button(s, name, &card, {305, 0}, {230, 130}, "btn_wide", [&shop, item] { buy_here(shop, item); },
+        auto& buy = kit::ui_button(s, name, &card, {305, 0}, {230, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); },
                                    look.base);
         game::act_on_lift(buy);
         price(s, buy, name, 62, 54);
-        auto& bought = bought_mark(s, card, name, {305, 0}, {230, 130}, 40);
+        auto& bought = bought_mark(s, card, name, {305, 0}, {230, 150}, 40);
         track(card, item, buy, bought);
         y -= 330;
     }
@@ -125,19 +125,19 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
 
 void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm) {
     const std::function<void()> sale[] = {[&gm] { gm.TruckBuy(); }, [&gm] { gm.FeverBuy(); }, [&gm] { gm.BombBuy(); }};
-    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {870, 130});
+    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {870, 150});
     float x = -293;
     for (size_t i = 0; i < 3; ++i) {
         const ItemLook& look = kLooks[i];
         std::string name = prefix + look.key;
-        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {276, 130});
-        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {276, 130}, "btn_wide", sale[i], look.base);
+        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {276, 150});
+        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {276, 150}, "btn_wide", sale[i], look.base);
         game::act_on_lift(buy);
         no_touch(kit::ui_image(s, name + "Icon", &buy, {-84, 0}, {90, 90}, look.icon));
         local_text(s, name + "Name", buy, {48, 27}, {168, 48}, look.name, 29, C::white);
         no_touch(kit::ui_image(s, name + "Coin", &buy, {15, -26}, {44, 44}, "icon_coin"));
         kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38, C::white);
-        auto& bought = bought_mark(s, chip, name, {0, 0}, {276, 130}, 36);
+        auto& bought = bought_mark(s, chip, name, {0, 0}, {276, 150}, 36);
         track(chip, look.item, buy, bought);
         x += 293;
     }

@@ -54,6 +54,11 @@ inline constexpr Color accent{1.0f, 0.55f, 0.15f, 1};
 inline constexpr Color heading{0.72f, 0.27f, 0.0f, 1};
 inline constexpr Color label{0.36f, 0.37f, 0.42f, 1};  // secondary labels on the light cards
 inline constexpr Color alarm{0.75f, 0.12f, 0.1f, 1};   // what went wrong, on the light cards
+// Bases of buttons that carry white words: deep enough for 4.5:1 against white.
+inline constexpr Color button_blue{0.16f, 0.42f, 0.86f, 1};
+inline constexpr Color button_orange{0.76f, 0.3f, 0.0f, 1};
+inline constexpr Color button_red{0.82f, 0.2f, 0.16f, 1};
+inline constexpr Color button_green{0.1f, 0.5f, 0.22f, 1};
 inline constexpr Color shade{0, 0, 0, 0.55f};
 }  // namespace colors
 

@@ -59,7 +59,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     picker.surface = &surface;
 
     // Brightness: black at the left end, the picked colour in the middle, white at the right.
-    auto& bright = kit::ui_node(s, "BrightSlider", &page, {0, -250}, {800, 84});
+    auto& bright = kit::ui_node(s, "BrightSlider", &page, {0, -250}, {800, 144});
     auto& slider = bright.add<UISlider>();
     slider.value = 0.5f;
     slider.interactable = true;
@@ -67,14 +67,14 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     slider.fill_color = {0, 0, 0, 0};
     slider.fill_inset = 30;
     bright.add<game::SliderDrag>().handle =
-        &shop_picture(s, "BrightHandle", &bright, {0, 0}, {40, 112}, "btn_wide", kit::colors::accent);
+        &shop_picture(s, "BrightHandle", &bright, {0, 0}, {44, 170}, "btn_wide", kit::colors::accent);
     picker.bright = &bright;
 
-    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -350}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
+    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -360}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
     warning.add<ColourWarning>();
 
-    auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 130}, "btn_wide",
-                               [&shop] { shop.ConfirmColor(); }, {0.35f, 0.8f, 0.45f, 1});
+    auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 150}, "btn_wide",
+                               [&shop] { shop.ConfirmColor(); }, kit::colors::button_green);
     game::act_on_lift(pay);  // paying happens when the finger lifts on the button
     shop_picture(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,

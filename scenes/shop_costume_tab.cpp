@@ -37,7 +37,7 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
     shop_picture(s, name + "Coin", &card, {-62, -105}, {52, 52}, "icon_coin");
     entry.priceText = &kit::ui_text(s, name + "Price", &card, {30, -105}, {140, 60}, "0", 44, kit::colors::ink,
                                     TextAlign::Left);
-    auto& sold = shop_picture(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", {0.3f, 0.72f, 0.42f, 1});
+    auto& sold = shop_picture(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", kit::colors::button_green);
     kit::ui_text(s, name + "SoldLabel", &sold, {0, 0}, {240, 60}, "OWNED", 38, kit::colors::white)
         .add<game::LocalText>("보유 중", "OWNED");
     entry.sold = &sold;

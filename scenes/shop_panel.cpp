@@ -16,12 +16,25 @@ public:
     void tick() override { game::set_text(&object(), std::to_string(shared(*this).saved.TotalCoin)); }
 };
 
+// The tab button of the page on show stands out: filled in the deep heading colour (white reads
+// on it at 4.5:1 or more), white label.
+class TabLook : public ComponentOf<TabLook> {
+public:
+    ObjRef page, label;
+    void tick() override {
+        const bool open = game::shown(page);
+        if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::heading : kit::colors::white;
+        if (auto* t = label.get() ? label->get<UIText>() : nullptr) t->color = open ? kit::colors::white : kit::colors::ink;
+    }
+};
+
 // A tab button: a wide pill with its label in the player's language.
 SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, const char* ko,
                         const char* en, std::function<void()> on_click) {
-    auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 120}, "btn_wide", std::move(on_click));
-    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 100}, en, 50, kit::colors::ink);
+    auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 150}, "btn_wide", std::move(on_click));
+    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 120}, en, 50, kit::colors::ink);
     label.add<game::LocalText>(ko, en);
+    b.add<TabLook>().label = &label;
     return b;
 }
 
@@ -39,9 +52,9 @@ SceneObject& build_shop_panel(Scene& s, SceneObject& box_manager, BoxManager& sh
     kit::ui_text(s, "ShopCoins", &dim, {340, 745}, {260, 90}, "0", 64, kit::colors::ink, TextAlign::Left)
         .add<CoinBalanceText>();
 
-    tab_button(s, "ItemTabBtn", dim, -320, "아이템", "Items", [&shop] { shop.ItemShop(); });
-    tab_button(s, "CostumeTabBtn", dim, 0, "상자 옷", "Costumes", [&shop] { shop.CostumeShop(); });
-    tab_button(s, "ColorTabBtn", dim, 320, "색깔", "Colours", [&shop] { shop.ColorShop(); });
+    auto& item_btn = tab_button(s, "ItemTabBtn", dim, -320, "아이템", "Items", [&shop] { shop.ItemShop(); });
+    auto& costume_btn = tab_button(s, "CostumeTabBtn", dim, 0, "상자 옷", "Costumes", [&shop] { shop.CostumeShop(); });
+    auto& colour_btn = tab_button(s, "ColorTabBtn", dim, 320, "색깔", "Colours", [&shop] { shop.ColorShop(); });
 
     auto& items = kit::ui_node(s, "ItemTab", &dim, kShopPageCentre, kShopPageSize);
     auto& costume = kit::ui_node(s, "CostumeTab", &dim, kShopPageCentre, kShopPageSize);
@@ -49,6 +62,9 @@ SceneObject& build_shop_panel(Scene& s, SceneObject& box_manager, BoxManager& sh
     shop.items = &items;
     shop.costume = &costume;
     shop.color = &colour;
+    item_btn.get<TabLook>()->page = &items;
+    costume_btn.get<TabLook>()->page = &costume;
+    colour_btn.get<TabLook>()->page = &colour;
     build_item_tab(s, items, shop);
     build_costume_tab(s, costume, shop);
     build_colour_tab(s, colour, shop);

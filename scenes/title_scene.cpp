@@ -121,9 +121,9 @@ void build_title_scene(Scene& s) {
                                        {0.35f, 0.6f, 1.0f, 1}));
     auto& sound_holder = ui_node(s, "Soundoffer", &canvas, {0, 0}, {1, 1});
     lg.Soundoffer = hidden(sound_holder);
-    lg.btnSoundOn = &icon_button(s, "btnSoundOn", &sound_holder, {-440, 860}, 140, "icon_sound_off", [&lg] { lg.SoundOn(); },
+    lg.btnSoundOn = &icon_button(s, "btnSoundOn", &sound_holder, {-440, 860}, 150, "icon_sound_off", [&lg] { lg.SoundOn(); },
                                  {0.6f, 0.62f, 0.66f, 1});
-    lg.btnSoundOff = &icon_button(s, "btnSoundOff", &sound_holder, {-440, 860}, 140, "icon_sound_on", [&lg] { lg.SoundOff(); });
+    lg.btnSoundOff = &icon_button(s, "btnSoundOff", &sound_holder, {-440, 860}, 150, "icon_sound_on", [&lg] { lg.SoundOff(); });
 
     auto& shop_btn = icon_button(s, "ShopBtn", &canvas, {300, -700}, 190, "icon_shop", [&lg] { lg.ShowShop(); });
     auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "btn_wide"));

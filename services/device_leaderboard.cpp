@@ -29,7 +29,8 @@ std::vector<std::pair<int, BoardRow>> DeviceLeaderboard::all_rows() const {
         auto player = get_text(store_, key(s, "player"));
         auto score = get_int64(store_, key(s, "score"));
         if (!board || !player || !score) continue;
-        out.push_back({s, BoardRow{*board, *player, *score, store_.get_int(key(s, "date")), store_.get_int(key(s, "seq"))}});
+        out.push_back(
+            {s, BoardRow{*board, *player, *score, store_.get_int(key(s, "date")), store_.get_int(key(s, "seq"))}});
     }
     return out;
 }
@@ -53,8 +54,8 @@ bool DeviceLeaderboard::add_into(std::map<std::string, PrefValue>& batch, const 
     int slot = -1;
     if (int(same.size()) >= kRows) {
         // The board is full: the new row takes the place of the lowest, if it beats it.
-        auto worst = std::min_element(same.begin(), same.end(),
-                                      [](auto& a, auto& b) { return better(b.second, a.second); });
+        auto worst =
+            std::min_element(same.begin(), same.end(), [](auto& a, auto& b) { return better(b.second, a.second); });
         if (!better(row, worst->second)) return false;
         slot = worst->first;
     } else {
@@ -62,12 +63,14 @@ bool DeviceLeaderboard::add_into(std::map<std::string, PrefValue>& batch, const 
             if (!used[size_t(s)]) slot = s;
         if (slot < 0) {
             // Every slot is taken by other boards: the lowest row of all gives way.
-            auto worst = std::min_element(all.begin(), all.end(), [](auto& a, auto& b) { return a.second.score < b.second.score; });
+            auto worst = std::min_element(all.begin(), all.end(),
+                                          [](auto& a, auto& b) { return a.second.score < b.second.score; });
             if (worst->second.score > row.score) return false;
             slot = worst->first;
         }
     }
-    if (!put_text(batch, key(slot, "board"), row.leaderboard_id) || !put_text(batch, key(slot, "player"), row.player_id))
+    if (!put_text(batch, key(slot, "board"), row.leaderboard_id) ||
+        !put_text(batch, key(slot, "player"), row.player_id))
         return false;
     put_int64(batch, key(slot, "score"), row.score);
     batch[key(slot, "date")] = row.date;
@@ -96,8 +99,10 @@ std::vector<LeaderboardEntry> DeviceLeaderboard::around(const std::string& leade
     if (mine == all.end()) return {};
     size_t at = size_t(mine - all.begin());
     size_t from = at > n / 2 ? at - n / 2 : 0;
-    if (all.size() > n) from = std::min(from, all.size() - n);
-    else from = 0;
+    if (all.size() > n)
+        from = std::min(from, all.size() - n);
+    else
+        from = 0;
     return entries(all, from, n);
 }
 

@@ -106,7 +106,8 @@ private:
 
 }  // namespace
 
-HouseAdClient::HouseAdClient(Engine& engine, HouseAdSettings settings) : engine_(engine), settings_(std::move(settings)) {}
+HouseAdClient::HouseAdClient(Engine& engine, HouseAdSettings settings)
+    : engine_(engine), settings_(std::move(settings)) {}
 
 HouseAdClient::~HouseAdClient() { *alive_ = false; }
 

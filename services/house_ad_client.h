@@ -24,7 +24,7 @@ struct HouseAdSettings {
     double length_seconds = 15;               // the film
     double close_after_seconds = 5;           // when its close button appears
     std::string reward_type = "coins";
-    double reward_amount = 2;                 // reported only: the game's reward is its own
+    double reward_amount = 2;  // reported only: the game's reward is its own
 };
 
 class HouseAdClient final : public AdClient {

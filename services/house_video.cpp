@@ -15,8 +15,10 @@ namespace lb {
 namespace {
 using game::Text;
 constexpr Text kAdLabel{"광고 · 보상형 동영상", "AD · Rewarded video"};
-constexpr Text kFeverCaption{"70번 누르면 황금 트럭이 와요!\n황금 상자는 하나에 1000점", "70 taps call the gold truck!\nEvery golden box is worth 1000"};
-constexpr Text kExtremeCaption{"50000점마다 익스트림 모드!\n숫자 순서대로 누르세요", "Extreme mode every 50000 points!\nTap the numbers in order"};
+constexpr Text kFeverCaption{"70번 누르면 황금 트럭이 와요!\n황금 상자는 하나에 1000점",
+                             "70 taps call the gold truck!\nEvery golden box is worth 1000"};
+constexpr Text kExtremeCaption{"50000점마다 익스트림 모드!\n숫자 순서대로 누르세요",
+                               "Extreme mode every 50000 points!\nTap the numbers in order"};
 constexpr Text kCostumeCaption{"상점에서 상자 옷과 색을 골라요", "Pick box costumes and colours\nin the shop"};
 constexpr Text kRewardTitle{"보상을 받았어요!", "Reward earned!"};
 constexpr Text kRewardHint{"✕를 눌러 돌아가세요", "Tap ✕ to go back"};
@@ -78,7 +80,8 @@ void HouseVideo::build() {
     overlay::text(s, "VideoLabel", root, {-170, 860}, {520, 70}, game::tr(e, kAdLabel), 38, kWhite);
     overlay::image(s, "VideoCountdownRing", root, {-450, 860}, {120, 120}, "btn_round", {1, 1, 1, 0.25f});
     countdown_ = &overlay::text(s, "VideoCountdown", root, {-450, 860}, {110, 90}, "15", 56, kWhite);
-    auto& close = overlay::button(s, "AdCloseBtn", root, {440, 860}, {130, 130}, "btn_round", {1, 1, 1, 0.9f}, [this] { Close(); });
+    auto& close = overlay::button(s, "AdCloseBtn", root, {440, 860}, {130, 130}, "btn_round", {1, 1, 1, 0.9f},
+                                  [this] { Close(); });
     overlay::image(s, "AdCloseIcon", close, {0, 0}, {70, 70}, "icon_close", {0.2f, 0.2f, 0.25f, 1});
     close.set_active(false);
     close_btn_ = &close;
@@ -97,7 +100,8 @@ void HouseVideo::build() {
     tyres_.push_back(&overlay::image(s, "VideoTyre2", truck, {196, -125}, {126, 126}, "tyre"));
     for (int i = 0; i < 6; ++i) {
         Vec2 p{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
-        gold_boxes_.push_back(&overlay::image(s, "VideoGoldBox" + std::to_string(i), fever, p, {200, 200}, "fever_box"));
+        gold_boxes_.push_back(
+            &overlay::image(s, "VideoGoldBox" + std::to_string(i), fever, p, {200, 200}, "fever_box"));
         auto& plus = overlay::text(s, "VideoPlus" + std::to_string(i), fever, p, {260, 80}, "+1000", 52, kGold);
         plus.shadow = {0, 0, 0, 0.6f};
         plus_texts_.push_back(&plus.object());
@@ -107,7 +111,8 @@ void HouseVideo::build() {
     auto& extreme = overlay::node(s, "VideoExtreme", screen, {0, 0}, {10, 10});
     extreme_ = &extreme;
     overlay::image(s, "VideoExtremeBanner", extreme, {0, 560}, {760, 250}, ko ? "banner_extreme_ko" : "banner_extreme");
-    const Color tints[5] = {{0.25f, 0.55f, 1, 1}, {1, 0.4f, 0.25f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.65f, 0.4f, 0.95f, 1}};
+    const Color tints[5] = {
+        {0.25f, 0.55f, 1, 1}, {1, 0.4f, 0.25f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.65f, 0.4f, 0.95f, 1}};
     const int order[9] = {4, 1, 7, 2, 9, 5, 3, 8, 6};  // the number on each grid cell
     numbered_.resize(9);
     for (int i = 0; i < 9; ++i) {
@@ -142,7 +147,8 @@ void HouseVideo::build() {
     auto& end = overlay::node(s, "VideoEndCard", screen, {0, 0}, {10, 10});
     end_card_ = &end;
     overlay::image(s, "VideoEndCoin", end, {0, 180}, {300, 300}, "icon_coin");
-    overlay::text(s, "VideoEndTitle", end, {0, -70}, {900, 130}, game::tr(e, kRewardTitle), 90, kGold).shadow = {0, 0, 0, 0.5f};
+    overlay::text(s, "VideoEndTitle", end, {0, -70}, {900, 130}, game::tr(e, kRewardTitle), 90, kGold).shadow = {
+        0, 0, 0, 0.5f};
     overlay::text(s, "VideoEndHint", end, {0, -220}, {900, 80}, game::tr(e, kRewardHint), 46, {1, 1, 1, 0.8f});
     end.set_active(false);
 

@@ -21,7 +21,8 @@ constexpr Text kPlayerHead{"플레이어", "PLAYER"};
 constexpr Text kScoreHead{"점수", "SCORE"};
 constexpr Text kDateHead{"날짜", "DATE"};
 constexpr Text kLoading{"불러오는 중…", "Loading…"};
-constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 여기에 올라요!", "No scores yet.\nBeat your best and it shows up here!"};
+constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 여기에 올라요!",
+                      "No scores yet.\nBeat your best and it shows up here!"};
 constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
 
@@ -59,8 +60,8 @@ void LeaderboardScreen::build() {
     auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", {1, 0.98f, 0.93f, 1}, true);
     auto& title = overlay::text(s, "LBTitle", panel, {40, 700}, {440, 120}, game::tr(e, kTitle), 88, kAccent);
     // The cup sits just left of the title, whatever its length.
-    overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700}, {110, 110},
-                   "icon_rank", {0.35f, 0.6f, 1.0f, 1});
+    overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700},
+                   {110, 110}, "icon_rank", {0.35f, 0.6f, 1.0f, 1});
     auto& close = overlay::button(s, "LBClose", panel, {400, 710}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
                                   [this] { Close(); });
     overlay::image(s, "LBCloseIcon", close, {0, 0}, {84, 84}, "icon_close");
@@ -75,8 +76,10 @@ void LeaderboardScreen::build() {
 
     float head_y = 440;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
-    overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey, TextAlign::Left);
-    overlay::text(s, "LBHeadScore", panel, {110, head_y}, {260, 60}, game::tr(e, kScoreHead), 36, kGrey, TextAlign::Right);
+    overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
+                  TextAlign::Left);
+    overlay::text(s, "LBHeadScore", panel, {110, head_y}, {260, 60}, game::tr(e, kScoreHead), 36, kGrey,
+                  TextAlign::Right);
     overlay::text(s, "LBHeadDate", panel, {335, head_y}, {180, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
@@ -85,11 +88,14 @@ void LeaderboardScreen::build() {
         r.root = &row;
         overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 8}, "white",
                        i % 2 ? Color{0, 0, 0, 0} : kStripe);
-        auto& mark = overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide", kMine);
+        auto& mark =
+            overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide", kMine);
         r.mark = &mark;
         r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
-        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk, TextAlign::Left);
-        r.score = &overlay::text(s, "LBScore" + std::to_string(i), row, {110, 0}, {260, 64}, "", 44, kInk, TextAlign::Right);
+        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk,
+                                TextAlign::Left);
+        r.score =
+            &overlay::text(s, "LBScore" + std::to_string(i), row, {110, 0}, {260, 64}, "", 44, kInk, TextAlign::Right);
         r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {335, 0}, {180, 64}, "", 28, kGrey);
         rows_.push_back(r);
     };
@@ -170,7 +176,8 @@ void LeaderboardScreen::show_rows() {
     for (int i = 0; i < kTopRows; ++i) fill_row(i, !loading && size_t(i) < top_.size() ? &top_[size_t(i)] : nullptr);
     // The rows around the player, when the player is not among the top ones.
     bool player_on_top = false;
-    for (auto& entry : top_) player_on_top = player_on_top || (client.signed_in() && entry.user_id == client.local_player_id());
+    for (auto& entry : top_)
+        player_on_top = player_on_top || (client.signed_in() && entry.user_id == client.local_player_id());
     std::vector<const LeaderboardEntry*> below;
     if (!loading && !player_on_top)
         for (auto& entry : around_)

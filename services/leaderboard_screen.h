@@ -49,7 +49,7 @@ private:
     UIText *name_ = nullptr, *message_ = nullptr;
     std::vector<LeaderboardEntry> top_, around_;
     std::vector<UserProfile> names_;
-    int pending_ = 0;    // loads still on their way
+    int pending_ = 0;     // loads still on their way
     unsigned asked_ = 0;  // the refresh whose answers we keep
 };
 

@@ -104,7 +104,8 @@ void OnDeviceGameServices::set_local_player_name(const std::string& name, Done d
 }
 
 void OnDeviceGameServices::report_event(int64_t score, const std::string& board, const char* outcome) {
-    engine_.events().emit(engine_.time().frame, "report", {{"score", score}, {"board", board}, {"outcome", std::string(outcome)}});
+    engine_.events().emit(engine_.time().frame, "report",
+                          {{"score", score}, {"board", board}, {"outcome", std::string(outcome)}});
     debug("report " + std::to_string(score) + " to " + board + ": " + outcome);
 }
 
@@ -113,7 +114,8 @@ std::vector<int32_t> OnDeviceGameServices::deliver_pending() {
     for (auto& r : outbox_.pending()) {
         PrefBatch batch;
         // A report made before the first sign-in is the local player's.
-        board_.add_into(batch, BoardRow{r.leaderboard_id, r.player_id.empty() ? id_ : r.player_id, r.score, r.date, r.seq});
+        board_.add_into(batch,
+                        BoardRow{r.leaderboard_id, r.player_id.empty() ? id_ : r.player_id, r.score, r.date, r.seq});
         outbox_.remove_into(batch, r.seq);
         // The row and the outbox's release land together: a crash between them cannot post a
         // report twice or lose it.
@@ -129,10 +131,8 @@ void OnDeviceGameServices::report_score(int64_t score, const std::string& leader
     if (!active_) {
         report_event(score, leaderboard_id, "refused");
     } else {
-        auto seq = outbox_.add(PendingReport{.leaderboard_id = leaderboard_id,
-                                             .player_id = id_,
-                                             .score = score,
-                                             .date = settings_.today()});
+        auto seq = outbox_.add(PendingReport{
+            .leaderboard_id = leaderboard_id, .player_id = id_, .score = score, .date = settings_.today()});
         if (!seq) {
             report_event(score, leaderboard_id, "refused");
         } else if (!signed_in_) {

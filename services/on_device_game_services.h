@@ -26,9 +26,9 @@ class Engine;
 
 struct OnDeviceServicesSettings {
     std::string language = "English";  // the language of a new player's name
-    uint64_t id_seed = 0;               // the draws of the id and names; 0: fresh from the system
-    bool refuse_sign_in = false;        // sign-in fails (tests; a player who stays signed out)
-    std::function<int32_t()> today{};   // the day, yyyymmdd; unset: the local calendar day
+    uint64_t id_seed = 0;              // the draws of the id and names; 0: fresh from the system
+    bool refuse_sign_in = false;       // sign-in fails (tests; a player who stays signed out)
+    std::function<int32_t()> today{};  // the day, yyyymmdd; unset: the local calendar day
 };
 
 // Today in the local calendar, yyyymmdd.

@@ -13,8 +13,8 @@ SceneObject& make_root(Scene& s, const std::string& name, Color shade, std::func
     canvas.order = kCanvasOrder;
     if (Camera* cam = main_camera(s)) canvas.camera = &cam->object();
     // Wider and taller than any screen, so the game behind never shows through a gap.
-    auto& cover = image(s, name + "Shade", root, {0, 0}, {Canvas::kRefWidth * 3, Canvas::kRefHeight * 3}, "white",
-                        shade, true);
+    auto& cover =
+        image(s, name + "Shade", root, {0, 0}, {Canvas::kRefWidth * 3, Canvas::kRefHeight * 3}, "white", shade, true);
     cover.add<UIButton>().on_back = std::move(on_back);
     return root;
 }

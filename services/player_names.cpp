@@ -6,13 +6,13 @@
 namespace lb {
 
 namespace {
-constexpr std::array<std::string_view, 12> kAdjEn{"Swift", "Lucky", "Brave", "Sunny", "Jolly", "Clever",
-                                                  "Mighty", "Happy", "Quick", "Calm", "Bold", "Merry"};
-constexpr std::array<std::string_view, 12> kNounEn{"Forklift", "Crate", "Trucker", "Loader", "Parcel", "Pallet",
-                                                   "Courier", "Docker", "Hauler", "Packer", "Driver", "Porter"};
+constexpr std::array<std::string_view, 12> kAdjEn{"Swift",  "Lucky", "Brave", "Sunny", "Jolly", "Clever",
+                                                  "Mighty", "Happy", "Quick", "Calm",  "Bold",  "Merry"};
+constexpr std::array<std::string_view, 12> kNounEn{"Forklift", "Crate",  "Trucker", "Loader", "Parcel", "Pallet",
+                                                   "Courier",  "Docker", "Hauler",  "Packer", "Driver", "Porter"};
 constexpr std::array<std::string_view, 12> kAdjKo{"빠른", "행운의", "용감한", "씩씩한", "즐거운", "영리한",
-                                                  "힘센", "행복한", "날쌘", "차분한", "대담한", "신나는"};
-constexpr std::array<std::string_view, 12> kNounKo{"지게차", "상자", "트럭커", "짐꾼", "소포", "팔레트",
+                                                  "힘센", "행복한", "날쌘",   "차분한", "대담한", "신나는"};
+constexpr std::array<std::string_view, 12> kNounKo{"지게차",   "상자",   "트럭커", "짐꾼",   "소포",   "팔레트",
                                                    "택배기사", "하역왕", "운반왕", "포장왕", "운전사", "배달부"};
 
 // Length of the UTF-8 sequence starting with `lead`, 0 when it cannot start one.

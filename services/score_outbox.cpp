@@ -64,8 +64,8 @@ std::optional<int32_t> ScoreOutbox::add(PendingReport report) {
         // Full: give up the report that matters least.
         const PendingReport* victim = nullptr;
         for (auto& p : all)
-            if (p.leaderboard_id == report.leaderboard_id && p.player_id == report.player_id && p.score <= report.score &&
-                (!victim || p.score < victim->score))
+            if (p.leaderboard_id == report.leaderboard_id && p.player_id == report.player_id &&
+                p.score <= report.score && (!victim || p.score < victim->score))
                 victim = &p;
         if (!victim)
             for (auto& p : all)
@@ -78,7 +78,9 @@ std::optional<int32_t> ScoreOutbox::add(PendingReport report) {
     PrefBatch batch;
     if (!fill_slot(batch, slot, report)) return std::nullopt;
     batch[prefix_ + ".next"] = next + 1;
-    if (!store_.set_many(batch)) return std::nullopt;
+    // A store that cannot write through keeps the values in memory (and says so in the log): the
+    // report is still pending for this run.
+    store_.set_many(batch);
     return report.seq;
 }
 

@@ -35,8 +35,8 @@ public:
 
     explicit ScoreOutbox(PreferenceStore& store, std::string prefix = "Outbox");
 
-    // Keeps the report; its seq is set and returned. Nothing when the store could not make it
-    // durable or a text is too long for it.
+    // Keeps the report; its seq is set and returned. Nothing when a text is too long for the
+    // store. (A store that could not write through keeps it in memory for this run.)
     std::optional<int32_t> add(PendingReport report);
     // Every pending report, oldest first.
     std::vector<PendingReport> pending() const;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -128,18 +127,6 @@ std::string keep_aside(const std::string& path) {
     }
 }
 
-bool same_value(const PrefValue& a, const PrefValue& b) {
-    if (a.index() != b.index()) return false;
-    if (auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
-    // Bit patterns, so -0 and 0 differ and a NaN equals itself (memcpy: the browser's
-    // toolchain has no std::bit_cast).
-    float fa = std::get<float>(a), fb = std::get<float>(b);
-    uint32_t ua, ub;
-    std::memcpy(&ua, &fa, sizeof ua);
-    std::memcpy(&ub, &fb, sizeof ub);
-    return ua == ub;
-}
-
 }  // namespace
 
 const char* save_step_name(SaveStep step) {
@@ -220,16 +207,11 @@ float FilePreferenceStore::get_float(const std::string& key, float fallback) con
 bool FilePreferenceStore::set_int(const std::string& key, int32_t value) { return set(key, value); }
 bool FilePreferenceStore::set_float(const std::string& key, float value) { return set(key, value); }
 
-bool FilePreferenceStore::set(const std::string& key, PrefValue value) {
-    auto it = values_.find(key);
-    if (saved_ && it != values_.end() && same_value(it->second, value)) return true;  // already on disk
-    values_[key] = value;
-    return save();
-}
+bool FilePreferenceStore::set(const std::string& key, PrefValue value) { return set_many({{key, value}}); }
 
 bool FilePreferenceStore::set_many(const std::map<std::string, PrefValue>& values) {
-    bool changed = merge_prefs(values_, values, same_value);
-    return changed || !saved_ ? save() : true;
+    const bool changed = merge_prefs(values_, values);
+    return changed || !saved_ ? save() : true;  // what is already on disk is not written again
 }
 
 bool FilePreferenceStore::remove_all() {

@@ -6,6 +6,7 @@ OneTabStorage::OneTabStorage(TextStorage& inner, std::string tab_id, std::string
     : inner_(inner), id_(std::move(tab_id)), owner_entry_(std::move(owner_entry)) {}
 
 void OneTabStorage::claim() {
+    playing_ = true;
     before_ = inner_.get(owner_entry_);
     std::string ignored;  // a claim that does not land is made again at the next write
     claimed_ = inner_.set(owner_entry_, id_, ignored);
@@ -13,6 +14,7 @@ void OneTabStorage::claim() {
 
 bool OneTabStorage::check_lost() {
     if (lost_) return true;
+    if (!playing_) return false;  // a tab that only watches a shared replay needs no claim
     const StoredText owner = inner_.get(owner_entry_);
     if (owner.status == StoredText::unavailable) return false;  // cannot tell
     if (owner.status == StoredText::ok && owner.text == id_) return false;

@@ -25,7 +25,8 @@ public:
     // `inner` must outlive this. `tab_id` is this tab's own, unlike any other tab's.
     OneTabStorage(TextStorage& inner, std::string tab_id, std::string owner_entry = "loadingbay.tab");
 
-    // Claims the game for this tab. Call once, before the store loads.
+    // Claims the game for this tab. Call once, before the store loads. A tab that never claims
+    // (it only watches a shared replay) is never lost.
     void claim();
     // Reads the owner entry afresh; true once another tab has claimed the game (and stays so).
     bool check_lost();
@@ -44,6 +45,7 @@ private:
     std::string id_;
     std::string owner_entry_;
     StoredText before_;    // the owner entry as this tab found it, before its claim
+    bool playing_ = false;  // claim() was called
     bool claimed_ = false;  // this tab's id reached the owner entry
     bool lost_ = false;
 };

@@ -5,16 +5,6 @@
 #include "platform/prefs/prefs_text.h"
 
 namespace lb {
-namespace {
-
-bool same_value(const PrefValue& a, const PrefValue& b) {
-    if (a.index() != b.index()) return false;
-    if (auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
-    const float fa = std::get<float>(a), fb = std::get<float>(b);
-    return std::memcmp(&fa, &fb, sizeof fa) == 0;  // -0 and +0 differ, a NaN equals itself
-}
-
-}  // namespace
 
 WebPreferenceStore::WebPreferenceStore(TextStorage& storage, Log* log, std::string entry)
     : storage_(storage), log_(log), entry_(std::move(entry)) {
@@ -77,16 +67,11 @@ float WebPreferenceStore::get_float(const std::string& key, float fallback) cons
     return pref_float(values_, key, fallback);
 }
 
-bool WebPreferenceStore::set(const std::string& key, PrefValue value) {
-    auto it = values_.find(key);
-    if (in_storage_ && it != values_.end() && same_value(it->second, value)) return true;
-    values_[key] = value;
-    return save();
-}
+bool WebPreferenceStore::set(const std::string& key, PrefValue value) { return set_many({{key, value}}); }
 
 bool WebPreferenceStore::set_many(const std::map<std::string, PrefValue>& values) {
-    bool changed = merge_prefs(values_, values, same_value);
-    return changed || !in_storage_ ? save() : true;
+    const bool changed = merge_prefs(values_, values);
+    return changed || !in_storage_ ? save() : true;  // an unchanged entry is not written again
 }
 
 bool WebPreferenceStore::remove_all() {

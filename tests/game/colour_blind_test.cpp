@@ -86,6 +86,7 @@ protected:
     std::unique_ptr<Engine> engine;
 
     RgbaImage draw_board() {
+        EXPECT_TRUE(renderer_->finish_loading()) << renderer_->load_error();
         DrawList list;
         engine->build_draw_list(list);
         int target = renderer_->create_target(kW, kH);

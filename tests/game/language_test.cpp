@@ -11,10 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "engine/ui_layout.h"
-#include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
-#include "game_fixture.h"
-#include "shop/box_manager.h"
+#include "screen_tour.h"
 
 namespace lb::test {
 
@@ -49,9 +46,8 @@ std::set<std::string> atlas_names() {
 
 }  // namespace
 
-class Language : public GameFixture, public ::testing::WithParamInterface<const char*> {
+class Language : public ScreenTour, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {}
     bool korean() const { return std::string(GetParam()) == "Korean"; }
 
     // Checks everything shown now.
@@ -90,54 +86,7 @@ protected:
 
 TEST_P(Language, EveryScreenIsInThePlayersLanguage) {
     ASSERT_TRUE(pictures.count("box")) << "no atlas list";
-    services.reset();
-    engine = std::make_unique<Engine>(EngineDesc{.seed = 3, .prefs = &prefs, .system_language = GetParam()});
-    services.install(*engine, service_settings, ad_settings);
-    run_seconds(6.5);
-    check("title");
-    auto* shop = engine->scene().find("BoxManager")->get<BoxManager>();
-    tap(obj("ShopBtn"));
-    check("shop, items");
-    shop->CostumeShop();
-    step();
-    check("shop, costumes");
-    shop->ColorShop();
-    step();
-    check("shop, colours");
-    shop->ShopOff();
-    step();
-    auto* howto = find_howto(engine->scene());
-    howto->ShowHowto();
-    step();
-    check("how-to page 1");
-    korean() ? howto->NextBtnKor() : howto->NextBtnEng();
-    step();
-    check("how-to page 2");
-    howto->AllactiveFalse();
-
-    engine->load_scene_now("GameScene");
-    run_seconds(0.5);
-    check("ready");
-    run_seconds(1.2);
-    check("go");
-    play_until_started();
-    check("play");
-    find_settings(engine->scene())->SettingStart();
-    step();
-    check("pause");
-    find_settings(engine->scene())->SettingEnd();
-    gm().feverCount = gm().maxCount;
-    truck().fevertime = true;
-    for (int i = 0; i < 600 && !obj("FeverImg").active(); ++i) {
-        if (SceneObject* b = box_of_truck_colour()) tap(*b);
-        else step();
-    }
-    check("fever");
-    counters().score = 5;
-    gm().gameover = true;
-    run_seconds(4.5);
-    ASSERT_TRUE(obj("NewRecord").active()) << "a first game's score is a new record";
-    check("results");
+    tour(GetParam(), [&](const std::string& screen) { check(screen); });
     EXPECT_GT(texts, 20);
 }
 

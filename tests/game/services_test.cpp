@@ -306,8 +306,9 @@ TEST_F(Services, LoadHighScoreWritesTheBoardAroundThePlayerToTheLog) {
     lt.LoadHighScore();
     step(3);
     std::string id = services.games->local_player_id();
-    for (const std::string& line : {std::string("Iscore1"), "Iscore" + id, std::string("Iscore1"), std::string("Iscore321"),
-                                    "userName : User with id '" + id + "' is " + services.games->local_player_name()})
+    for (const std::string& line :
+         {std::string("Iscore1"), "Iscore" + id, std::string("Iscore1"), std::string("Iscore321"),
+          "userName : User with id '" + id + "' is " + services.games->local_player_name()})
         EXPECT_TRUE(logged(line)) << line;
 }
 

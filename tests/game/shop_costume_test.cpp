@@ -82,6 +82,14 @@ TEST_F(Costumes, BuyingTakesExactlyThePriceAndKeepsCostumeAndCoins) {
     step();
     EXPECT_TRUE(shown("Costume5Worn"));
     EXPECT_FALSE(shown("Costume0Worn"));
+
+    start_app();  // a restart: owned and worn, the coins still spent
+    step();
+    EXPECT_EQ(shop().SelectedBox, 5);
+    EXPECT_EQ(box(1).sprite()->image, "box_costume_5");
+    EXPECT_EQ(coins(), 0);
+    open_tab("CostumeTabBtn");
+    EXPECT_TRUE(shown("Costume5Sold"));
 }
 
 TEST_F(Costumes, SelectWithNothingChosenOnlyWritesTheSelection) {

@@ -119,4 +119,21 @@ TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
     EXPECT_GT(picked.boxNum->get<Sprite>()->order, picked.sprite()->order) << "the lifted box keeps its number in view";
 }
 
+// The extreme board's boxes wear their colour's shape too, in a corner clear of their number.
+TEST_F(ExtremeSymbols, ExtremeBoxesWearTheirShape) {
+    play_until_started();
+    start_episode();
+    step();
+    int seen = 0;
+    for (auto& ref : em().ExtremeBox) {
+        auto* b = ref->get<ExtremeBox>();
+        auto& symbol = *ref->find_child("Symbol")->get<Sprite>();
+        if (b->BoxIndex < 0) continue;
+        EXPECT_TRUE(symbol.enabled) << ref->name;
+        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->BoxIndex)) << ref->name;
+        ++seen;
+    }
+    EXPECT_GT(seen, 5);
+}
+
 }  // namespace lb::test

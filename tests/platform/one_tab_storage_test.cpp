@@ -71,6 +71,16 @@ TEST(OneTab, AClaimRefusedAtFirstIsMadeWhenTheStorageTakesWritesAgain) {
     EXPECT_TRUE(late.storage.lost());
 }
 
+TEST(OneTab, ATabThatOnlyWatchesAReplayIsNeverLost) {
+    FakeStorage local;
+    OneTabStorage watching(local, "tab-1");  // no claim: it plays a shared replay back
+    Tab playing(local, "tab-2");
+    EXPECT_FALSE(watching.check_lost());
+    Tab another(local, "tab-3");
+    EXPECT_FALSE(watching.check_lost());
+    EXPECT_TRUE(playing.storage.check_lost());
+}
+
 TEST(OneTab, StorageThatCannotBeReadLeavesTheTabPlayingInMemory) {
     FakeStorage local;
     local.blocked = true;

@@ -17,7 +17,8 @@ TEST(StoreText, TextsAndWideNumbersComeBackByteForByte) {
     const std::string texts[] = {"", "a", "abcd", "abcde", "하역왕 7", std::string(kMaxStoredText, 'x')};
     for (size_t i = 0; i < std::size(texts); ++i) ASSERT_TRUE(put_text(batch, "t" + std::to_string(i), texts[i]));
     EXPECT_FALSE(put_text(batch, "long", std::string(kMaxStoredText + 1, 'x')));
-    for (int64_t v : {int64_t(0), int64_t(-1), INT64_MAX, INT64_MIN, int64_t(1) << 40}) put_int64(batch, "n" + std::to_string(v), v);
+    for (int64_t v : {int64_t(0), int64_t(-1), INT64_MAX, INT64_MIN, int64_t(1) << 40})
+        put_int64(batch, "n" + std::to_string(v), v);
     ASSERT_TRUE(store.set_many(batch));
     for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(get_text(store, "t" + std::to_string(i)), texts[i]);
     for (int64_t v : {int64_t(0), int64_t(-1), INT64_MAX, INT64_MIN, int64_t(1) << 40})
@@ -118,10 +119,20 @@ TEST(PlayerNames, DrawnNamesPassTheCheckAndHostileOnesDoNot) {
     struct Case {
         std::string name;
         bool ok;
-    } cases[] = {{"Swift Crate 10", true}, {"하역왕", true}, {"", false}, {"   ", false},
-                 {"tab\there", false}, {"new\nline", false}, {"\x7f", false}, {"\xc2\x85", false},
-                 {"\xff", false}, {"\xe0\x80\xaf", false}, {"\xed\xa0\x80", false}, {"\xea\xb0", false},
-                 {std::string(kMaxNameBytes, 'a'), true}, {std::string(kMaxNameBytes + 1, 'a'), false}};
+    } cases[] = {{"Swift Crate 10", true},
+                 {"하역왕", true},
+                 {"", false},
+                 {"   ", false},
+                 {"tab\there", false},
+                 {"new\nline", false},
+                 {"\x7f", false},
+                 {"\xc2\x85", false},
+                 {"\xff", false},
+                 {"\xe0\x80\xaf", false},
+                 {"\xed\xa0\x80", false},
+                 {"\xea\xb0", false},
+                 {std::string(kMaxNameBytes, 'a'), true},
+                 {std::string(kMaxNameBytes + 1, 'a'), false}};
     for (auto& c : cases) EXPECT_EQ(acceptable_player_name(c.name), c.ok) << c.name;
 }
 

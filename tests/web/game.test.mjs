@@ -403,6 +403,42 @@ describe("storage that fails and recovers", () => {
   });
 });
 
+describe("the colour picker", () => {
+  test("a finger held on the picker takes the colour under it through WebGL", async () => {
+    const context = await browser.newContext(phone);
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    for (const name of ["ShopBtn", "ColorTabBtn", "PreviewBox2"]) {
+      await tapObject(game, name);
+      await nextFrames(game);
+    }
+    const view = await object(game, "PickerView");
+    assert.ok(view.found && view.shown, JSON.stringify(view));
+    const at = await game.page.evaluate(([px, py]) => {
+      const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+      return { x: r.left + (px * r.width) / c.width, y: r.top + (py * r.height) / c.height };
+    }, [view.x, view.y]);
+    // A finger that stays down for a few frames (a tap may begin and end within one frame).
+    const finger = (type) => game.page.evaluate(([kind, x, y]) => {
+      const c = document.getElementById("canvas");
+      const t = new Touch({ identifier: 7, target: c, clientX: x, clientY: y, pageX: x, pageY: y });
+      const down = kind !== "touchend";
+      c.dispatchEvent(new TouchEvent(kind, { touches: down ? [t] : [], targetTouches: down ? [t] : [], changedTouches: [t], bubbles: true, cancelable: true }));
+    }, [type, at.x, at.y]);
+    await finger("touchstart");
+    await nextFrames(game, 4);
+    await finger("touchend");
+    const line = await waitForLine(game, /^RGBA\(/);
+    const [r, g, b, a] = line.match(/[\d.]+/g).map(Number);
+    assert.equal(a, 1, line);
+    assert.ok(Math.max(r, g, b) > 0.5, `a colour of the picture, not the target's black: ${line}`);
+    assert.ok(game.lines.includes("720+1280"), "the target has the screen's size");
+    await game.page.screenshot({ path: path.join(shots, "colour-picker-720x1280.png") });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+});
+
 describe("one tab at a time", () => {
   test("a second tab takes the game; the first waits, and playing there again reads the latest progress", async () => {
     const context = await browser.newContext(phone);
@@ -638,6 +674,26 @@ describe("a shared replay in the page's link", () => {
     assert.equal(s.scene, "GameScene");
     const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("loadingbay")));
     assert.deepEqual(kept, [], "a watched game is not the player's: nothing saved, no replay kept");
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+});
+
+describe("quitting in the browser", () => {
+  test("quit from the pause panel returns to a title that runs, not a page that stands still", async () => {
+    const context = await browser.newContext(phone);
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    await tapObject(game, "PlayBtn");
+    await waitFor(game, "the play scene", (st) => st.scene === "GameScene");
+    await nextFrames(game, 10);
+    await tapObject(game, "PauseBtn");
+    await waitFor(game, "the pause", (st) => st.time_scale === 0, 5000);
+    await tapObject(game, "QuitBtn");
+    const s = await waitFor(game, "the title", (st) => st.scene === "Title", 5000);
+    assert.equal(s.time_scale, 1, "a page cannot close itself: it goes back to the title at full speed");
+    await waitForTitleMenu(game);  // the intro runs through to the menu
+    await game.page.screenshot({ path: path.join(shots, "quit-to-title-360x640x3.png") });
     assert.deepEqual(game.errors, []);
     await context.close();
   });

@@ -1,0 +1,201 @@
+#include "app/network_game_services.h"
+
+#include "engine/engine.h"
+#include "replay/replay.h"
+#include "services/leaderboard_screen.h"
+#include "services/store_text.h"
+
+namespace lb {
+
+namespace {
+const std::string kIdKey = "Online.id", kTokenKey = "Online.token", kNameKey = "Online.name";
+}
+
+NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transport> transport, ReplayStore* replays)
+    : engine_(engine), transport_(std::move(transport)), board_(*transport_), replays_(replays),
+      outbox_(engine.prefs(), "OnlineOutbox") {
+    auto& prefs = engine_.prefs();
+    if (auto id = get_text(prefs, kIdKey), token = get_text(prefs, kTokenKey); id && token) who_ = {*id, *token};
+    name_ = get_text(prefs, kNameKey).value_or("");
+    each_frame();
+}
+
+NetworkGameServices::~NetworkGameServices() { *alive_ = false; }
+
+void NetworkGameServices::post(std::function<void()> fn) {
+    std::weak_ptr<bool> alive = alive_;
+    engine_.main_queue().post([alive, fn = std::move(fn)] {
+        if (auto a = alive.lock(); a && *a) fn();
+    });
+}
+
+void NetworkGameServices::log(const std::string& line) { engine_.log().line("[online] " + line); }
+
+// Once a frame: the transport's answers, then the reports that are due.
+void NetworkGameServices::each_frame() {
+    post([this] {
+        transport_->poll();
+        send_due();
+        each_frame();
+    });
+}
+
+void NetworkGameServices::activate() {
+    if (active_) return;
+    active_ = true;
+    if (debug_) log("started");
+}
+
+void NetworkGameServices::sign_in(Done done) {
+    if (!active_ || signed_in() || registering_) {
+        const bool ok = active_ && signed_in();
+        post([done = std::move(done), ok] {
+            if (done) done(ok);
+        });
+        return;
+    }
+    register_now(std::move(done));
+}
+
+void NetworkGameServices::register_now(Done done) {
+    registering_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    board_.register_player([this, alive, done = std::move(done)](BoardCall call, BoardCredentials who) {
+        if (!alive.lock() || !*alive.lock()) return;
+        registering_ = false;
+        if (call.outcome == BoardCall::Done) {
+            PrefBatch batch;
+            put_text(batch, kIdKey, who.id);
+            put_text(batch, kTokenKey, who.token);
+            engine_.prefs().set_many(batch);
+            who_ = who;
+            if (debug_) log("registered as " + who_.id);
+        } else {
+            // Reports wait in the outbox; registering is tried again before they are sent.
+            next_register_ = engine_.time().unscaled_clock + retry_delay(++failed_registrations_);
+            log("sign-in failed: " + call.error);
+        }
+        if (done) done(call.outcome == BoardCall::Done);
+    });
+}
+
+void NetworkGameServices::set_local_player_name(const std::string& name, Done done) {
+    if (!signed_in()) {
+        post([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    board_.set_name(who_, name, [this, alive, name, done = std::move(done)](BoardCall call) {
+        if (!alive.lock() || !*alive.lock()) return;
+        const bool ok = call.outcome == BoardCall::Done;
+        if (ok) {
+            PrefBatch batch;
+            put_text(batch, kNameKey, name);
+            engine_.prefs().set_many(batch);
+            name_ = name;
+        } else {
+            log("the name was not taken: " + call.error);
+        }
+        if (done) done(ok);
+    });
+}
+
+std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score) const {
+    if (!replays_) return std::nullopt;
+    for (auto& bytes : replays_->recent()) {
+        Replay r;
+        std::string error;
+        if (decode_replay(bytes, r, error) && r.final_score == score) return bytes;
+    }
+    return std::nullopt;
+}
+
+void NetworkGameServices::report_score(int64_t score, const std::string& leaderboard_id, Done done) {
+    auto seq = active_ ? outbox_.add(PendingReport{.leaderboard_id = leaderboard_id, .player_id = who_.id, .score = score})
+                       : std::nullopt;
+    if (!seq) {
+        log("report of " + std::to_string(score) + " refused: " + (active_ ? "the outbox could not keep it" : "not started"));
+        post([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
+    waiting_[*seq] = std::move(done);
+    send_due();
+}
+
+void NetworkGameServices::send_due() {
+    const double now = engine_.time().unscaled_clock;
+    if (!signed_in()) {
+        if (active_ && !registering_ && now >= next_register_ && outbox_.size() > 0) register_now(nullptr);
+        return;
+    }
+    for (const auto& r : outbox_.pending()) {
+        if (in_flight_.count(r.seq) || (next_try_.count(r.seq) && next_try_[r.seq] > now)) continue;
+        auto replay = replay_of(r.score);
+        if (!replay) {
+            finished(r.seq, {BoardCall::Refused, 0, "no replay of this game is kept on the device"});
+            continue;
+        }
+        in_flight_.insert(r.seq);
+        std::weak_ptr<bool> alive = alive_;
+        const int32_t seq = r.seq;
+        board_.submit(who_, r.score, *replay, [this, alive, seq](BoardCall call) {
+            if (auto a = alive.lock(); a && *a) finished(seq, call);
+        });
+    }
+}
+
+void NetworkGameServices::finished(int32_t seq, const BoardCall& call) {
+    in_flight_.erase(seq);
+    if (call.outcome == BoardCall::Retry) {
+        outbox_.note_attempt(seq);
+        int attempts = 1;
+        for (const auto& r : outbox_.pending())
+            if (r.seq == seq) attempts = r.attempts;
+        next_try_[seq] = engine_.time().unscaled_clock + retry_delay(attempts);
+        log("report kept for later (" + call.error + ")");
+    } else {
+        outbox_.remove(seq);
+        next_try_.erase(seq);
+        if (call.outcome == BoardCall::Refused) log("report dropped: " + call.error);
+    }
+    if (auto it = waiting_.find(seq); it != waiting_.end()) {
+        Done done = std::move(it->second);
+        waiting_.erase(it);
+        if (done) done(call.outcome == BoardCall::Done);
+    }
+}
+
+void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) { open_leaderboard_screen(engine_, leaderboard_id); }
+
+void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
+    std::weak_ptr<bool> alive = alive_;
+    auto rows_done = [this, alive, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
+        if (!alive.lock() || !*alive.lock()) return;
+        if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
+        std::vector<LeaderboardEntry> entries;
+        for (auto& r : rows) {
+            names_[r.id] = r.name;
+            entries.push_back({r.id, r.rank, r.score, 0});
+        }
+        if (done) done(std::move(entries));
+    };
+    if (query.start == ScoreStart::PlayerCentered && signed_in())
+        board_.around(who_.id, std::max(0, query.rows / 2), std::move(rows_done));
+    else
+        board_.top(std::max(1, query.rows), std::move(rows_done));
+}
+
+void NetworkGameServices::load_users(const std::vector<std::string>& ids, ProfilesLoaded done) {
+    std::vector<UserProfile> found;
+    for (const auto& id : ids)
+        if (auto it = names_.find(id); it != names_.end()) found.push_back({id, it->second});
+    post([done = std::move(done), found = std::move(found)]() mutable {
+        if (done) done(std::move(found));
+    });
+}
+
+}  // namespace lb
