@@ -26,7 +26,9 @@ constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 �
 constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
 
-constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.45f, 0.45f, 0.5f, 1}, kAccent{1.0f, 0.55f, 0.15f, 1};
+// kAccent is the deep orange of the game's headings (colors::heading of the scenes, repeated
+// here below them): on the cream card it reads at 4.5:1 and more, where a light orange did not.
+constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.45f, 0.45f, 0.5f, 1}, kAccent{0.72f, 0.27f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
 constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
 

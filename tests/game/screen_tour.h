@@ -1,6 +1,7 @@
 // Walks every screen as a player reaches it, in one language, calling `visit` on each: the
 // title menu, the shop's three tabs, both how-to pages, the countdown's ready and go, play, the
-// pause panel, fever, and the results of a first game (a new record) with the reward panel.
+// pause panel, fever, and the results of a first game (a new record) with the reward panel;
+// then, when asked, the leaderboard holding that game.
 // Tests that hold for every screen (language, contrast, touch targets) share it.
 #pragma once
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
+#include "frontend/score_manager.h"
 #include "game_fixture.h"
 #include "shop/box_manager.h"
 
@@ -17,7 +19,8 @@ class ScreenTour : public GameFixture {
 protected:
     void SetUp() override {}
 
-    void tour(const std::string& language, const std::function<void(const std::string& screen)>& visit) {
+    void tour(const std::string& language, const std::function<void(const std::string& screen)>& visit,
+              bool then_leaderboard = false) {
         korean_ = language == "Korean";
         services.reset();
         engine = std::make_unique<Engine>(EngineDesc{
@@ -70,6 +73,11 @@ protected:
         run_seconds(4.5);
         ASSERT_TRUE(obj("NewRecord").active()) << "a first game's score is a new record";
         visit("results");
+        if (!then_leaderboard) return;
+        gm().object().get<ScoreManager>()->ShowLeaderboardUI();
+        run_seconds(0.5);
+        ASSERT_NE(engine->scene().find("LeaderboardScreen"), nullptr);
+        visit("leaderboard");
     }
     bool korean_ = false;
     int screen_w = 1080, screen_h = 1920;
