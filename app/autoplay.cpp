@@ -15,6 +15,7 @@
 #include "data/shared_values.h"
 
 #include "app/bot_shop.h"
+#include "engine/comp_ref.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
@@ -134,10 +135,8 @@ private:
             return true;
         }
         auto* bomb = scene.find("BombButton");
-        auto* truck_obj = scene.find("Truck");
-        auto* gm_obj = scene.find("GameManager");
-        auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
-        auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
+        auto* truck = find_component<TruckManager>(scene, "Truck").get();
+        auto* gm = find_component<GamePlayManager>(scene, "GameManager").get();
         if (bomb && bomb->active() && truck && gm && truck->run && truck->TruckIndex != 5 && gm->Trucks >= 3 &&
             !gm->counters().isModeChanging) {
             press_widget(engine, tracker, *bomb);
@@ -162,10 +161,8 @@ private:
     }
 
     SceneObject* choose_target(Engine& engine) {
-        auto* gm_obj = engine.scene().find("GameManager");
-        auto* truck_obj = engine.scene().find("Truck");
-        auto* gm = gm_obj ? gm_obj->get<GamePlayManager>() : nullptr;
-        auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
+        auto* gm = find_component<GamePlayManager>(engine.scene(), "GameManager").get();
+        auto* truck = find_component<TruckManager>(engine.scene(), "Truck").get();
         if (!gm || !truck || gm->ready || gm->once || gm->gameover) return nullptr;
         if (gm->counters().isModeChanging || !truck->run) return nullptr;  // a truck is switching
 

@@ -6,6 +6,7 @@
 #include "app/input_script.h"
 #include "data/shared_values.h"
 #include "engine/camera.h"
+#include "engine/comp_ref.h"
 #include "engine/ui_layout.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
@@ -60,8 +61,7 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
     };
     const auto packs = scene.find_all_with_tag("Pack");
     const auto coins = scene.find_all_with_tag("Coin");
-    auto* truck_obj = scene.find("Truck");
-    auto* truck = truck_obj ? truck_obj->get<TruckManager>() : nullptr;
+    auto* truck = find_component<TruckManager>(scene, "Truck").get();
     const int truck_colour = truck ? truck->TruckIndex : -1;
 
     std::vector<Vec2> targets, others, pack_points, coin_points;

@@ -87,7 +87,8 @@ void Component::run_timers() {
 
 // ---- SceneObject ----------------------------------------------------------------------
 
-SceneObject::SceneObject(Scene& scene, std::string object_name) : name(std::move(object_name)), scene_(scene) {}
+SceneObject::SceneObject(Scene& scene, std::string object_name)
+    : name(std::move(object_name)), scene_(scene), generation_(&scene.activity_generation_) {}
 SceneObject::~SceneObject() = default;
 
 void SceneObject::set_active(bool shown) {
@@ -95,9 +96,7 @@ void SceneObject::set_active(bool shown) {
     active_ = shown;
 }
 
-// Asked for every object every frame, so the walk up the parents is done once per change.
-bool SceneObject::active() const {
-    if (active_generation_ == scene_.activity_generation_) return active_cached_;
+bool SceneObject::work_out_active() const {
     bool shown = true;
     for (const SceneObject* o = this; o && shown; o = o->parent_) shown = o->active_;
     active_generation_ = scene_.activity_generation_;

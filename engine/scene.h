@@ -125,7 +125,11 @@ public:
 
     // Shown flag. An object is shown in the hierarchy only when it and every parent are shown.
     bool active_self() const { return active_; }
-    bool active() const;  // in the hierarchy
+    // In the hierarchy. Asked for every object every frame, so the walk up the parents is done
+    // once per change of any shown flag or parent (the scene's activity generation).
+    bool active() const {
+        return active_generation_ == *generation_ ? active_cached_ : work_out_active();
+    }
     void set_active(bool shown);
 
     // Positions: world values are derived from the parent chain (translation only; a parent's
@@ -191,7 +195,9 @@ private:
     uint64_t id_ = 0;
     bool active_ = true;
     bool pending_destroy_ = false;
+    bool work_out_active() const;
     // active() as of the scene's activity generation it was worked out in.
+    const uint64_t* generation_;  // the scene's
     mutable uint64_t active_generation_ = 0;
     mutable bool active_cached_ = false;
     Vec3 local_;

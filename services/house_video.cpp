@@ -80,7 +80,7 @@ void HouseVideo::build() {
     overlay::text(s, "VideoLabel", root, {-170, 860}, {520, 70}, game::tr(e, kAdLabel), 38, kWhite);
     overlay::image(s, "VideoCountdownRing", root, {-450, 860}, {120, 120}, "btn_round", {1, 1, 1, 0.25f});
     countdown_ = &overlay::text(s, "VideoCountdown", root, {-450, 860}, {110, 90}, "15", 56, kWhite);
-    auto& close = overlay::button(s, "AdCloseBtn", root, {440, 860}, {130, 130}, "btn_round", {1, 1, 1, 0.9f},
+    auto& close = overlay::button(s, "AdCloseBtn", root, {435, 855}, {150, 150}, "btn_round", {1, 1, 1, 0.9f},
                                   [this] { Close(); });
     overlay::image(s, "AdCloseIcon", close, {0, 0}, {70, 70}, "icon_close", {0.2f, 0.2f, 0.25f, 1});
     close.set_active(false);

@@ -26,9 +26,8 @@ constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 �
 constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
 
-// kAccent is the deep orange of the game's headings (colors::heading of the scenes, repeated
-// here below them): on the cream card it reads at 4.5:1 and more, where a light orange did not.
-constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.45f, 0.45f, 0.5f, 1}, kAccent{0.72f, 0.27f, 0.0f, 1};
+// Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
+constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
 constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
 
@@ -64,19 +63,19 @@ void LeaderboardScreen::build() {
     // The cup sits just left of the title, whatever its length.
     overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700},
                    {110, 110}, "icon_rank", {0.35f, 0.6f, 1.0f, 1});
-    auto& close = overlay::button(s, "LBClose", panel, {400, 710}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
+    auto& close = overlay::button(s, "LBClose", panel, {395, 705}, {150, 150}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
                                   [this] { Close(); });
     overlay::image(s, "LBCloseIcon", close, {0, 0}, {84, 84}, "icon_close");
 
     // The player's name, and a new one at a tap.
-    overlay::image(s, "LBNameBar", panel, {0, 560}, {900, 110}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
-    overlay::text(s, "LBYou", panel, {-360, 560}, {110, 80}, game::tr(e, kYou), 44, kAccent);
-    name_ = &overlay::text(s, "LBName", panel, {-50, 560}, {430, 80}, "", 46, kInk, TextAlign::Left);
-    auto& rename = overlay::button(s, "LBRename", panel, {300, 560}, {260, 92}, "btn_wide", {0.35f, 0.75f, 0.45f, 1},
+    overlay::image(s, "LBNameBar", panel, {0, 545}, {900, 150}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
+    overlay::text(s, "LBYou", panel, {-360, 545}, {110, 80}, game::tr(e, kYou), 44, kAccent);
+    name_ = &overlay::text(s, "LBName", panel, {-60, 545}, {410, 80}, "", 46, kInk, TextAlign::Left);
+    auto& rename = overlay::button(s, "LBRename", panel, {300, 545}, {280, 150}, "btn_wide", {0.6f, 0.9f, 0.65f, 1},
                                    [this] { NewName(); });
-    overlay::text(s, "LBRenameLabel", rename, {0, 0}, {230, 70}, game::tr(e, kNewName), 40, {1, 1, 1, 1});
+    overlay::text(s, "LBRenameLabel", rename, {0, 0}, {240, 80}, game::tr(e, kNewName), 42, kInk);
 
-    float head_y = 440;
+    float head_y = 420;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
     overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
                   TextAlign::Left);

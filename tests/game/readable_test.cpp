@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -74,8 +73,7 @@ protected:
         Rect rect;
     };
 
-    // `only`: the names of the texts to measure (all of them when empty).
-    void check_contrast(const std::string& screen, const std::set<std::string>& only = {}) {
+    void check_contrast(const std::string& screen) {
         // The texts a player reads: shown, and not under a picture, panel or dimmer drawn over
         // them (an image drawn later that covers the whole text).
         std::vector<ShownText> texts;
@@ -85,7 +83,7 @@ protected:
             if (!o.active() || !o.get<UIRect>()) return;
             const Rect r = widget_rect(l, o, *o.get<UIRect>());
             auto* t = o.get<UIText>();
-            if (t && t->enabled && has_letters(t->text) && t->color.a > 0 && (only.empty() || only.count(o.name))) {
+            if (t && t->enabled && has_letters(t->text) && t->color.a > 0) {
                 texts.push_back({&o, r});
                 covers_before.push_back(covers.size());
             }
@@ -171,17 +169,6 @@ TEST_P(Readable, EveryTextStandsOutAndEveryButtonIsBigEnough) {
         for (auto& [name, side] : targets) lines << GetParam() << " target " << name << " " << side / 3 << " CSS px\n";
         std::ofstream(out, std::ios::app) << lines.str();
     }
-}
-
-// The leaderboard's heading and the label beside the player's own row, on its cream card.
-TEST_P(Readable, TheLeaderboardsHeadingsStandOut) {
-    tour(
-        GetParam(),
-        [&](const std::string& screen) {
-            if (screen == "leaderboard") check_contrast(screen, {"LBTitle", "LBYou"});
-        },
-        true);
-    EXPECT_EQ(figures.size(), 2u) << "both measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Readable, ::testing::Values("Korean", "English"));

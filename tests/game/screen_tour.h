@@ -1,7 +1,7 @@
 // Walks every screen as a player reaches it, in one language, calling `visit` on each: the
 // title menu, the shop's three tabs, both how-to pages, the countdown's ready and go, play, the
-// pause panel, fever, and the results of a first game (a new record) with the reward panel;
-// then, when asked, the leaderboard holding that game.
+// pause panel, fever, the results of a first game (a new record) with the reward panel, the
+// leaderboard screen over them, and the reward video's parts.
 // Tests that hold for every screen (language, contrast, touch targets) share it.
 #pragma once
 #include <functional>
@@ -9,7 +9,6 @@
 
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
-#include "frontend/score_manager.h"
 #include "game_fixture.h"
 #include "shop/box_manager.h"
 
@@ -19,10 +18,10 @@ class ScreenTour : public GameFixture {
 protected:
     void SetUp() override {}
 
-    void tour(const std::string& language, const std::function<void(const std::string& screen)>& visit,
-              bool then_leaderboard = false) {
+    void tour(const std::string& language, const std::function<void(const std::string& screen)>& visit) {
         korean_ = language == "Korean";
         services.reset();
+        service_settings.language = language;  // a new player's name is made in the device's language
         engine = std::make_unique<Engine>(EngineDesc{
             .seed = 3, .screen_w = screen_w, .screen_h = screen_h, .prefs = &prefs, .system_language = language});
         services.install(*engine, service_settings, ad_settings);
@@ -73,11 +72,21 @@ protected:
         run_seconds(4.5);
         ASSERT_TRUE(obj("NewRecord").active()) << "a first game's score is a new record";
         visit("results");
-        if (!then_leaderboard) return;
-        gm().object().get<ScoreManager>()->ShowLeaderboardUI();
-        run_seconds(0.5);
-        ASSERT_NE(engine->scene().find("LeaderboardScreen"), nullptr);
+        tap(obj("RankBtn"));
+        step(3);
         visit("leaderboard");
+        touches.back();
+        step(2);
+        tap(obj("WatchBtn"));
+        step(2);
+        run_seconds(2);
+        visit("video, fever");
+        run_seconds(5);
+        visit("video, extreme");
+        run_seconds(5);
+        visit("video, costumes");
+        run_seconds(4);
+        visit("video, reward");
     }
     bool korean_ = false;
     int screen_w = 1080, screen_h = 1920;

@@ -432,8 +432,9 @@ describe("the colour picker", () => {
     const [r, g, b, a] = line.match(/[\d.]+/g).map(Number);
     assert.equal(a, 1, line);
     assert.ok(Math.max(r, g, b) > 0.5, `a colour of the picture, not the target's black: ${line}`);
-    assert.ok(game.lines.includes("720+1280"), "the target has the screen's size");
-    await game.page.screenshot({ path: path.join(shots, "colour-picker-720x1280.png") });
+    const [w, h] = (await state(game)).screen;
+    assert.ok(game.lines.includes(`${w}+${h}`), `the target has the screen's size, ${w}x${h}`);
+    await game.page.screenshot({ path: path.join(shots, "colour-picker.png") });
     assert.deepEqual(game.errors, []);
     await context.close();
   });
