@@ -36,7 +36,9 @@ std::vector<uint8_t> kept_bytes() {
 
 TEST(BoardClient, RetriesWhileTheServerIsAwayAndDeliversOnceItIsBack) {
     const int port = RedisServer::free_port();  // nobody listens there yet
-    HttpTransport transport("127.0.0.1", port, 2);
+    // A submission waits while the server plays the whole kept game through; on a loaded machine
+    // under the sanitizers that can pass 2 s, which would read as a server away.
+    HttpTransport transport("127.0.0.1", port, 8);
     BoardClient client(transport);
     const std::vector<uint8_t> game = kept_bytes();
     Replay decoded;
