@@ -18,7 +18,7 @@ namespace {
 // Polls the transport, as the main loop would once a frame, until the answer came.
 template <class T>
 T wait_for(Transport& t, std::optional<T>& slot) {
-    for (int i = 0; i < 2000 && !slot; ++i) {
+    for (int i = 0; i < 6000 && !slot; ++i) {  // up to 30 s on a busy machine
         t.poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -36,9 +36,7 @@ std::vector<uint8_t> kept_bytes() {
 
 TEST(BoardClient, RetriesWhileTheServerIsAwayAndDeliversOnceItIsBack) {
     const int port = RedisServer::free_port();  // nobody listens there yet
-    // A submission waits while the server plays the whole kept game through; on a loaded machine
-    // under the sanitizers that can pass 2 s, which would read as a server away.
-    HttpTransport transport("127.0.0.1", port, 8);
+    HttpTransport transport("127.0.0.1", port, 15);
     BoardClient client(transport);
     const std::vector<uint8_t> game = kept_bytes();
     Replay decoded;
@@ -93,7 +91,7 @@ TEST(BoardClient, ServerTroubleIsARetryAndAddressesAreChecked) {
     limits.register_per_second = 0.001;
     limits.register_burst = 1;
     BoardServer server(BoardServer::Kind::Sqlite, limits);
-    HttpTransport transport("127.0.0.1", server.port(), 2);
+    HttpTransport transport("127.0.0.1", server.port(), 15);
     BoardClient client(transport);
     std::optional<BoardCall> first, second;
     client.register_player([&](BoardCall c, BoardCredentials) { first = c; });
