@@ -73,7 +73,8 @@ void build_extreme_board(Scene& s, GamePlayManager& gm, TruckManager& tm, SceneO
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
             // The colour's shape in the top left corner, out of the number badge's way (and
             // under it, should the two ever touch).
-            sprite(s, "Symbol", &b, {-0.55f, 0.55f, 0}, {.image = "symbol_heart", .size = {0.6f, 0.6f}, .order = kSymbol})
+            sprite(s, "Symbol", &b, {-0.55f, 0.55f, 0},
+                   {.image = "symbol_heart", .size = {0.6f, 0.6f}, .order = kSymbol})
                 .add<ColourSymbol>()
                 .above = kSymbol - kBoard;
             sprite(s, "Shadow", &b, {0.05f, -0.8f, 0},
