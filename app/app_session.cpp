@@ -12,8 +12,7 @@
 
 namespace lb {
 
-AppSession::AppSession(SessionDesc desc)
-    : time_base_(std::max(desc.time_base, 1)), replays_(std::move(desc.replays)) {
+AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1)), replays_(std::move(desc.replays)) {
     if (!replays_ && !desc.prefs_path.empty())
         replays_ = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
     if (!replays_) replays_ = std::make_unique<MemoryReplayStore>();
@@ -51,7 +50,8 @@ AppSession::AppSession(SessionDesc desc)
     ads_ = desc.make_ad_client(e);
     install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
     if (desc.record_games)
-        recorder_ = std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
+        recorder_ =
+            std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
 }
 
 void AppSession::play_back(Replay replay) {

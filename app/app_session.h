@@ -5,10 +5,10 @@
 // frame through step() (and resized(), sent_away() between frames) and drops it at the end.
 // That feed is the one place where input enters the game: the session rounds the frame time to
 // its time base and the touches to eighths of a pixel, so that the game played is exactly the
-// game its replay records, then hands the frame to the recorder and to the engine. The store is made first because the engine keeps a
-// pointer to it; what the store logs while loading (a damaged file kept aside) goes into the
-// engine's log like every other line, in order, once the engine exists. The clients need the
-// engine and go before it; the engine goes before the store on the way out.
+// game its replay records, then hands the frame to the recorder and to the engine. The store is made first because the
+// engine keeps a pointer to it; what the store logs while loading (a damaged file kept aside) goes into the engine's
+// log like every other line, in order, once the engine exists. The clients need the engine and go before it; the engine
+// goes before the store on the way out.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -33,9 +33,9 @@ struct SessionDesc {
     int screen_w = 1080, screen_h = 1920;
     std::string prefs_path{};  // the preference file; empty keeps the store in memory
     std::string language = "English";
-    Log::Sink log_sink{};      // engine log lines, as they are written
+    Log::Sink log_sink{};  // engine log lines, as they are written
     EventLog::Sink events_sink{};
-    bool keep_lines = true;  // keep log and event lines in memory too (long runs say no)
+    bool keep_lines = true;      // keep log and event lines in memory too (long runs say no)
     bool worker_threads = true;  // see EngineDesc
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.

@@ -64,7 +64,8 @@ private:
             return false;
         }
         if (options_.ads == BotAds::Close)
-            if (SceneObject* close = engine.scene().find("RewardCloseBtn")) return press_after(engine, tracker, now, *close, 1.5);
+            if (SceneObject* close = engine.scene().find("RewardCloseBtn"))
+                return press_after(engine, tracker, now, *close, 1.5);
         if (options_.ads == BotAds::Watch && watch_presses_ < 2)
             if (SceneObject* watch = engine.scene().find("WatchBtn"); watch && watch->active())
                 if (press_after(engine, tracker, now, *watch, 1.5)) {
@@ -152,7 +153,7 @@ private:
             return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
         };
         const auto& values = shared(engine);
-        bool pending = ends("TruckSlow") ? values.shop.TruckSlow
+        bool pending = ends("TruckSlow")   ? values.shop.TruckSlow
                        : ends("FeverMore") ? values.shop.FeverMore
                        : ends("ClearBomb") ? values.shop.ClearBomb
                                            : false;
@@ -263,10 +264,14 @@ private:
 }  // namespace
 
 bool parse_bot_ads(const std::string& text, BotAds& out) {
-    if (text == "never") out = BotAds::Never;
-    else if (text == "watch") out = BotAds::Watch;
-    else if (text == "close") out = BotAds::Close;
-    else return false;
+    if (text == "never")
+        out = BotAds::Never;
+    else if (text == "watch")
+        out = BotAds::Watch;
+    else if (text == "close")
+        out = BotAds::Close;
+    else
+        return false;
     return true;
 }
 

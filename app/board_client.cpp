@@ -97,7 +97,8 @@ void BoardClient::top(int rows, std::function<void(BoardCall, std::vector<BoardR
     });
 }
 
-void BoardClient::around(const std::string& id, int each_side, std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
+void BoardClient::around(const std::string& id, int each_side,
+                         std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
     transport_.send({"GET", "/v1/board/around/" + id + "?n=" + std::to_string(each_side), "", {}},
                     [done = std::move(done)](HttpAnswer a) {
                         json body;

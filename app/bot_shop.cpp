@@ -52,7 +52,8 @@ void ShopErrand::plan(Engine& e) {
     steps_.clear();
     next_ = 0;
     BoxCostume* costume = costume_done_ ? nullptr : affordable_costume(e);
-    const bool colour = !colour_done_ && shared(e).saved.TotalCoin >= BoxManager::kColorPrice + (costume ? costume->price : 0);
+    const bool colour =
+        !colour_done_ && shared(e).saved.TotalCoin >= BoxManager::kColorPrice + (costume ? costume->price : 0);
     if (!costume && !colour) return;
 
     auto tap = [this](std::string name) -> Step {
@@ -75,9 +76,7 @@ void ShopErrand::plan(Engine& e) {
     }
     if (colour) {
         steps_.push_back(tap("ColorTabBtn"));
-        steps_.push_back([this](Engine& en, TouchTracker& t, Random& rng) {
-            return tap_preview(en, t, rng);
-        });
+        steps_.push_back([this](Engine& en, TouchTracker& t, Random& rng) { return tap_preview(en, t, rng); });
         // Down on the picker, a little drag, and up: the colour under the finger is taken.
         steps_.push_back([this](Engine& en, TouchTracker& t, Random& rng) {
             SceneObject* view = shown_widget(en, "PickerView");

@@ -61,8 +61,8 @@ std::string missing_value(int argc, const char* const* argv) {
 // Decimal only: CLI11 would also read 0x10, 0o7 and 0b1 as numbers.
 bool parse_decimal(const std::string& text, double lo, double hi, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) &&
-           out >= lo && out <= hi;
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) && out >= lo &&
+           out <= hi;
 }
 
 bool parse_whole(const std::string& text, int lo, int hi, int& out) {
@@ -111,12 +111,12 @@ std::string with_arguments_cut(std::string message, int argc, const char* const*
 
 }  // namespace
 
-std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::ostream& out,
-                                              std::ostream& err, int& exit_code) {
+std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                              int& exit_code) {
     CommandLine cl;
     HeadlessOptions& h = cl.headless;
     std::string prefs_path, language, screen, asset_dir, seed, fps, seconds, bot_rate, bot_miss, ads = "play",
-        bot_ads = "never";
+                                                                                                 bot_ads = "never";
     ServiceOptions services;
     bool headless = false, no_draw = false, first_frame_only = false;
 
@@ -125,60 +125,80 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* headless_flag = app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
     auto* prefs_opt = app.add_option("--prefs", prefs_path,
                                      "Preference file (desktop and prefs: the per-user file by default; "
-                                     "headless: a fresh store in memory by default)")->type_name("FILE");
+                                     "headless: a fresh store in memory by default)")
+                          ->type_name("FILE");
     auto* language_opt = app.add_option("--language", language,
                                         "The device's system language by name, e.g. Korean, English "
-                                        "(headless default English; desktop: the system's)")->type_name("NAME");
+                                        "(headless default English; desktop: the system's)")
+                             ->type_name("NAME");
     auto* assets_opt = app.add_option("--assets", asset_dir, "Folder of the built atlas and fonts")->type_name("DIR");
-    auto* ads_opt = app.add_option("--ads", ads,
-                                   "Rewarded videos: play, fail-load, fail-show, or off (every load fails)")
-                        ->type_name("MODE");
-    auto* board_opt = app.add_option("--leaderboard", services.leaderboard_id, "Leaderboard id (default: the configured one)")
-                          ->type_name("ID");
-    auto* unit_opt = app.add_option("--ad-unit", services.ad_unit_id, "Rewarded ad unit id (default: the configured one)")
-                         ->type_name("ID");
+    auto* ads_opt =
+        app.add_option("--ads", ads, "Rewarded videos: play, fail-load, fail-show, or off (every load fails)")
+            ->type_name("MODE");
+    auto* board_opt =
+        app.add_option("--leaderboard", services.leaderboard_id, "Leaderboard id (default: the configured one)")
+            ->type_name("ID");
+    auto* unit_opt =
+        app.add_option("--ad-unit", services.ad_unit_id, "Rewarded ad unit id (default: the configured one)")
+            ->type_name("ID");
     auto* server_opt = app.add_option("--server", services.server,
                                       "The online leaderboard's address, e.g. http://127.0.0.1:8080 (default: none, "
-                                      "the board on this device)")->type_name("ADDRESS");
+                                      "the board on this device)")
+                           ->type_name("ADDRESS");
 
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
-    auto* seed_opt = headless_only(app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
-    auto* screen_opt = headless_only(app.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)")->type_name("WxH"));
-    auto* fps_opt = headless_only(app.add_option("--fps", fps, "Frames per second; fixed frame time 1/N (default 60)")->type_name("N"));
-    auto* seconds_opt = headless_only(app.add_option("--seconds", seconds, "Game time to run, then exit 0 (default 10)")->type_name("S"));
+    auto* seed_opt = headless_only(
+        app.add_option("--seed", seed, "Seed of the game's random draws, 0 or more (default 1)")->type_name("N"));
+    auto* screen_opt = headless_only(
+        app.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)")->type_name("WxH"));
+    auto* fps_opt = headless_only(
+        app.add_option("--fps", fps, "Frames per second; fixed frame time 1/N (default 60)")->type_name("N"));
+    auto* seconds_opt = headless_only(
+        app.add_option("--seconds", seconds, "Game time to run, then exit 0 (default 10)")->type_name("S"));
     headless_only(app.add_option("--script", h.script_path, "Timed input script (see README)")->type_name("FILE"));
-    auto* shot_opt = headless_only(app.add_option("--screenshot", h.screenshot_path, "PNG of the last frame")->type_name("FILE.png"));
-    headless_only(app.add_option("--log", h.log_path, "Engine log lines to FILE, or - for standard output")->type_name("FILE|-"));
-    headless_only(app.add_option("--events", h.events_path, "Event log (JSON lines) to FILE, or -")->type_name("FILE|-"));
+    auto* shot_opt = headless_only(
+        app.add_option("--screenshot", h.screenshot_path, "PNG of the last frame")->type_name("FILE.png"));
+    headless_only(
+        app.add_option("--log", h.log_path, "Engine log lines to FILE, or - for standard output")->type_name("FILE|-"));
+    headless_only(
+        app.add_option("--events", h.events_path, "Event log (JSON lines) to FILE, or -")->type_name("FILE|-"));
     auto* no_draw_flag = headless_only(app.add_flag("--no-draw", no_draw, "Skip the renderer (no EGL)"));
     headless_only(app.add_option("--wav", h.wav_path, "Record the sound to a WAV file")->type_name("FILE"));
     headless_only(app.add_flag("--autoplay", h.autoplay, "Let the bot play"));
-    auto* bot_rate_opt = headless_only(app.add_option("--bot-rate", bot_rate,
-                                                      "Bot taps per second (0: it only presses menu buttons; default 8)")->type_name("N"));
-    auto* bot_miss_opt = headless_only(app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
-    headless_only(app.add_flag("--bot-shop", h.bot.shop,
-                               "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
-    headless_only(app.add_flag("--strict-save", h.strict_save,
-                               "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    auto* bot_rate_opt = headless_only(
+        app.add_option("--bot-rate", bot_rate, "Bot taps per second (0: it only presses menu buttons; default 8)")
+            ->type_name("N"));
+    auto* bot_miss_opt = headless_only(
+        app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
+    headless_only(app.add_flag(
+        "--bot-shop", h.bot.shop,
+        "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
+    headless_only(
+        app.add_flag("--strict-save", h.strict_save,
+                     "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
                                "Bot buys the three items before each game when it can, and uses the bomb once"));
     headless_only(app.add_option("--bot-ads", bot_ads,
                                  "What the bot does with the reward panel: watch (the video, to its end), "
-                                 "close (the panel), never")->type_name("watch|close|never"));
+                                 "close (the panel), never")
+                      ->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
     std::string replay_path;
     auto* replay_opt = app.add_option("--replay", replay_path,
                                       "Play a replay file back (in the window, or with --headless) and "
-                                      "print its final score")->type_name("FILE");
+                                      "print its final score")
+                           ->type_name("FILE");
     headless_only(app.add_option("--save-replay", h.save_replay_path,
-                                 "Write the newest game that finished in the run as a replay file")->type_name("FILE"));
+                                 "Write the newest game that finished in the run as a replay file")
+                      ->type_name("FILE"));
     auto* first_frame_flag = app.add_flag("--first-frame-only", first_frame_only,
                                           "Window: present the first frame, print its time from start and exit")
                                  ->excludes(headless_flag);
 
     auto* prefs_cmd = app.add_subcommand("prefs", "Show or empty the preference store");
     prefs_cmd->require_subcommand(1, 1)->fallthrough();
-    auto* show_cmd = prefs_cmd->add_subcommand("show", "One KEY TYPE VALUE line per entry, sorted by key")->fallthrough();
+    auto* show_cmd =
+        prefs_cmd->add_subcommand("show", "One KEY TYPE VALUE line per entry, sorted by key")->fallthrough();
     auto* reset_cmd = prefs_cmd->add_subcommand("reset", "Empty the store")->fallthrough();
 
     if (std::string why = missing_value(argc, argv); !why.empty()) {
@@ -215,12 +235,15 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (seconds_opt->count() && !parse_decimal(seconds, 0, 1e7, h.seconds)) return expected("--seconds", seconds);
     if (bot_rate_opt->count() && !parse_decimal(bot_rate, 0, 1000, h.bot.taps_per_second))
         return expected("--bot-rate", bot_rate);
-    if (bot_miss_opt->count() && !parse_decimal(bot_miss, 0, 1, h.bot.miss_chance)) return expected("--bot-miss", bot_miss);
+    if (bot_miss_opt->count() && !parse_decimal(bot_miss, 0, 1, h.bot.miss_chance))
+        return expected("--bot-miss", bot_miss);
     if (seed_opt->count() && !parse_seed(seed, h.seed)) return expected("--seed", seed);
     if (screen_opt->count() && !parse_screen_size(screen, h.screen_w, h.screen_h)) return expected("--screen", screen);
 
-    if (!parse_ads_mode(ads, services.ads)) return bad("--ads: expected play, fail-load, fail-show or off, got '" + ads + "'");
-    if (!parse_bot_ads(bot_ads, h.bot.ads)) return bad("--bot-ads: expected watch, close or never, got '" + bot_ads + "'");
+    if (!parse_ads_mode(ads, services.ads))
+        return bad("--ads: expected play, fail-load, fail-show or off, got '" + ads + "'");
+    if (!parse_bot_ads(bot_ads, h.bot.ads))
+        return bad("--bot-ads: expected watch, close or never, got '" + bot_ads + "'");
     if ((board_opt->count() && services.leaderboard_id.empty()) || (unit_opt->count() && services.ad_unit_id.empty()))
         return bad("--leaderboard and --ad-unit need an id");
 

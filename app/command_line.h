@@ -14,12 +14,12 @@
 namespace lb {
 
 struct DesktopOptions {
-    std::string prefs_path;  // empty: the per-user default file
-    std::string language;    // empty: the system's own
-    std::string asset_dir;   // empty: default_asset_dir()
+    std::string prefs_path;         // empty: the per-user default file
+    std::string language;           // empty: the system's own
+    std::string asset_dir;          // empty: default_asset_dir()
     bool first_frame_only = false;  // present one frame, say how long it took, and exit
     ServiceOptions services;
-    std::string replay_path; // a replay to play back in the window instead of the player's game
+    std::string replay_path;  // a replay to play back in the window instead of the player's game
 };
 
 struct CommandLine {
@@ -32,7 +32,7 @@ struct CommandLine {
 
 // The parsed command line, or nothing when the program should end at once with `exit_code`:
 // 0 after --help (printed to `out`), non-zero after an error (one line on `err`).
-std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::ostream& out,
-                                              std::ostream& err, int& exit_code);
+std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                              int& exit_code);
 
 }  // namespace lb

@@ -35,10 +35,11 @@ constexpr double kMinFrameSeconds = 1.0 / 240;
 void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& why) {
     const bool ko = game::korean(engine);
     const std::string title = ko ? "저장할 수 없습니다" : "Progress cannot be saved";
-    const std::string text = std::string(ko ? "이번 게임은 저장되지 않은 채로 계속됩니다. 저장 파일의 위치를 확인해 주세요."
-                                            : "You can keep playing, but this session will not be saved. "
-                                              "Please check the save file's location.") +
-                             "\n\n" + why;
+    const std::string text =
+        std::string(ko ? "이번 게임은 저장되지 않은 채로 계속됩니다. 저장 파일의 위치를 확인해 주세요."
+                       : "You can keep playing, but this session will not be saved. "
+                         "Please check the save file's location.") +
+        "\n\n" + why;
     engine.log().line("desktop: told the player: " + why);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), window) != 0)
         std::cerr << "loadingbay: " << why << '\n';
@@ -77,7 +78,8 @@ int run_desktop(const DesktopOptions& options) {
     if (playing_back) {
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_replay_file(options.replay_path, bytes, ReplayLimits{}.max_bytes, why) || !decode_replay(bytes, replay, why))
+        if (!read_replay_file(options.replay_path, bytes, ReplayLimits{}.max_bytes, why) ||
+            !decode_replay(bytes, replay, why))
             return refuse_replay(options.replay_path, why, 2);
         const std::string mismatch = replay_rules_mismatch(replay.start);
         if (!mismatch.empty()) return refuse_replay(options.replay_path, mismatch, 3);

@@ -27,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One line-per-record output: standard output for "-", otherwise a file of its own.
 class LineOutput {
@@ -108,14 +106,14 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
 
     if (opt.fps <= 0) return fail(err, "--fps must be at least 1", 2);
     if (opt.screen_w <= 0 || opt.screen_h <= 0) return fail(err, "--screen must be positive", 2);
-    if (!opt.draw && !opt.screenshot_path.empty())
-        return fail(err, "--screenshot needs drawing; drop --no-draw", 2);
+    if (!opt.draw && !opt.screenshot_path.empty()) return fail(err, "--screenshot needs drawing; drop --no-draw", 2);
 
     Replay replay;
     HeadlessOptions with_replay;
     const bool playing_back = !opt.replay_path.empty();
     if (playing_back) {
-        if (!opt.script_path.empty() || opt.autoplay) return fail(err, "--replay plays alone: drop --script and --autoplay", 2);
+        if (!opt.script_path.empty() || opt.autoplay)
+            return fail(err, "--replay plays alone: drop --script and --autoplay", 2);
         std::vector<uint8_t> bytes;
         std::string error;
         if (!read_replay_file(opt.replay_path, bytes, ReplayLimits{}.max_bytes, error) ||
@@ -204,8 +202,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     do {
         if (player) {
             std::string error;
-            if (!player->feed(engine.time().unscaled_clock + step_dt, engine, tracker, error))
-                return fail(err, error);
+            if (!player->feed(engine.time().unscaled_clock + step_dt, engine, tracker, error)) return fail(err, error);
         }
         if (bot) bot->feed(engine, tracker);
         session->step(tracker.take_frame(), dt);
@@ -218,15 +215,13 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
             drain.pull_seconds(frame_game_time);
 
         const bool replay_left = replay && !session->playback_done();
-        const bool last =
-            (!(engine.time().unscaled_clock - start_clock + 1e-9 < opt.seconds) && !replay_left) ||
-            engine.quit_requested();
+        const bool last = (!(engine.time().unscaled_clock - start_clock + 1e-9 < opt.seconds) && !replay_left) ||
+                          engine.quit_requested();
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
             // The last picture shows all the art, however fast the pages streamed in.
-            if (last && !renderer->finish_loading())
-                return fail(err, "cannot load the art: " + renderer->load_error());
+            if (last && !renderer->finish_loading()) return fail(err, "cannot load the art: " + renderer->load_error());
             engine.build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
@@ -245,7 +240,8 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     int code = 0;
     if (!opt.screenshot_path.empty()) {
         RgbaImage shot = renderer->read_pixels(0, 0, opt.screen_w, opt.screen_h);
-        if (!write_png(opt.screenshot_path, shot)) code = fail(err, "cannot write the screenshot " + opt.screenshot_path);
+        if (!write_png(opt.screenshot_path, shot))
+            code = fail(err, "cannot write the screenshot " + opt.screenshot_path);
     }
     if (recorder && !recorder->write(opt.wav_path)) code = fail(err, "cannot write the recording " + opt.wav_path);
     if (!opt.save_replay_path.empty()) {
@@ -259,8 +255,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     session.reset();  // its last lines still reach the outputs
     if (opt.strict_save && save_watch.told() && code == 0) code = 1;
     if (!log_out.close()) code = fail(err, "the log to " + log_out.path() + " was not written completely");
-    if (!events_out.close())
-        code = fail(err, "the events to " + events_out.path() + " were not written completely");
+    if (!events_out.close()) code = fail(err, "the events to " + events_out.path() + " were not written completely");
     return code;
 }
 

@@ -5,13 +5,12 @@
 // One frame: the script's and the bot's input into a TouchTracker -> Engine::step(input, 1/fps)
 // -> the mixer pulled for the frame's game time (into the recording, or dropped, so sounds
 // end when they would on a device) -> unless drawing is off, the first and the last frame's
-// draw lists painted by the renderer into the EGL surfaceless screen (nobody sees the others). The run ends after `seconds` of unscaled game time
-// (at least one frame) or when the game quits, and exits 0. With a replay the run plays it
-// through first; a replay of other game rules is refused (exit 3). Setup errors (a script that cannot
-// be read, an output that cannot be opened, no EGL) and a script line that cannot be played
-// print one line to `err` and return non-zero. A preference file that cannot be saved (its path
-// is not a usable file, the disk is full) is said once on `err` as it happens; the run goes on
-// in memory and exits 0, or 1 with strict_save, for scripts that rely on the save.
+// draw lists painted by the renderer into the EGL surfaceless screen (nobody sees the others). The run ends after
+// `seconds` of unscaled game time (at least one frame) or when the game quits, and exits 0. With a replay the run plays
+// it through first; a replay of other game rules is refused (exit 3). Setup errors (a script that cannot be read, an
+// output that cannot be opened, no EGL) and a script line that cannot be played print one line to `err` and return
+// non-zero. A preference file that cannot be saved (its path is not a usable file, the disk is full) is said once on
+// `err` as it happens; the run goes on in memory and exits 0, or 1 with strict_save, for scripts that rely on the save.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -24,7 +23,7 @@ namespace lb {
 
 struct HeadlessOptions {
     uint64_t seed = 1;
-    std::string prefs_path;   // empty: a fresh store in memory
+    std::string prefs_path;  // empty: a fresh store in memory
     std::string language = "English";
     int screen_w = 1080, screen_h = 1920;
     int fps = 60;
@@ -34,8 +33,8 @@ struct HeadlessOptions {
     std::string log_path;     // "-" for standard output, empty for none
     std::string events_path;  // likewise
     std::string wav_path;
-    std::string asset_dir;    // empty: default_asset_dir()
-    bool draw = true;         // false: no EGL, no renderer
+    std::string asset_dir;  // empty: default_asset_dir()
+    bool draw = true;       // false: no EGL, no renderer
     bool autoplay = false;
     AutoplayOptions bot;
     bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
@@ -50,11 +49,11 @@ struct HeadlessOptions {
 // What a run measured, for tests and benchmarks.
 struct HeadlessReport {
     long long frames = 0;
-    double game_seconds = 0;        // unscaled clock at the end
-    double wall_seconds = 0;        // from entering run_headless to the end of the last frame
-    double first_frame_seconds = 0; // from entering run_headless to the first frame finished
-                                    // (painted and read back when drawing)
-    int32_t final_score = 0;        // the play score at the end
+    double game_seconds = 0;         // unscaled clock at the end
+    double wall_seconds = 0;         // from entering run_headless to the end of the last frame
+    double first_frame_seconds = 0;  // from entering run_headless to the first frame finished
+                                     // (painted and read back when drawing)
+    int32_t final_score = 0;         // the play score at the end
 };
 
 int run_headless(const HeadlessOptions& options, std::ostream& err, HeadlessReport* report = nullptr);

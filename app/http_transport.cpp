@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-
 namespace lb {
 
 HttpTransport::HttpTransport(std::string host, int port, int timeout_seconds)

@@ -115,8 +115,7 @@ bool parse_input_script(std::string_view text, InputScript& out, std::string& er
         ev.line = line_no;
         if (!to_number(words[1], ev.at)) return fail("time " + quoted_input(words[1]) + " is not a number");
         if (ev.at < 0) return fail("time " + quoted_input(words[1]) + " is negative");
-        if (ev.at < last_at)
-            return fail("time " + quoted_input(words[1]) + " is earlier than the line before it");
+        if (ev.at < last_at) return fail("time " + quoted_input(words[1]) + " is earlier than the line before it");
         const Action* action = nullptr;
         for (auto& a : kActions)
             if (words[2] == a.name) action = &a;
@@ -227,8 +226,8 @@ bool ScriptPlayer::feed(double clock_after_step, const Engine& engine, TouchTrac
             case ScriptEvent::Kind::TapObject: {
                 Vec2 p;
                 if (!screen_position_of(engine, ev.object, p)) {
-                    error = "script line " + std::to_string(ev.line) + ": no scene object named " + quoted_input(ev.object) +
-                            " (or no camera to see it)";
+                    error = "script line " + std::to_string(ev.line) + ": no scene object named " +
+                            quoted_input(ev.object) + " (or no camera to see it)";
                     return false;
                 }
                 tap_at(p, tracker);

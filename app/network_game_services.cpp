@@ -12,7 +12,10 @@ const std::string kIdKey = "Online.id", kTokenKey = "Online.token", kNameKey = "
 }
 
 NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transport> transport, ReplayStore* replays)
-    : engine_(engine), transport_(std::move(transport)), board_(*transport_), replays_(replays),
+    : engine_(engine),
+      transport_(std::move(transport)),
+      board_(*transport_),
+      replays_(replays),
       outbox_(engine.prefs(), "OnlineOutbox") {
     auto& prefs = engine_.prefs();
     if (auto id = get_text(prefs, kIdKey), token = get_text(prefs, kTokenKey); id && token) who_ = {*id, *token};
@@ -113,10 +116,12 @@ std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score
 }
 
 void NetworkGameServices::report_score(int64_t score, const std::string& leaderboard_id, Done done) {
-    auto seq = active_ ? outbox_.add(PendingReport{.leaderboard_id = leaderboard_id, .player_id = who_.id, .score = score})
-                       : std::nullopt;
+    auto seq = active_
+                   ? outbox_.add(PendingReport{.leaderboard_id = leaderboard_id, .player_id = who_.id, .score = score})
+                   : std::nullopt;
     if (!seq) {
-        log("report of " + std::to_string(score) + " refused: " + (active_ ? "the outbox could not keep it" : "not started"));
+        log("report of " + std::to_string(score) +
+            " refused: " + (active_ ? "the outbox could not keep it" : "not started"));
         post([done = std::move(done)] {
             if (done) done(false);
         });
@@ -169,7 +174,9 @@ void NetworkGameServices::finished(int32_t seq, const BoardCall& call) {
     }
 }
 
-void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) { open_leaderboard_screen(engine_, leaderboard_id); }
+void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) {
+    open_leaderboard_screen(engine_, leaderboard_id);
+}
 
 void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
     std::weak_ptr<bool> alive = alive_;

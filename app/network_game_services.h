@@ -2,12 +2,12 @@
 // calls as the on-device client, answered by the server over a transport (app/http_transport.h).
 //
 // Signing in registers an anonymous player once (again later, with the reports' back-off, when
-// the server could not be reached) and keeps its id and token in the preference store (the token is the player's key to their own row: it goes only to the server, never to
-// the log). A report goes into the outbox first, with the replay of the game that made the
-// score found among the device's kept replays, and is sent from there: offline, a server that
-// is down or busy (5xx, 429) keep it queued and try again after 2, 4, 8 ... s (at most 5
-// minutes); a refusal (4xx: the replay does not reach the score) drops it and logs why. A
-// score with no kept replay behind it cannot be verified and is dropped with a log line.
+// the server could not be reached) and keeps its id and token in the preference store (the token is the player's key to
+// their own row: it goes only to the server, never to the log). A report goes into the outbox first, with the replay of
+// the game that made the score found among the device's kept replays, and is sent from there: offline, a server that is
+// down or busy (5xx, 429) keep it queued and try again after 2, 4, 8 ... s (at most 5 minutes); a refusal (4xx: the
+// replay does not reach the score) drops it and logs why. A score with no kept replay behind it cannot be verified and
+// is dropped with a log line.
 //
 // The transport's answers are taken once a frame, on the main loop; every callback runs there.
 // Owned by the app session, which destroys it before the engine.

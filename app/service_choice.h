@@ -13,8 +13,8 @@ struct ServiceOptions {
     enum class Ads { Play, FailLoad, FailShow, Off };
     Ads ads = Ads::Play;           // --ads play|fail-load|fail-show|off
     std::string leaderboard_id{};  // --leaderboard ID; empty: the configured one
-    std::string ad_unit_id{};    // --ad-unit ID; empty: the configured one
-    uint64_t player_seed = 0;    // the on-device profile's draws; 0: fresh from the system
+    std::string ad_unit_id{};      // --ad-unit ID; empty: the configured one
+    uint64_t player_seed = 0;      // the on-device profile's draws; 0: fresh from the system
     // --server ADDRESS: the online leaderboard (app/network_game_services.h) instead of the
     // on-device one; empty, the default: the on-device client. Never for a replay's playback,
     // whose scores are not the player's.

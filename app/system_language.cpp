@@ -15,13 +15,12 @@ std::string language_name(std::string_view locale) {
         const char* name;
     };
     static constexpr Entry kNames[] = {
-        {"ko", "Korean"},     {"en", "English"},    {"ja", "Japanese"},   {"zh", "Chinese"},
-        {"fr", "French"},     {"de", "German"},     {"es", "Spanish"},    {"it", "Italian"},
-        {"pt", "Portuguese"}, {"ru", "Russian"},    {"nl", "Dutch"},      {"sv", "Swedish"},
-        {"da", "Danish"},     {"no", "Norwegian"},  {"nb", "Norwegian"},  {"fi", "Finnish"},
-        {"pl", "Polish"},     {"cs", "Czech"},      {"hu", "Hungarian"},  {"el", "Greek"},
-        {"tr", "Turkish"},    {"ar", "Arabic"},     {"he", "Hebrew"},     {"th", "Thai"},
-        {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"uk", "Ukrainian"},  {"ro", "Romanian"},
+        {"ko", "Korean"},     {"en", "English"},   {"ja", "Japanese"}, {"zh", "Chinese"},    {"fr", "French"},
+        {"de", "German"},     {"es", "Spanish"},   {"it", "Italian"},  {"pt", "Portuguese"}, {"ru", "Russian"},
+        {"nl", "Dutch"},      {"sv", "Swedish"},   {"da", "Danish"},   {"no", "Norwegian"},  {"nb", "Norwegian"},
+        {"fi", "Finnish"},    {"pl", "Polish"},    {"cs", "Czech"},    {"hu", "Hungarian"},  {"el", "Greek"},
+        {"tr", "Turkish"},    {"ar", "Arabic"},    {"he", "Hebrew"},   {"th", "Thai"},       {"vi", "Vietnamese"},
+        {"id", "Indonesian"}, {"uk", "Ukrainian"}, {"ro", "Romanian"},
     };
     for (auto& e : kNames)
         if (code == e.code) return e.name;

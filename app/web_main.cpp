@@ -54,8 +54,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetDir = "/assets";  // cmake/web.cmake preloads the content here
-constexpr double kMaxPixelRatio = 3;           // the densest phones draw at their full resolution
-constexpr double kIntroSeconds = 6.2;          // the title's menu is up by then
+constexpr double kMaxPixelRatio = 3;          // the densest phones draw at their full resolution
+constexpr double kIntroSeconds = 6.2;         // the title's menu is up by then
 
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
@@ -73,7 +73,7 @@ EM_JS(void, lb_page_loading_art, (int loading), {
     if (Module.onLoadingArt) Module.onLoadingArt(loading != 0);
 });
 EM_JS(void, lb_page_elsewhere, (int korean), {
-    if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
+    if (Module.onElsewhere) Module.onElsewhere(korean != 0);
 });
 
 // The online leaderboard's address, from the page's <meta name="loadingbay-server"> (left
@@ -107,7 +107,7 @@ std::string new_tab_id() {
 // The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
 // bytes, written into `out` when it fits; 0 when the link has none.
 EM_JS(int, lb_page_replay_link, (char* out, int room), {
-    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
+    var m = / [# & ] replay = ([A - Za - z0 - 9_ - ] +) /.exec(location.hash || "");
     if (!m) return 0;
     var n = lengthBytesUTF8(m[1]);
     if (n < room) stringToUTF8(m[1], out, room);
@@ -164,33 +164,32 @@ public:
         if (shown) {
             // A shared game is watched, not played: its own screen and language, and the
             // player's store and kept replays left alone.
-            SessionDesc desc{
-                .seed = shown->start.seed,
-                .screen_w = shown->start.screen_w,
-                .screen_h = shown->start.screen_h,
-                .language = shown->start.korean ? "Korean" : "English",
-                .log_sink = print_line,
-                .keep_lines = false,
-                .worker_threads = false,
-                .record_games = false};
+            SessionDesc desc{.seed = shown->start.seed,
+                             .screen_w = shown->start.screen_w,
+                             .screen_h = shown->start.screen_h,
+                             .language = shown->start.korean ? "Korean" : "English",
+                             .log_sink = print_line,
+                             .keep_lines = false,
+                             .worker_threads = false,
+                             .record_games = false};
             choose_services(desc, ServiceOptions{});
             session_ = std::make_unique<AppSession>(std::move(desc));
             session_->play_back(std::move(*shown));
             session_->engine().log().line("web: playing the link's replay");
         } else {
-            SessionDesc desc{
-                .seed = std::random_device{}(),
-                .screen_w = canvas_->width(),
-                .screen_h = canvas_->height(),
-                .language = browser_language(),
-                .log_sink = print_line,
-                .keep_lines = false,
-                .worker_threads = false,
-                .make_store = [this](Log& log) {
-                    tab_.claim();  // before the load, so that it reads what the last tab wrote
-                    return std::make_unique<WebPreferenceStore>(tab_, &log);
-                },
-                .replays = std::make_unique<WebReplayStore>(tab_)};
+            SessionDesc desc{.seed = std::random_device{}(),
+                             .screen_w = canvas_->width(),
+                             .screen_h = canvas_->height(),
+                             .language = browser_language(),
+                             .log_sink = print_line,
+                             .keep_lines = false,
+                             .worker_threads = false,
+                             .make_store =
+                                 [this](Log& log) {
+                                     tab_.claim();  // before the load, so that it reads what the last tab wrote
+                                     return std::make_unique<WebPreferenceStore>(tab_, &log);
+                                 },
+                             .replays = std::make_unique<WebReplayStore>(tab_)};
             ServiceOptions services;
             services.server = page_server();
             std::string base;

@@ -84,21 +84,20 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
            ",\"game_over\":" + (gm.gameover ? "true" : "false") + ",\"results\":" + (results ? "true" : "false") +
            ",\"score\":" + std::to_string(play.score) + ",\"coins_got\":" + std::to_string(play.CoinGet) +
            ",\"truck\":" + std::to_string(truck_colour) + ",\"targets\":" + points(targets) +
-           ",\"others\":" + points(others) + ",\"packs\":" + points(pack_points) +
-           ",\"coins\":" + points(coin_points) + "}";
+           ",\"others\":" + points(others) + ",\"packs\":" + points(pack_points) + ",\"coins\":" + points(coin_points) +
+           "}";
 }
 
 }  // namespace
 
 std::string web_state_json(Engine& engine) {
-    std::string out = "{\"scene\":" + quoted(engine.current_scene()) +
-                      ",\"frame\":" + std::to_string(engine.time().frame) +
-                      ",\"clock\":" + number(engine.time().unscaled_clock) +
-                      ",\"time_scale\":" + number(engine.time().time_scale) + ",\"screen\":[" +
-                      std::to_string(engine.screen_w()) + "," + std::to_string(engine.screen_h()) + "]" +
-                      ",\"coins\":" + std::to_string(shared(engine).saved.TotalCoin) +
-                      ",\"best\":" + std::to_string(engine.prefs().get_int("HighScore")) +
-                      ",\"sound\":" + std::to_string(shared(engine).saved.TotalSoundControl);
+    std::string out =
+        "{\"scene\":" + quoted(engine.current_scene()) + ",\"frame\":" + std::to_string(engine.time().frame) +
+        ",\"clock\":" + number(engine.time().unscaled_clock) + ",\"time_scale\":" + number(engine.time().time_scale) +
+        ",\"screen\":[" + std::to_string(engine.screen_w()) + "," + std::to_string(engine.screen_h()) + "]" +
+        ",\"coins\":" + std::to_string(shared(engine).saved.TotalCoin) +
+        ",\"best\":" + std::to_string(engine.prefs().get_int("HighScore")) +
+        ",\"sound\":" + std::to_string(shared(engine).saved.TotalSoundControl);
     if (auto* manager = engine.scene().find("GameManager"))
         if (auto* gm = manager->get<GamePlayManager>()) out += ",\"play\":" + play_json(engine, *gm);
     return out + "}";

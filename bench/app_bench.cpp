@@ -59,7 +59,8 @@ BENCHMARK(BM_HeadlessNoDrawGameSecondsPerWallSecond)
     ->ArgNames({"seconds", "autoplay"})
     ->Args({60, 0})
     ->Args({60, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // --- one busy frame: the real play scene mid-game ------------------------------------------
 
@@ -243,8 +244,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
             if (seen.find("headless: first frame") != std::string::npos)
                 at = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
-        while (read(fds[0], buf, sizeof buf) > 0) {
-        }
+        while (read(fds[0], buf, sizeof buf) > 0) {}
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);

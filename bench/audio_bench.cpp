@@ -11,7 +11,8 @@ namespace {
 
 void BM_SynthesiseAllGameSounds(benchmark::State& state) {
     for (auto _ : state) {
-        for (const std::string& name : lb::game_sound_names()) benchmark::DoNotOptimize(lb::synthesise_game_sound(name));
+        for (const std::string& name : lb::game_sound_names())
+            benchmark::DoNotOptimize(lb::synthesise_game_sound(name));
     }
 }
 BENCHMARK(BM_SynthesiseAllGameSounds)->Unit(benchmark::kMillisecond);

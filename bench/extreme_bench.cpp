@@ -20,7 +20,8 @@ struct Game {
     std::unique_ptr<lb::HouseAdClient> ads;
     explicit Game(uint64_t seed) {
         e = std::make_unique<lb::Engine>(lb::EngineDesc{.seed = seed, .prefs = &prefs, .system_language = "English"});
-        games = std::make_unique<lb::OnDeviceGameServices>(*e, lb::OnDeviceServicesSettings{.id_seed = 7, .today = [] { return 20261224; }});
+        games = std::make_unique<lb::OnDeviceGameServices>(
+            *e, lb::OnDeviceServicesSettings{.id_seed = 7, .today = [] { return 20261224; }});
         ads = std::make_unique<lb::HouseAdClient>(*e, lb::HouseAdSettings{});
         lb::install_game(*e, lb::ServiceClients{.games = games.get(), .ads = ads.get(), .settings = {}});
     }

@@ -69,7 +69,8 @@ constexpr int64_t kPlayers = 1000000;
 int64_t spread_score(int64_t i) { return (i * 7919) % 2000000 + 1; }  // many ties, every rank
 
 lb::server::SqliteBoardStore& million_sqlite() {
-    static auto path = std::filesystem::temp_directory_path() / ("lb_bench_board_" + std::to_string(::getpid()) + ".db");
+    static auto path =
+        std::filesystem::temp_directory_path() / ("lb_bench_board_" + std::to_string(::getpid()) + ".db");
     static std::unique_ptr<lb::server::SqliteBoardStore> store = [] {
         auto s = std::make_unique<lb::server::SqliteBoardStore>(path.string());
         s->add_ranked_players_for_bench(0, kPlayers, spread_score);

@@ -20,8 +20,9 @@ void DataManager::on_create() {
     LoadSymbols();
     // The switch the player left takes effect before any music starts.
     engine().audio().set_master_volume(TotalSoundControl() == 1 ? 1.f : 0.f);
-    engine().events().emit(engine().time().frame, "app_start",
-                           {{"first_run", first == 0}, {"coins", int64_t(TotalCoin())}, {"sound", int64_t(TotalSoundControl())}});
+    engine().events().emit(
+        engine().time().frame, "app_start",
+        {{"first_run", first == 0}, {"coins", int64_t(TotalCoin())}, {"sound", int64_t(TotalSoundControl())}});
     if (first != 0) return;
     SetBoxCostume();
     LanguageCheck();

@@ -14,14 +14,14 @@ class BoxManager;
 
 class DataManager : public ComponentOf<DataManager> {
 public:
-    std::string SoundString = "Sound";     // the sound switch's key
-    std::string CoinString = "Coin";       // the coin balance's key
+    std::string SoundString = "Sound";      // the sound switch's key
+    std::string CoinString = "Coin";        // the coin balance's key
     std::array<std::string, 41> BoxCosKey;  // each costume's ownership key, by costume number
-    int32_t first = 0;                     // 1 once the first-run setup is done
-    std::string firstCheck = "first";      // that mark's key
-    ObjRef BM;                             // the object carrying the shop component
-    std::string Language = "Language";     // the language's key
-    std::string SymbolString = "Symbols";  // the symbols switch's key; absent: symbols shown
+    int32_t first = 0;                      // 1 once the first-run setup is done
+    std::string firstCheck = "first";       // that mark's key
+    ObjRef BM;                              // the object carrying the shop component
+    std::string Language = "Language";      // the language's key
+    std::string SymbolString = "Symbols";   // the symbols switch's key; absent: symbols shown
 
     void on_create() override;
 

@@ -25,6 +25,8 @@ inline void load_pending_items(Engine& e, ShopValues& items) {
     items.ClearBomb = prefs.has(kPendingClearBombKey) && prefs.get_int(kPendingClearBombKey) == 1;
 }
 
-inline void store_pending_item(Engine& e, const std::string& key, bool pending) { write_pref_int(e, key, pending ? 1 : 0); }
+inline void store_pending_item(Engine& e, const std::string& key, bool pending) {
+    write_pref_int(e, key, pending ? 1 : 0);
+}
 
 }  // namespace lb

@@ -64,7 +64,7 @@ private:
 
     bool worker_allowed_;
     std::vector<std::string> to_prepare_;
-    size_t next_to_prepare_ = 0;  // under mutex_ while the worker runs
+    size_t next_to_prepare_ = 0;                                    // under mutex_ while the worker runs
     std::map<std::string, std::shared_ptr<const SoundClip>> made_;  // by the worker, under mutex_
     std::mutex mutex_;
     std::condition_variable made_cv_;
@@ -76,7 +76,8 @@ class AudioSource : public ComponentOf<AudioSource> {
 public:
     AudioSource() = default;
     explicit AudioSource(std::string clip, bool loop = false) : clip(std::move(clip)), loop(loop) {}
-    AudioSource(const AudioSource& o) : ComponentOf<AudioSource>(o), clip(o.clip), loop(o.loop), volume(o.volume), pitch_(o.pitch_) {}
+    AudioSource(const AudioSource& o)
+        : ComponentOf<AudioSource>(o), clip(o.clip), loop(o.loop), volume(o.volume), pitch_(o.pitch_) {}
     ~AudioSource() override;
 
     std::string clip;

@@ -7,7 +7,7 @@ namespace lb {
 
 class Camera : public ComponentOf<Camera> {
 public:
-    float ortho_size = 9.6f;   // half the visible height in world units
+    float ortho_size = 9.6f;    // half the visible height in world units
     Rect viewport{0, 0, 1, 1};  // normalised, origin bottom-left (x, y, width, height)
     int depth = 0;              // cameras draw in ascending depth
     Color background{0.1f, 0.1f, 0.12f, 1};

@@ -20,7 +20,7 @@ struct DrawCommand {
     // Quad: an atlas image (by name; empty = plain white) stretched over `dst`, rotated by
     // `rotation_deg` (counter-clockwise on screen) about the rectangle's centre, multiplied by `tint`.
     std::string image;
-    Rect dst;             // pixels: x, y of the top-left corner, width, height
+    Rect dst;  // pixels: x, y of the top-left corner, width, height
     float rotation_deg = 0;
     Color tint;
     // Text: UTF-8 `text` laid out in one line per '\n'; `dst` is the box it is aligned in

@@ -68,7 +68,7 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
             }
             if (t->outline.a > 0) {
                 // Eight copies around the letters make a ring that reads on any background.
-                static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                static constexpr float kRing[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
                                                       {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
                 float w = px * t->outline_width;
                 for (const auto& k : kRing) {

@@ -65,7 +65,8 @@ void Engine::run_starts() {
         for (auto& c : o->components())
             if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
     }
-    std::stable_sort(due.begin(), due.end(), [](Component* a, Component* b) { return a->start_order < b->start_order; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](Component* a, Component* b) { return a->start_order < b->start_order; });
     for (auto* c : due) {
         if (c->started_) continue;
         c->started_ = true;

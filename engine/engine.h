@@ -3,8 +3,8 @@
 //
 // The shell owns the loop and calls step() with the frame's input and real time, then
 // build_draw_list() and its renderer. One frame:
-//   time -> UI touches (buttons) and the back key -> posted callbacks -> scene starts due -> ticks -> sequences and delayed calls ->
-//   late ticks -> timed and pending destroys -> a requested scene load.
+//   time -> UI touches (buttons) and the back key -> posted callbacks -> scene starts due -> ticks -> sequences and
+//   delayed calls -> late ticks -> timed and pending destroys -> a requested scene load.
 // No global state: a test can make many engines in one process.
 #pragma once
 #include <cstdint>
@@ -109,7 +109,9 @@ public:
 
     void set_app_state(std::unique_ptr<AppState> s) { app_state_ = std::move(s); }
     template <class T>
-    T& app_state() { return static_cast<T&>(*app_state_); }
+    T& app_state() {
+        return static_cast<T&>(*app_state_);
+    }
 
 private:
     void run_starts();

@@ -14,7 +14,7 @@ struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
     Vec2 position;
-    bool over_ui = false;  // began on a shown widget: the UI owns it, the board never sees it
+    bool over_ui = false;    // began on a shown widget: the UI owns it, the board never sees it
     uint64_t ui_widget = 0;  // the ObjRef id of that widget (set in the frame it began), else 0
 };
 
@@ -39,7 +39,10 @@ public:
     bool any_down() const;
 
 private:
-    struct Live { Touch touch; bool ended = false; };
+    struct Live {
+        Touch touch;
+        bool ended = false;
+    };
     std::vector<Live> live_;
     bool back_ = false;
 };

@@ -18,7 +18,8 @@ public:
     }
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(const std::string& text) const {
-        for (auto& l : lines_) if (l == text) return true;
+        for (auto& l : lines_)
+            if (l == text) return true;
         return false;
     }
     void clear() { lines_.clear(); }

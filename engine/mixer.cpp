@@ -51,8 +51,8 @@ int Mixer::play(std::shared_ptr<const SoundClip> clip, float pitch, bool loop, f
     }
     int id = next_id_++;
     if (next_id_ <= 0) next_id_ = 1;
-    voices_.push_back(Voice{.id = id, .clip = std::move(clip), .position = 0, .pitch = std::max(0.f, pitch),
-                            .gain = gain, .loop = loop});
+    voices_.push_back(Voice{
+        .id = id, .clip = std::move(clip), .position = 0, .pitch = std::max(0.f, pitch), .gain = gain, .loop = loop});
     return id;
 }
 

@@ -11,14 +11,14 @@ namespace lb {
 
 struct ParticleDesc {
     std::string image = "particle_dot";
-    int burst = 12;             // particles emitted on play
-    float lifetime = 0.6f;      // seconds, +-30 % per particle
-    float speed_min = 2, speed_max = 6;  // world units per second, in a random direction
+    int burst = 12;                            // particles emitted on play
+    float lifetime = 0.6f;                     // seconds, +-30 % per particle
+    float speed_min = 2, speed_max = 6;        // world units per second, in a random direction
     float size_start = 0.3f, size_end = 0.0f;  // world units
-    float gravity = -6;         // world units per second squared along y
+    float gravity = -6;                        // world units per second squared along y
     Color color_start{1, 1, 1, 1}, color_end{1, 1, 1, 0};
     bool random_rotation = true;
-    float spin = 0;             // degrees per second, random sign
+    float spin = 0;  // degrees per second, random sign
     int order = 30;
     bool play_on_start = true;
     float angle_min = 0, angle_max = 360;  // emission directions in degrees

@@ -16,8 +16,8 @@ class Collider : public ComponentOf<Collider> {
 public:
     Collider() = default;
     Collider(Vec2 size, float depth = 1) : size(size), depth(depth) {}
-    Vec2 size{1, 1};   // world units, centred on the object
-    float depth = 1;   // extent along z, centred on the object
+    Vec2 size{1, 1};  // world units, centred on the object
+    float depth = 1;  // extent along z, centred on the object
     Vec3 offset;
 };
 

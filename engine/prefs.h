@@ -86,9 +86,18 @@ public:
     float get_float(const std::string& key, float fallback = 0) const override {
         return pref_float(values_, key, fallback);
     }
-    bool set_int(const std::string& key, int32_t value) override { values_[key] = value; return true; }
-    bool set_float(const std::string& key, float value) override { values_[key] = value; return true; }
-    bool remove_all() override { values_.clear(); return true; }
+    bool set_int(const std::string& key, int32_t value) override {
+        values_[key] = value;
+        return true;
+    }
+    bool set_float(const std::string& key, float value) override {
+        values_[key] = value;
+        return true;
+    }
+    bool remove_all() override {
+        values_.clear();
+        return true;
+    }
     bool set_many(const std::map<std::string, PrefValue>& values) override {
         for (auto& [key, value] : values) values_[key] = value;
         return true;

@@ -127,9 +127,7 @@ public:
     bool active_self() const { return active_; }
     // In the hierarchy. Asked for every object every frame, so the walk up the parents is done
     // once per change of any shown flag or parent (the scene's activity generation).
-    bool active() const {
-        return active_generation_ == *generation_ ? active_cached_ : work_out_active();
-    }
+    bool active() const { return active_generation_ == *generation_ ? active_cached_ : work_out_active(); }
     void set_active(bool shown);
 
     // Positions: world values are derived from the parent chain (translation only; a parent's
@@ -256,7 +254,10 @@ private:
     std::vector<SceneObject*> order_;
     std::vector<SceneObject*> pending_create_;
     bool any_pending_destroy_ = false;
-    struct TimedDestroy { uint64_t id; double at; };
+    struct TimedDestroy {
+        uint64_t id;
+        double at;
+    };
     std::vector<TimedDestroy> timed_destroys_;
 };
 

@@ -30,8 +30,8 @@ public:
     std::string text;
     float height = 1;
     Color color;
-    Color shadow{0, 0, 0, 0};  // drawn first, a little down and right, when not transparent
-    Color outline{0, 0, 0, 0};  // a ring around the letters, when not transparent
+    Color shadow{0, 0, 0, 0};     // drawn first, a little down and right, when not transparent
+    Color outline{0, 0, 0, 0};    // a ring around the letters, when not transparent
     float outline_width = 0.05f;  // of the height
     int order = 20;
 };

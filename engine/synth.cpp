@@ -50,23 +50,20 @@ double poly_blep(double t, double dt) {
 
 double oscillate(Wave wave, double phase, double dt, double duty) {
     switch (wave) {
-    case Wave::Sine:
-        return sine(phase);
-    case Wave::Square: {
-        double v = phase < duty ? 1.0 : -1.0;
-        double falling = phase - duty;
-        if (falling < 0) falling += 1.0;
-        return v + poly_blep(phase, dt) - poly_blep(falling, dt);
-    }
-    case Wave::Triangle: {  // starts at 0, rising, like the sine
-        double p = phase + 0.25;
-        if (p >= 1.0) p -= 1.0;
-        return 1.0 - 4.0 * std::fabs(p - 0.5);
-    }
-    case Wave::Saw:
-        return 2.0 * phase - 1.0 - poly_blep(phase, dt);
-    case Wave::Noise:
-        return 0.0;  // made by the caller
+        case Wave::Sine: return sine(phase);
+        case Wave::Square: {
+            double v = phase < duty ? 1.0 : -1.0;
+            double falling = phase - duty;
+            if (falling < 0) falling += 1.0;
+            return v + poly_blep(phase, dt) - poly_blep(falling, dt);
+        }
+        case Wave::Triangle: {  // starts at 0, rising, like the sine
+            double p = phase + 0.25;
+            if (p >= 1.0) p -= 1.0;
+            return 1.0 - 4.0 * std::fabs(p - 0.5);
+        }
+        case Wave::Saw: return 2.0 * phase - 1.0 - poly_blep(phase, dt);
+        case Wave::Noise: return 0.0;  // made by the caller
     }
     return 0.0;
 }
@@ -303,7 +300,8 @@ double add_notes(SoundClip& loop, std::string_view line, const Tone& voice, doub
         t.hz = n.hz;
         if (voice.hz_end > 0) t.hz_end = voice.hz_end * scale;
         if (voice.env.sustain > 0) t.seconds = float(n.beats * beat_seconds * legato);
-        auto same = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.hz == t.hz && m.seconds == t.seconds; });
+        auto same = std::find_if(made.begin(), made.end(),
+                                 [&](const Made& m) { return m.hz == t.hz && m.seconds == t.seconds; });
         if (same == made.end()) same = made.insert(made.end(), Made{t.hz, t.seconds, tone(t)});
         add_wrapped(loop, same->clip, (start_beat + n.beat) * beat_seconds);
     }

@@ -27,21 +27,21 @@ struct Envelope {
 
 struct Tone {
     Wave wave = Wave::Sine;
-    float hz = 440;             // pitch at the start
-    float hz_end = 0;           // pitch at the end of the sweep; 0 = no sweep
-    float sweep_seconds = 0;    // length of the (exponential) sweep; 0 = the whole gate
-    float seconds = 0.2f;       // gate: attack, decay and sustain; the release comes after
+    float hz = 440;           // pitch at the start
+    float hz_end = 0;         // pitch at the end of the sweep; 0 = no sweep
+    float sweep_seconds = 0;  // length of the (exponential) sweep; 0 = the whole gate
+    float seconds = 0.2f;     // gate: attack, decay and sustain; the release comes after
     Envelope env;
     float gain = 0.5f;
-    float duty = 0.5f;          // square: fraction of the cycle spent high
+    float duty = 0.5f;  // square: fraction of the cycle spent high
     float vibrato_hz = 0;
-    float vibrato_depth = 0;    // fraction of the pitch, e.g. 0.01
-    float fm_ratio = 0;         // sine only: a modulator at hz * ratio ...
-    float fm_index = 0;         // ... of this depth, fading with the envelope (bells, metal)
-    float lowpass_hz = 0;       // one-pole low-pass; 0 = off
-    float lowpass_end_hz = 0;   // swept to this over the sound; 0 = fixed
-    float highpass_hz = 0;      // one-pole high-pass; 0 = off
-    uint32_t seed = 1;          // noise generator seed
+    float vibrato_depth = 0;   // fraction of the pitch, e.g. 0.01
+    float fm_ratio = 0;        // sine only: a modulator at hz * ratio ...
+    float fm_index = 0;        // ... of this depth, fading with the envelope (bells, metal)
+    float lowpass_hz = 0;      // one-pole low-pass; 0 = off
+    float lowpass_end_hz = 0;  // swept to this over the sound; 0 = fixed
+    float highpass_hz = 0;     // one-pole high-pass; 0 = off
+    uint32_t seed = 1;         // noise generator seed
 };
 
 // Length of a tone's clip: gate plus release.

@@ -16,9 +16,9 @@ class Task {
 public:
     struct promise_type {
         enum class Wait { None, Seconds, Frame } wait = Wait::None;
-        double wake_at = 0;       // scaled clock time, for Wait::Seconds
+        double wake_at = 0;  // scaled clock time, for Wait::Seconds
         long long suspended_frame = 0;
-        double seconds = 0;       // requested wait, turned into wake_at by the scheduler
+        double seconds = 0;  // requested wait, turned into wake_at by the scheduler
 
         Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

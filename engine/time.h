@@ -11,8 +11,8 @@ struct Time {
     float unscaled_delta = 0;  // real frame time, clamped
     double clock = 0;          // scaled time since start
     double unscaled_clock = 0;
-    float time_scale = 1;      // 0 stops everything on scaled time
-    long long frame = 0;       // frames stepped so far
+    float time_scale = 1;  // 0 stops everything on scaled time
+    long long frame = 0;   // frames stepped so far
 
     void advance(double real_seconds) {
         double dt = real_seconds < 0 ? 0 : (real_seconds > kMaxFrame ? kMaxFrame : real_seconds);

@@ -18,8 +18,8 @@ namespace lb {
 class Canvas : public ComponentOf<Canvas> {
 public:
     static constexpr float kRefWidth = 1080, kRefHeight = 1920;
-    ObjRef camera;   // the camera whose viewport the canvas fills; the first camera if unset
-    int order = 0;   // canvases draw in ascending order
+    ObjRef camera;  // the camera whose viewport the canvas fills; the first camera if unset
+    int order = 0;  // canvases draw in ascending order
 };
 
 class UIRect : public ComponentOf<UIRect> {
@@ -56,7 +56,7 @@ public:
     float min_value = 0, max_value = 1, value = 0;
     std::string background = "gauge_bg", fill = "gauge_fill";
     Color background_color, fill_color{1, 0.8f, 0.2f, 1};
-    float fill_inset = 10;  // reference pixels between the frame and the fill
+    float fill_inset = 10;      // reference pixels between the frame and the fill
     bool interactable = false;  // the player may drag it
     float normalized() const {
         return max_value > min_value ? clamp01((value - min_value) / (max_value - min_value)) : 0.f;

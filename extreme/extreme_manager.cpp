@@ -80,7 +80,16 @@ void ExtremeBox::unClick() {
 }
 
 void ExtremeBox::gameoverPick() {
-    if (sr_) sr_->order = 15;
+    if (!sr_) return;
+    const int lift = 15 - sr_->order;
+    sr_->order = 15;
+    // Its cover and its number go up with it, so the lifted box still shows what it carried.
+    if (auto* cover = Cover.get())
+        if (auto* s = cover->get<Sprite>()) s->order += lift;
+    if (auto* label = boxNum.get()) {
+        if (auto* badge = label->get<Sprite>()) badge->order += lift;
+        if (auto* number = label->get<WorldText>()) number->order += lift;
+    }
 }
 
 // ---- ExtremeManager ----------------------------------------------------------------------

@@ -31,16 +31,16 @@ class ExtremeManager;
 
 class ExtremeBox : public ComponentOf<ExtremeBox> {
 public:
-    CompRef<ExtremeManager> EM;  // the extreme component
-    CompRef<ColorManager> CM;    // the palette
-    ObjRef boxNum;               // the number label (a WorldText), showing the order number
-    int BoxIndex = -1;           // colour index 0..4; -1 until the first colour
-    int BoxOrderNum = 0;         // the order number within its colour
-    CompRef<BoxManager> BM;      // the shop, for the costume
-    ObjRef Cover;                // the costume's cover overlay
-    bool hasCover = true;        // the selected costume has a cover
-    bool ModeChange = false;     // the click reached its mode check while no special board took over
-    ObjRef text;  // the badge shown on every box while an episode runs; the label sits on it
+    CompRef<ExtremeManager> EM;   // the extreme component
+    CompRef<ColorManager> CM;     // the palette
+    ObjRef boxNum;                // the number label (a WorldText), showing the order number
+    int BoxIndex = -1;            // colour index 0..4; -1 until the first colour
+    int BoxOrderNum = 0;          // the order number within its colour
+    CompRef<BoxManager> BM;       // the shop, for the costume
+    ObjRef Cover;                 // the costume's cover overlay
+    bool hasCover = true;         // the selected costume has a cover
+    bool ModeChange = false;      // the click reached its mode check while no special board took over
+    ObjRef text;                  // the badge shown on every box while an episode runs; the label sits on it
     CompRef<GamePlayManager> gm;  // the play controller
 
     void on_create() override;
@@ -63,7 +63,7 @@ private:
 
 class ExtremeManager : public ComponentOf<ExtremeManager> {
 public:
-    CompRef<TruckManager> TM;       // the truck
+    CompRef<TruckManager> TM;        // the truck
     std::vector<ObjRef> ExtremeBox;  // every extreme box; the shuffle reorders this list
     // Box1MaxCount .. Box5MaxCount, by colour index: boxes of that colour still to tap in order.
     std::array<int, 5> MaxCount{};

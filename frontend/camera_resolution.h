@@ -31,7 +31,8 @@ public:
 private:
     // Every fit starts from the viewport the layout gave, so refits never add bars up.
     void fit() {
-        if (auto* cam = object().get<Camera>()) cam->viewport = fit_to_portrait(base_, engine().screen_w(), engine().screen_h());
+        if (auto* cam = object().get<Camera>())
+            cam->viewport = fit_to_portrait(base_, engine().screen_w(), engine().screen_h());
     }
     Rect base_{0, 0, 1, 1};
 };

@@ -12,13 +12,13 @@ class DataManager;
 
 class GameSettings : public ComponentOf<GameSettings> {
 public:
-    ObjRef Regame, Panel, Quit;  // the replay button, the panel, the quit button
-    ObjRef SoundOn, SoundOff;    // the switch's buttons: shown while sound is off / on
-    ObjRef HowtoView;            // shown while the how-to pages are open
-    ObjRef Shop;                 // the shop panel (the shop object's first child)
+    ObjRef Regame, Panel, Quit;    // the replay button, the panel, the quit button
+    ObjRef SoundOn, SoundOff;      // the switch's buttons: shown while sound is off / on
+    ObjRef HowtoView;              // shown while the how-to pages are open
+    ObjRef Shop;                   // the shop panel (the shop object's first child)
     ObjRef Symbols, SymbolsLabel;  // the symbols switch and the label that says its state
-    bool On = true;              // sound is on
-    bool setting = false;        // the panel is open
+    bool On = true;                // sound is on
+    bool setting = false;          // the panel is open
     CompRef<DataManager> DM;
 
     void on_start() override;

@@ -34,8 +34,6 @@ private:
 };
 
 // The how-to component of a scene's "Howto" object, or null.
-inline howtoManager* find_howto(Scene& scene) {
-    return game::find<howtoManager>(scene, "Howto").get();
-}
+inline howtoManager* find_howto(Scene& scene) { return game::find<howtoManager>(scene, "Howto").get(); }
 
 }  // namespace lb

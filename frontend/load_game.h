@@ -16,22 +16,22 @@ class howtoManager;
 
 class LoadGame : public ComponentOf<LoadGame> {
 public:
-    ObjRef LogoView, BG;               // the intro's logo view; the title background
-    ObjRef Subject, SubjectEng;        // the title art in Korean / English
+    ObjRef LogoView, BG;                               // the intro's logo view; the title background
+    ObjRef Subject, SubjectEng;                        // the title art in Korean / English
     ObjRef btnPlay, btnHowto, btnRanking, Soundoffer;  // the menu; Soundoffer holds the sound buttons
-    std::vector<ObjRef> Buttons;       // further menu buttons, shown with the menu
-    ObjRef logo;                       // the object whose sprite fades
-    ObjRef Shop;                       // the shop panel
-    ObjRef btnSoundOn, btnSoundOff;    // the switch's buttons: shown while sound is off / on
-    ObjRef coinValue;                  // text widget: the coin total, may be absent
-    ObjRef TSBuy, FMBuy, CBBuy;        // marks: slow truck, longer fever, bomb bought
-    float LogoFade = 1.5f;             // each logo fade's length, seconds
-    float Crossfade = 0;               // the fade-out's parameter
-    float logotime = 0;                // the fade-in's parameter
-    float checkTime = 0;               // seconds since the intro began
-    Color LogoC;                       // the logo's colour at start; only its alpha moves
-    bool gameON = true;                // the intro is running
-    bool once = true;                  // the title music is still to start
+    std::vector<ObjRef> Buttons;                       // further menu buttons, shown with the menu
+    ObjRef logo;                                       // the object whose sprite fades
+    ObjRef Shop;                                       // the shop panel
+    ObjRef btnSoundOn, btnSoundOff;                    // the switch's buttons: shown while sound is off / on
+    ObjRef coinValue;                                  // text widget: the coin total, may be absent
+    ObjRef TSBuy, FMBuy, CBBuy;                        // marks: slow truck, longer fever, bomb bought
+    float LogoFade = 1.5f;                             // each logo fade's length, seconds
+    float Crossfade = 0;                               // the fade-out's parameter
+    float logotime = 0;                                // the fade-in's parameter
+    float checkTime = 0;                               // seconds since the intro began
+    Color LogoC;                                       // the logo's colour at start; only its alpha moves
+    bool gameON = true;                                // the intro is running
+    bool once = true;                                  // the title music is still to start
     CompRef<DataManager> DM;
     ObjRef hm;  // the how-to pages' object
 

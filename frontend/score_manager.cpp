@@ -34,7 +34,7 @@ void ScoreManager::SetScore() {
     set_text(HS, std::to_string(previous));
     // The best shown is the one from before this game: once beaten, it says so.
     set_text(HSLabel, game::tr(engine(), vals.play.score > previous ? game::Text{"이전 최고 점수", "PREVIOUS BEST"}
-                                                                     : game::Text{"최고 점수", "BEST"}));
+                                                                    : game::Text{"최고 점수", "BEST"}));
     set_text(Reason, game::tr(engine(), loss_reason()));
     scoreSpeed = EndScore / 10000.f;
     if (std::floor(scoreSpeed) == 0) scoreSpeed = 1;

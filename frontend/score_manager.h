@@ -14,18 +14,18 @@ class DataManager;
 
 class ScoreManager : public ComponentOf<ScoreManager> {
 public:
-    CompRef<GamePlayManager> gm;      // the play controller
-    ObjRef HS, CS, MaxCombo, Trucks;  // text widgets: best before, the count-up, best combo, trucks
-    ObjRef NewRecord;                 // the new-record mark, hidden until stamped
-    ObjRef HSLabel;                   // the label of HS: "best", or "previous best" once beaten
-    ObjRef Reason;                    // text widget: why the game ended
-    float scoreSpeed = 1;             // growth of the count-up parameter per second
-    float movingScore = 0;            // the value the count-up has reached
+    CompRef<GamePlayManager> gm;                     // the play controller
+    ObjRef HS, CS, MaxCombo, Trucks;                 // text widgets: best before, the count-up, best combo, trucks
+    ObjRef NewRecord;                                // the new-record mark, hidden until stamped
+    ObjRef HSLabel;                                  // the label of HS: "best", or "previous best" once beaten
+    ObjRef Reason;                                   // text widget: why the game ended
+    float scoreSpeed = 1;                            // growth of the count-up parameter per second
+    float movingScore = 0;                           // the value the count-up has reached
     float EndScore = 0, EndCombo = 0, EndTruck = 0;  // the game's score, best combo and trucks
-    float temp = 0;                   // the count-up parameter, 0 to 1
-    bool on = false;                  // the count-up is running
-    bool once = true;                 // the count-up sound is still to start
-    CompRef<DataManager> DM;          // the saved data
+    float temp = 0;                                  // the count-up parameter, 0 to 1
+    bool on = false;                                 // the count-up is running
+    bool once = true;                                // the count-up sound is still to start
+    CompRef<DataManager> DM;                         // the saved data
 
     void on_start() override;
     void tick() override;

@@ -15,8 +15,8 @@ void SliderDrag::tick() {
     const Rect r = screen_rect_of(scene(), object(), e.screen_w(), e.screen_h());
     if (r.w <= 0) return;
     for (const Touch& t : e.input().touches) {
-        const bool inside = t.position.x >= r.x && t.position.x < r.x + r.w && t.position.y >= r.y &&
-                            t.position.y < r.y + r.h;
+        const bool inside =
+            t.position.x >= r.x && t.position.x < r.x + r.w && t.position.y >= r.y && t.position.y < r.y + r.h;
         if (finger_ < 0 && t.phase == TouchPhase::Began && inside) finger_ = t.id;
         if (t.id != finger_) continue;
         const auto* rect = object().get<UIRect>();

@@ -9,9 +9,9 @@ namespace lb {
 
 class AlertEdge : public ComponentOf<AlertEdge> {
 public:
-    ObjRef truck;                // the object with the TruckManager
+    ObjRef truck;  // the object with the TruckManager
     float pulses_per_second = 2;
-    float pulse_depth = 0.35f;   // how far each pulse dims the glow
+    float pulse_depth = 0.35f;  // how far each pulse dims the glow
 
     void late_tick() override;
 };

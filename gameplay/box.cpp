@@ -24,9 +24,7 @@ void Box::on_start() {
     if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
 }
 
-void Box::late_tick() {
-    game::show(Cover, !CoinAppear && hasCover);
-}
+void Box::late_tick() { game::show(Cover, !CoinAppear && hasCover); }
 
 void Box::paint(int n) {
     if (sr_)

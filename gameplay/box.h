@@ -13,15 +13,15 @@ class BoxManager;
 
 class Box : public ComponentOf<Box> {
 public:
-    int BoxIndex = -1;         // colour index 0..4; -1 until the first colour
-    ObjRef CM;                 // the palette's object
-    ObjRef Packing;            // pack template
-    bool packed = false;       // the latest decision placed a pack over this box
-    ObjRef Coin;               // coin template
-    bool CoinAppear = false;   // a coin sits on this box
-    ObjRef Cover;              // the costume's cover, shown while no coin sits here
-    bool hasCover = true;      // the selected costume has a cover
-    bool wasCoin = false;      // the latest coin roll placed a coin: the next one places none
+    int BoxIndex = -1;        // colour index 0..4; -1 until the first colour
+    ObjRef CM;                // the palette's object
+    ObjRef Packing;           // pack template
+    bool packed = false;      // the latest decision placed a pack over this box
+    ObjRef Coin;              // coin template
+    bool CoinAppear = false;  // a coin sits on this box
+    ObjRef Cover;             // the costume's cover, shown while no coin sits here
+    bool hasCover = true;     // the selected costume has a cover
+    bool wasCoin = false;     // the latest coin roll placed a coin: the next one places none
 
     void on_create() override;
     void on_start() override;

@@ -13,7 +13,7 @@ class CoinManager : public ComponentOf<CoinManager> {
 public:
     ObjRef BoxOn;         // the box the coin lies on (found by a short ray forward)
     ObjRef coinParticle;  // burst template, spawned where the coin is collected
-    ObjRef placed_by;  // the box whose decision placed this coin
+    ObjRef placed_by;     // the box whose decision placed this coin
 
     void on_start() override;
     void GetCoin();

@@ -20,9 +20,12 @@ void ColourSymbol::late_tick() {
     SceneObject* parent = object().parent();
     Sprite* parent_picture = parent ? parent->get<Sprite>() : nullptr;
     int colour = index;
-    if (auto* box = parent ? parent->get<Box>() : nullptr) colour = box->BoxIndex;
-    else if (auto* ex = parent ? parent->get<ExtremeBox>() : nullptr) colour = ex->BoxIndex;
-    else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr) colour = truck->TruckIndex;
+    if (auto* box = parent ? parent->get<Box>() : nullptr)
+        colour = box->BoxIndex;
+    else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr)
+        colour = numbered->BoxIndex;
+    else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr)
+        colour = truck->TruckIndex;
     const char* image = image_of(colour);
     const bool parent_shown = !parent_picture || parent_picture->enabled;
     sprite->enabled = image && parent_shown && shared(*this).saved.ShowSymbols != 0;

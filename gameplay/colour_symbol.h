@@ -4,10 +4,10 @@
 // shapes. The five outlines differ in most of their area, not only at their corners.
 //
 // It sits on a child sprite of what it marks and follows it in every late tick: the parent's
-// Box, ExtremeBox or TruckManager gives the colour index (anything else sets `index`), the parent's
-// own picture being hidden (a coin on the box) hides the symbol, and it draws just above the
-// parent's picture, also when that is lifted over the game-over shade. The player switches all
-// symbols on or off in the pause panel (the saved value `ShowSymbols`).
+// Box, ExtremeBox or TruckManager gives the colour index (anything else sets `index` itself),
+// the parent's own picture being hidden (a coin on the box) hides the symbol, and it draws just
+// above the parent's picture, also when that is lifted over the game-over shade. The player
+// switches all symbols on or off in the pause panel (the saved value `ShowSymbols`).
 #pragma once
 #include "engine/scene.h"
 

@@ -10,7 +10,7 @@ namespace lb {
 
 class GameOverJolt : public ComponentOf<GameOverJolt> {
 public:
-    ObjRef camera;             // the world camera that shakes
+    ObjRef camera;  // the world camera that shakes
     float shake_seconds = 0.35f;
     float shake_size = 0.22f;  // world units at the start, easing to nothing
     float flash_seconds = 0.3f;

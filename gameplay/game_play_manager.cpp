@@ -18,9 +18,9 @@
 
 namespace lb {
 
+using game::set_text;
 using game::show;
 using game::shown;
-using game::set_text;
 
 int* GamePlayManager::box_count(int index) {
     switch (index) {
@@ -94,7 +94,8 @@ void GamePlayManager::tick() {
     On = show_sound_switch(engine(), SoundOn, SoundOff);
     // 2. Coin display: once the results are up the game's coins are in the total already.
     if (shown(coinSpr))
-        set_text(coinValue, std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
+        set_text(coinValue,
+                 std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();

@@ -13,8 +13,8 @@
 
 namespace lb {
 
-using game::show;
 using game::set_text;
+using game::show;
 
 void GamePlayManager::game_over_entry() {
     auto& play = counters();

@@ -41,8 +41,11 @@ void GamePlayManager::ItemCheck() {
     }
     if (ItemTS || ItemFM || ItemCB)
         engine().events().emit(engine().time().frame, "items",
-                               {{"slow_truck", ItemTS}, {"longer_fever", ItemFM}, {"clear_bomb", ItemCB},
-                                {"drive", double(TM ? TM->duration : 0.f)}, {"fever_drive", double(maxfevertime)}});
+                               {{"slow_truck", ItemTS},
+                                {"longer_fever", ItemFM},
+                                {"clear_bomb", ItemCB},
+                                {"drive", double(TM ? TM->duration : 0.f)},
+                                {"fever_drive", double(maxfevertime)}});
 }
 
 // The bomb refreshes the board in play. Between the extreme trigger and the truck switch that

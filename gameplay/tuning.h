@@ -7,18 +7,18 @@
 namespace lb::tuning {
 
 // --- The truck ---------------------------------------------------------------------------
-inline constexpr float kDriveSeconds = 4.f;       // a normal truck's drive at the start of a game
-inline constexpr float kDriveStep = 0.5f;         // what each level-up takes off the drive
-inline constexpr float kDriveShortest = 2.5f;     // a level-up never makes the drive shorter
-inline constexpr float kSlowTruckBonus = 0.5f;    // what the slow-truck item adds to the drive
+inline constexpr float kDriveSeconds = 4.f;         // a normal truck's drive at the start of a game
+inline constexpr float kDriveStep = 0.5f;           // what each level-up takes off the drive
+inline constexpr float kDriveShortest = 2.5f;       // a level-up never makes the drive shorter
+inline constexpr float kSlowTruckBonus = 0.5f;      // what the slow-truck item adds to the drive
 inline constexpr float kExtremeDriveSeconds = 7.f;  // an extreme truck's drive in a game's first episode
 inline constexpr float kExtremeDriveStep = 1.f;     // each episode's start takes this off the next one's
 inline constexpr float kExtremeDriveFloor = 4.9f;   // ... while the drive is above this (7, 6, 5, 4, 4 ...)
 inline constexpr int kExtremeTrucks = 9;            // trucks of one extreme episode
-inline constexpr float kAlertFromX = -0.6f;       // the red alert fades in once the truck is past this x
-inline constexpr float kAlertFadeSeconds = 2.f;   // ... over this long
-inline constexpr float kAlertFullAlpha = 0.8f;    // ... up to this opacity
-inline constexpr double kTruckSwitchDelay = 0.02;  // from `Order` to the next truck being drawn
+inline constexpr float kAlertFromX = -0.6f;         // the red alert fades in once the truck is past this x
+inline constexpr float kAlertFadeSeconds = 2.f;     // ... over this long
+inline constexpr float kAlertFullAlpha = 0.8f;      // ... up to this opacity
+inline constexpr double kTruckSwitchDelay = 0.02;   // from `Order` to the next truck being drawn
 
 // --- The board ---------------------------------------------------------------------------
 // Each new colour of a box rolls once for a pack (one in kPackOneIn) and, failing that, once for
@@ -67,13 +67,13 @@ inline constexpr int kTopLevel = 5;
 inline constexpr int kTopLevelBonus = 5;
 
 // --- Countdown and sequences ---------------------------------------------------------------
-inline constexpr float kReadySpeed = 20.f;         // the ready banner's slide, units per second
-inline constexpr float kReadyHoldUntil = 1.f;      // the banner holds in the centre until then
-inline constexpr float kGoAt = 1.5f;               // the go banner comes this long after the start
-inline constexpr double kGoToDrive = 0.8;          // the truck sets off this long after "go"
+inline constexpr float kReadySpeed = 20.f;          // the ready banner's slide, units per second
+inline constexpr float kReadyHoldUntil = 1.f;       // the banner holds in the centre until then
+inline constexpr float kGoAt = 1.5f;                // the go banner comes this long after the start
+inline constexpr double kGoToDrive = 0.8;           // the truck sets off this long after "go"
 inline constexpr double kTruckChangeDelay = 0.045;  // from a cleared colour to `Order`
-inline constexpr double kBlinkSeconds = 0.3;       // each half of a game-over blink
-inline constexpr int kBlinks = 3;                  // blinks before the results
-inline constexpr double kBlinkToResults = 0.2;     // the pause after the last blink
+inline constexpr double kBlinkSeconds = 0.3;        // each half of a game-over blink
+inline constexpr int kBlinks = 3;                   // blinks before the results
+inline constexpr double kBlinkToResults = 0.2;      // the pause after the last blink
 
 }  // namespace lb::tuning

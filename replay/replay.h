@@ -26,15 +26,15 @@ inline constexpr int kReplayPositionScale = 8;
 
 struct ReplayStart {
     int rules_version = 0;
-    uint64_t seed = 0;           // the gameplay generator's state (Random::state)
-    int time_base = 60;          // frame time units per second
+    uint64_t seed = 0;   // the gameplay generator's state (Random::state)
+    int time_base = 60;  // frame time units per second
     int screen_w = 1080, screen_h = 1920;
     bool korean = false;
     bool sound_on = true;
     bool truck_slow = false, fever_more = false, clear_bomb = false;  // items bought for it
-    int32_t coins = 0;           // the balance at the start
-    int32_t best_before = 0;     // the device's best score at the start
-    int costume = 0;             // the selected box costume
+    int32_t coins = 0;                                                // the balance at the start
+    int32_t best_before = 0;                                          // the device's best score at the start
+    int costume = 0;                                                  // the selected box costume
     double clock = 0, unscaled_clock = 0;
     float time_scale = 1;
     int64_t frame = 0;
@@ -48,19 +48,19 @@ struct ReplayTouch {
 
 // One frame, or a run of `count` alike frames with no input (most of a game is those).
 struct ReplayFrame {
-    uint32_t time_units = 0;          // frame time, in 1/time_base s
+    uint32_t time_units = 0;  // frame time, in 1/time_base s
     uint32_t count = 1;
     bool back = false;
     std::vector<ReplayTouch> touches;
-    bool resized = false;             // the screen became new_w x new_h before this frame
+    bool resized = false;  // the screen became new_w x new_h before this frame
     int new_w = 0, new_h = 0;
-    bool sent_away = false;           // the app went to the background before this frame
+    bool sent_away = false;  // the app went to the background before this frame
 };
 
 struct Replay {
     ReplayStart start;
     std::vector<ReplayFrame> frames;  // runs and input frames, in order
-    int32_t final_score = 0;  // what the recording device saw; a verifier plays it out itself
+    int32_t final_score = 0;          // what the recording device saw; a verifier plays it out itself
 
     uint64_t frame_count() const;
     double game_seconds() const;  // unscaled, as the engine clamps each frame
@@ -75,8 +75,7 @@ struct ReplayLimits {
 
 std::vector<uint8_t> encode_replay(const Replay& replay);
 // False with a one-line reason when the bytes are not a whole, well-formed replay within limits.
-bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& error,
-                   const ReplayLimits& limits = {});
+bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& error, const ReplayLimits& limits = {});
 inline bool decode_replay(const std::vector<uint8_t>& bytes, Replay& out, std::string& error,
                           const ReplayLimits& limits = {}) {
     return decode_replay(bytes.data(), bytes.size(), out, error, limits);

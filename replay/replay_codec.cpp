@@ -229,12 +229,11 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
     uint8_t flags = 0;
     uint64_t clock_bits = 0, unscaled_bits = 0;
     uint32_t scale_bits = 0;
-    if (!in.bounded(s.rules_version, 0, 1u << 30) || !in.varint(s.seed) ||
-        !in.bounded(s.time_base, 1, kMaxTimeBase) || !in.bounded(s.screen_w, kMinScreen, kMaxScreen) ||
-        !in.bounded(s.screen_h, kMinScreen, kMaxScreen) || !in.byte(flags) ||
-        !in.zigzag32(s.coins, INT32_MIN, INT32_MAX) || !in.zigzag32(s.best_before, INT32_MIN, INT32_MAX) ||
-        !in.bounded(s.costume, 0, 255) || !in.u64(clock_bits) || !in.u64(unscaled_bits) || !in.u32(scale_bits) ||
-        !in.bounded(s.frame, 0, uint64_t(1) << 53))
+    if (!in.bounded(s.rules_version, 0, 1u << 30) || !in.varint(s.seed) || !in.bounded(s.time_base, 1, kMaxTimeBase) ||
+        !in.bounded(s.screen_w, kMinScreen, kMaxScreen) || !in.bounded(s.screen_h, kMinScreen, kMaxScreen) ||
+        !in.byte(flags) || !in.zigzag32(s.coins, INT32_MIN, INT32_MAX) ||
+        !in.zigzag32(s.best_before, INT32_MIN, INT32_MAX) || !in.bounded(s.costume, 0, 255) || !in.u64(clock_bits) ||
+        !in.u64(unscaled_bits) || !in.u32(scale_bits) || !in.bounded(s.frame, 0, uint64_t(1) << 53))
         return fail("its start is cut short or out of range");
     if (flags >= 32) return fail("unknown start flags");
     s.korean = flags & 1;
@@ -246,8 +245,8 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
     s.unscaled_clock = bits_as<double>(unscaled_bits);
     s.time_scale = bits_as<float>(scale_bits);
     auto sane_clock = [](double c) { return std::isfinite(c) && c >= 0 && c <= 1e9; };
-    if (!sane_clock(s.clock) || !sane_clock(s.unscaled_clock) || !std::isfinite(s.time_scale) ||
-        s.time_scale < 0 || s.time_scale > 100)
+    if (!sane_clock(s.clock) || !sane_clock(s.unscaled_clock) || !std::isfinite(s.time_scale) || s.time_scale < 0 ||
+        s.time_scale > 100)
         return fail("its start clock is out of range");
 
     uint64_t frames = 0;
@@ -275,7 +274,8 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
             ReplayFrame f;
             if (!in.bounded(f.count, 1, limits.max_frames) || !in.bounded(f.time_units, 0, UINT32_MAX))
                 return fail("a run of frames is cut short or out of range");
-            if (f.count > limits.max_frames - frames) return fail("more than " + std::to_string(limits.max_frames) + " frames");
+            if (f.count > limits.max_frames - frames)
+                return fail("more than " + std::to_string(limits.max_frames) + " frames");
             add(std::move(f));
         } else if (tag == Input) {
             ReplayFrame f;
@@ -283,7 +283,8 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
             if (!in.bounded(f.time_units, 0, UINT32_MAX) || !in.byte(head)) return fail("an input frame is cut short");
             f.back = head & 1;
             const size_t touches = head >> 1;
-            if (touches > limits.max_touches) return fail("a frame with more than " + std::to_string(limits.max_touches) + " touches");
+            if (touches > limits.max_touches)
+                return fail("a frame with more than " + std::to_string(limits.max_touches) + " touches");
             if (touches == 0 && !f.back) return fail("an input frame without input");
             for (size_t i = 0; i < touches; ++i) {
                 uint64_t id_phase;
@@ -295,10 +296,12 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
                 t.phase = TouchPhase(id_phase % 4);
                 f.touches.push_back(t);
             }
-            if (frames + 1 > limits.max_frames) return fail("more than " + std::to_string(limits.max_frames) + " frames");
+            if (frames + 1 > limits.max_frames)
+                return fail("more than " + std::to_string(limits.max_frames) + " frames");
             add(std::move(f));
         } else if (tag == Resize) {
-            if (!in.bounded(pending.new_w, kMinScreen, kMaxScreen) || !in.bounded(pending.new_h, kMinScreen, kMaxScreen))
+            if (!in.bounded(pending.new_w, kMinScreen, kMaxScreen) ||
+                !in.bounded(pending.new_h, kMinScreen, kMaxScreen))
                 return fail("a screen size is cut short or out of range");
             pending.resized = has_pending = true;
         } else if (tag == Away) {
@@ -306,7 +309,8 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
         } else {
             return fail("unknown record " + std::to_string(tag));
         }
-        if (seconds > limits.max_seconds) return fail("longer than " + std::to_string(int(limits.max_seconds)) + " s of play");
+        if (seconds > limits.max_seconds)
+            return fail("longer than " + std::to_string(int(limits.max_seconds)) + " s of play");
     }
     if (has_pending) return fail("a resize or departure that no frame follows");
     if (!in.zigzag32(out.final_score, INT32_MIN, INT32_MAX)) return fail("its final score is cut short");

@@ -32,11 +32,11 @@ private:
 };
 
 struct ReplayVerdict {
-    bool ok = false;           // the game ended, within the replay's frames
-    std::string error;         // why not
-    int32_t score = 0;         // the score it ended with
-    uint64_t frames = 0;       // frames played
-    double game_seconds = 0;   // unscaled
+    bool ok = false;          // the game ended, within the replay's frames
+    std::string error;        // why not
+    int32_t score = 0;        // the score it ended with
+    uint64_t frames = 0;      // frames played
+    double game_seconds = 0;  // unscaled
 };
 
 // Plays the game to its end (game over), or through every frame when it never ends.

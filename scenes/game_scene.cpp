@@ -37,7 +37,7 @@ using namespace kit;
 namespace C = kit::colors;
 
 // World layout, in world units (100 reference pixels each; the camera shows 10.8 x 19.2).
-constexpr float kLaneY = 0.85f;          // the road the trucks drive along
+constexpr float kLaneY = 0.85f;                    // the road the trucks drive along
 constexpr float kStartX = -4.6f, kArriveX = 3.4f;  // halfway is the alert line at -0.6
 constexpr float kColumnX[4] = {-3.375f, -1.125f, 1.125f, 3.375f};
 constexpr float kRowY[4] = {-2.5f, -4.45f, -6.4f, -8.35f};
@@ -113,23 +113,48 @@ Templates build_templates(Scene& s) {
         return o;
     };
     t.pack_burst = &burst("PackBurst",
-                          ParticleDesc{.image = "particle_chip", .burst = 14, .lifetime = 0.55f, .speed_min = 3,
-                                       .speed_max = 7, .size_start = 0.45f, .size_end = 0.15f, .gravity = -14,
-                                       .color_start = {0.85f, 0.62f, 0.36f, 1}, .color_end = {0.7f, 0.5f, 0.3f, 0},
-                                       .spin = 360, .order = kEffects},
+                          ParticleDesc{.image = "particle_chip",
+                                       .burst = 14,
+                                       .lifetime = 0.55f,
+                                       .speed_min = 3,
+                                       .speed_max = 7,
+                                       .size_start = 0.45f,
+                                       .size_end = 0.15f,
+                                       .gravity = -14,
+                                       .color_start = {0.85f, 0.62f, 0.36f, 1},
+                                       .color_end = {0.7f, 0.5f, 0.3f, 0},
+                                       .spin = 360,
+                                       .order = kEffects},
                           0.9f);
     t.coin_burst = &burst("CoinBurst",
-                          ParticleDesc{.image = "particle_star", .burst = 12, .lifetime = 0.6f, .speed_min = 2,
-                                       .speed_max = 6, .size_start = 0.5f, .size_end = 0.1f, .gravity = -4,
-                                       .color_start = {1, 0.86f, 0.3f, 1}, .color_end = {1, 0.95f, 0.6f, 0},
-                                       .spin = 180, .order = kEffects},
+                          ParticleDesc{.image = "particle_star",
+                                       .burst = 12,
+                                       .lifetime = 0.6f,
+                                       .speed_min = 2,
+                                       .speed_max = 6,
+                                       .size_start = 0.5f,
+                                       .size_end = 0.1f,
+                                       .gravity = -4,
+                                       .color_start = {1, 0.86f, 0.3f, 1},
+                                       .color_end = {1, 0.95f, 0.6f, 0},
+                                       .spin = 180,
+                                       .order = kEffects},
                           0.9f);
     {
         auto& o = s.create("ComboBurst", &root);
-        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star", .burst = 10, .lifetime = 0.4f, .speed_min = 4,
-                                           .speed_max = 8, .size_start = 0.45f, .size_end = 0.05f, .gravity = 0,
-                                           .color_start = {1, 0.9f, 0.4f, 1}, .color_end = {1, 0.5f, 0.2f, 0},
-                                           .spin = 240, .order = kEffects, .play_on_start = false});
+        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star",
+                                           .burst = 10,
+                                           .lifetime = 0.4f,
+                                           .speed_min = 4,
+                                           .speed_max = 8,
+                                           .size_start = 0.45f,
+                                           .size_end = 0.05f,
+                                           .gravity = 0,
+                                           .color_start = {1, 0.9f, 0.4f, 1},
+                                           .color_end = {1, 0.5f, 0.2f, 0},
+                                           .spin = 240,
+                                           .order = kEffects,
+                                           .play_on_start = false});
         o.add<ComboParticle>();
         t.combo_burst = &o;
     }
@@ -153,13 +178,22 @@ Templates build_templates(Scene& s) {
         t.combo_text = &o;
     }
     {
-        auto& o = sprite(s, "BombBlast", &root, {},
-                         {.image = "sunburst", .size = {11.5f, 11.5f}, .tint = {1, 0.9f, 0.55f, 0.9f}, .order = kEffects});
+        auto& o =
+            sprite(s, "BombBlast", &root, {},
+                   {.image = "sunburst", .size = {11.5f, 11.5f}, .tint = {1, 0.9f, 0.55f, 0.9f}, .order = kEffects});
         o.add<Animator>(flash_fade());
-        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star", .burst = 46, .lifetime = 0.8f, .speed_min = 5,
-                                           .speed_max = 14, .size_start = 0.7f, .size_end = 0.1f, .gravity = -8,
-                                           .color_start = {1, 0.85f, 0.3f, 1}, .color_end = {1, 0.4f, 0.2f, 0},
-                                           .spin = 300, .order = kEffects + 1});
+        o.add<ParticleSystem>(ParticleDesc{.image = "particle_star",
+                                           .burst = 46,
+                                           .lifetime = 0.8f,
+                                           .speed_min = 5,
+                                           .speed_max = 14,
+                                           .size_start = 0.7f,
+                                           .size_end = 0.1f,
+                                           .gravity = -8,
+                                           .color_start = {1, 0.85f, 0.3f, 1},
+                                           .color_end = {1, 0.4f, 0.2f, 0},
+                                           .spin = 300,
+                                           .order = kEffects + 1});
         o.add<Lifetime>(1.2f);
         t.bomb_blast = &o;
     }
@@ -207,11 +241,12 @@ void build_truck(Scene& s, TruckManager*& out) {
     tm.tire1 = tyre("tire1", -1.49f, "tyre");
     tm.tire2 = tyre("tire2", 1.63f, "tyre");
     // The colour's symbol on the side of the load, where the body shows the truck's colour.
-    sprite(s, "TruckSymbol", &truck, {-0.75f, 0.2f, 0}, {.image = "symbol_heart", .size = {1.1f, 1.1f}, .order = kTruckCab + 1})
+    sprite(s, "TruckSymbol", &truck, {-0.75f, 0.2f, 0},
+           {.image = "symbol_heart", .size = {1.1f, 1.1f}, .order = kTruckCab + 1})
         .add<ColourSymbol>()
         .above = kTruckCab + 1 - kTruckBody;
-    tm.RedAlert = &sprite(s, "RedAlert", &truck, {0, 0, 0},
-                          {.image = "truck_alert", .size = {6.09f, 4.01f}, .order = kAlert});
+    tm.RedAlert =
+        &sprite(s, "RedAlert", &truck, {0, 0, 0}, {.image = "truck_alert", .size = {6.09f, 4.01f}, .order = kAlert});
     auto banner = [&](const std::string& name, const std::string& image) -> SceneObject* {
         auto& o = sprite(s, name, nullptr, {0, 2.6f, 0}, {.image = image, .size = {8.4f, 2.5f}, .order = kBanner});
         o.add<Animator>(banner_mode_on());
@@ -226,8 +261,9 @@ void build_truck(Scene& s, TruckManager*& out) {
 
 void build_sounds(Scene& s) {
     auto& root = s.create("Sounds");
-    for (const char* name : {"BoxClick", "WrongClick", "OK", "Wood", "BuyAfter", "Combo", "ReadySound", "GoSound",
-                             "GameBGM", "MenuClick", "CantBuy", "ScoreSound", "GameOverSound", "GameOverSting", "Stamp", "BombBtn"})
+    for (const char* name :
+         {"BoxClick", "WrongClick", "OK", "Wood", "BuyAfter", "Combo", "ReadySound", "GoSound", "GameBGM", "MenuClick",
+          "CantBuy", "ScoreSound", "GameOverSound", "GameOverSting", "Stamp", "BombBtn"})
         sound(s, name, &root);
     if (auto* bomb = s.find("BombBtn"))
         if (auto* src = bomb->get<AudioSource>()) src->clip = "Bomb";
@@ -253,7 +289,8 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
                 {0.35f, 0.78f, 0.4f, 1});
     caption("ResumeLabel", {0, 95}, {"계속하기", "Resume"});
     constexpr float kRowY = -90, kCaptionY = -205;
-    settings.Regame = &icon_button(s, "RegameBtn", &panel, {-300, kRowY}, 170, "icon_replay", [&settings] { settings.RePlay(); });
+    settings.Regame =
+        &icon_button(s, "RegameBtn", &panel, {-300, kRowY}, 170, "icon_replay", [&settings] { settings.RePlay(); });
     caption("RegameLabel", {-300, kCaptionY}, {"다시 하기", "Replay"});
     settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {-100, kRowY}, 170, "icon_sound_on",
                                      [&settings] { settings.SoundControl(); });
@@ -272,8 +309,8 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     settings.HowtoView = howto.checkObj;
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
-    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"}, 38,
-             C::label);
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"},
+             38, C::label);
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
@@ -292,7 +329,8 @@ void build_game_scene(Scene& s) {
     sprite(s, "Backdrop", nullptr, {0, 0, 5}, {.image = "bg_bay", .size = {10.8f, 19.2f}, .order = kBackdrop});
 
     // The gold truck's colour: warmer than the yellow boxes, so the two never look alike.
-    auto& gold = sprite(s, "Gold", nullptr, {0, 0, 0}, {.image = "white", .size = {0.1f, 0.1f}, .tint = {1.0f, 0.72f, 0.2f, 1}});
+    auto& gold =
+        sprite(s, "Gold", nullptr, {0, 0, 0}, {.image = "white", .size = {0.1f, 0.1f}, .tint = {1.0f, 0.72f, 0.2f, 1}});
     gold.set_active(false);
     auto& palette = s.create("ColorManager");
     palette.add<ColorManager>().Gold = &gold;
@@ -332,7 +370,8 @@ void build_game_scene(Scene& s) {
             box.Packing = templ.pack;
             box.Coin = templ.coin;
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
-            sprite(s, "Symbol", &b, {0, 0.05f, 0}, {.image = "symbol_heart", .size = {0.86f, 0.86f}, .order = kCover + 1})
+            sprite(s, "Symbol", &b, {0, 0.05f, 0},
+                   {.image = "symbol_heart", .size = {0.86f, 0.86f}, .order = kCover + 1})
                 .add<ColourSymbol>();
             sprite(s, "Shadow", &b, {0.05f, -0.88f, 0},
                    {.image = "box_shadow", .size = {2.0f, 0.45f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
@@ -358,7 +397,8 @@ void build_game_scene(Scene& s) {
     gm.feverBoard = &fever_board;
 
     // Countdown banners.
-    gm.Ready = &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
+    gm.Ready =
+        &sprite(s, "Ready", nullptr, {-18, 0, 0}, {.image = "banner_ready", .size = {8.0f, 2.6f}, .order = kBanner});
     gm.Ready->add<game::LocalImage>("banner_ready_ko", "banner_ready");
     auto& go = sprite(s, "Go", nullptr, {0, 0, 0}, {.image = "banner_go", .size = {6.4f, 2.9f}, .order = kBanner});
     go.add<game::LocalImage>("banner_go_ko", "banner_go");
@@ -388,7 +428,8 @@ void build_game_scene(Scene& s) {
     // the best score on the left, the coins on the right. Every number has its own box clear
     // of the buttons and is drawn smaller when it would not fit in it.
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
-    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, {"최고", "BEST"}, 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
+    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, {"최고", "BEST"}, 36, {1, 0.8f, 0.35f, 1},
+             TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
@@ -487,8 +528,9 @@ void build_game_scene(Scene& s) {
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
     ad_manager.gm = &gm;
-    auto& watch = ui_button(s, "WatchBtn", &reward, {240, 0}, {300, 150}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
-                            C::button_green);
+    auto& watch = ui_button(
+        s, "WatchBtn", &reward, {240, 0}, {300, 150}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
+        C::button_green);
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
     ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);

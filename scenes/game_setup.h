@@ -1,5 +1,6 @@
 // Puts the game into an engine: its app state (the process-wide values), its sounds and its
-// scene builders and the service clients the shell chose, then loads the first scene. Every shell and every game test starts here.
+// scene builders and the service clients the shell chose, then loads the first scene. Every shell and every game test
+// starts here.
 #pragma once
 #include "engine/engine.h"
 #include "services/service_clients.h"

@@ -17,7 +17,7 @@ namespace C = kit::colors;
 struct Row {
     std::string image;
     Color tint;
-    std::string text;  // lines broken by hand: the texts are short and known
+    std::string text;         // lines broken by hand: the texts are short and known
     std::string symbol = {};  // the colour's shape on a box, as the board shows it
 };
 
@@ -30,26 +30,30 @@ const Color kBlue = BoxManager::kDefaultColors[0];
 const Color kRed = BoxManager::kDefaultColors[1];
 const Color kWhite{1, 1, 1, 1};
 
-const PageText kKorean1{"게임 방법  1 / 2",
-                        {{"box", kBlue, "트럭과 같은 색의 상자를\n트럭이 도착하기 전에\n모두 터치하세요!", "symbol_heart"},
-                         {"box", kRed, "다른 색 상자를 누르거나\n트럭이 도착하면\n게임이 끝나요.", "symbol_triangle"},
-                         {"particle_star", C::gold, "빠르게 연달아 터치하면 콤보!\n콤보가 높을수록\n점수가 더 커져요."},
-                         {"pack", kWhite, "포장된 상자는\n포장을 먼저 터치해\n벗겨 주세요."}}};
-const PageText kKorean2{"게임 방법  2 / 2",
-                        {{"coin", kWhite, "상자 위의 코인을 터치해\n모으세요. 상점에서\n아이템을 살 수 있어요."},
-                         {"fever_box", kWhite, "70번 터치하면 황금 트럭!\n피버 상자는 하나에\n1000점이에요."},
-                         {"number_badge", C::accent, "50000점마다 익스트림 모드!\n같은 색 상자를\n번호 순서대로 터치하세요."},
-                         {"icon_bomb", kWhite, "아이템: 느린 트럭, 긴 피버,\n판을 새로 바꾸는 폭탄."}}};
-const PageText kEnglish1{"How to play  1 / 2",
-                         {{"box", kBlue, "Tap every box in the\ntruck's colour before\nthe truck reaches the bay.", "symbol_heart"},
-                          {"box", kRed, "Tap a wrong colour, or\nlet the truck arrive,\nand the game is over.", "symbol_triangle"},
-                          {"particle_star", C::gold, "Tap fast, tap in a row:\nthat's a combo. Bigger\ncombos score more."},
-                          {"pack", kWhite, "A wrapped box?\nTap the wrap away\nfirst."}}};
-const PageText kEnglish2{"How to play  2 / 2",
-                         {{"coin", kWhite, "Tap coins to collect\nthem, then spend them\nin the shop."},
-                          {"fever_box", kWhite, "70 taps call the gold\ntruck: golden boxes\nscore 1000 each!"},
-                          {"number_badge", C::accent, "Every 50000 points:\nExtreme mode! Tap each\ncolour in number order."},
-                          {"icon_bomb", kWhite, "Items: a slower truck,\na longer fever, a bomb\nthat refreshes the board."}}};
+const PageText kKorean1{
+    "게임 방법  1 / 2",
+    {{"box", kBlue, "트럭과 같은 색의 상자를\n트럭이 도착하기 전에\n모두 터치하세요!", "symbol_heart"},
+     {"box", kRed, "다른 색 상자를 누르거나\n트럭이 도착하면\n게임이 끝나요.", "symbol_triangle"},
+     {"particle_star", C::gold, "빠르게 연달아 터치하면 콤보!\n콤보가 높을수록\n점수가 더 커져요."},
+     {"pack", kWhite, "포장된 상자는\n포장을 먼저 터치해\n벗겨 주세요."}}};
+const PageText kKorean2{
+    "게임 방법  2 / 2",
+    {{"coin", kWhite, "상자 위의 코인을 터치해\n모으세요. 상점에서\n아이템을 살 수 있어요."},
+     {"fever_box", kWhite, "70번 터치하면 황금 트럭!\n피버 상자는 하나에\n1000점이에요."},
+     {"number_badge", C::accent, "50000점마다 익스트림 모드!\n같은 색 상자를\n번호 순서대로 터치하세요."},
+     {"icon_bomb", kWhite, "아이템: 느린 트럭, 긴 피버,\n판을 새로 바꾸는 폭탄."}}};
+const PageText kEnglish1{
+    "How to play  1 / 2",
+    {{"box", kBlue, "Tap every box in the\ntruck's colour before\nthe truck reaches the bay.", "symbol_heart"},
+     {"box", kRed, "Tap a wrong colour, or\nlet the truck arrive,\nand the game is over.", "symbol_triangle"},
+     {"particle_star", C::gold, "Tap fast, tap in a row:\nthat's a combo. Bigger\ncombos score more."},
+     {"pack", kWhite, "A wrapped box?\nTap the wrap away\nfirst."}}};
+const PageText kEnglish2{
+    "How to play  2 / 2",
+    {{"coin", kWhite, "Tap coins to collect\nthem, then spend them\nin the shop."},
+     {"fever_box", kWhite, "70 taps call the gold\ntruck: golden boxes\nscore 1000 each!"},
+     {"number_badge", C::accent, "Every 50000 points:\nExtreme mode! Tap each\ncolour in number order."},
+     {"icon_bomb", kWhite, "Items: a slower truck,\na longer fever, a bomb\nthat refreshes the board."}}};
 
 SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const PageText& text,
                   std::function<void()> next, std::function<void()> previous, std::function<void()> close) {
@@ -84,10 +88,14 @@ howtoManager& build_howto_pages(Scene& s, SceneObject* camera) {
     canvas.camera = camera;
     auto& hm = root.add<howtoManager>();
     auto close = [&hm] { hm.AllactiveFalse(); };
-    hm.HowtoKor = &page(s, root, "HowtoKor", kKorean1, [&hm] { hm.NextBtnKor(); }, nullptr, close);
-    hm.HowtoKor2 = &page(s, root, "HowtoKor2", kKorean2, nullptr, [&hm] { hm.PreBtnKor(); }, close);
-    hm.HowtoEng = &page(s, root, "HowtoEng", kEnglish1, [&hm] { hm.NextBtnEng(); }, nullptr, close);
-    hm.HowtoEng2 = &page(s, root, "HowtoEng2", kEnglish2, nullptr, [&hm] { hm.PreBtnEng(); }, close);
+    hm.HowtoKor = &page(
+        s, root, "HowtoKor", kKorean1, [&hm] { hm.NextBtnKor(); }, nullptr, close);
+    hm.HowtoKor2 = &page(
+        s, root, "HowtoKor2", kKorean2, nullptr, [&hm] { hm.PreBtnKor(); }, close);
+    hm.HowtoEng = &page(
+        s, root, "HowtoEng", kEnglish1, [&hm] { hm.NextBtnEng(); }, nullptr, close);
+    hm.HowtoEng2 = &page(
+        s, root, "HowtoEng2", kEnglish2, nullptr, [&hm] { hm.PreBtnEng(); }, close);
     auto& marker = s.create("HowtoOpen", &root);
     marker.set_active(false);
     hm.checkObj = &marker;

@@ -19,19 +19,31 @@ using Item = BoxManager::Item;
 
 struct ItemLook {
     Item item;
-    const char* key;   // the name part of its objects
+    const char* key;  // the name part of its objects
     const char* icon;
-    Color base;        // the buy button's colour
+    Color base;  // the buy button's colour
     game::Text name;
-    game::Text what;   // what it does, in a few words
+    game::Text what;  // what it does, in a few words
 };
 
 const ItemLook kLooks[] = {
-    {Item::TruckSlow, "TruckSlow", "icon_item_slow", C::button_blue, {"느린 트럭", "Slow truck"},
+    {Item::TruckSlow,
+     "TruckSlow",
+     "icon_item_slow",
+     C::button_blue,
+     {"느린 트럭", "Slow truck"},
      {"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"}},
-    {Item::FeverMore, "FeverMore", "icon_item_fever", C::button_orange, {"긴 피버", "Longer fever"},
+    {Item::FeverMore,
+     "FeverMore",
+     "icon_item_fever",
+     C::button_orange,
+     {"긴 피버", "Longer fever"},
      {"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"}},
-    {Item::ClearBomb, "ClearBomb", "icon_bomb", C::button_red, {"클리어 폭탄", "Clear bomb"},
+    {Item::ClearBomb,
+     "ClearBomb",
+     "icon_bomb",
+     C::button_red,
+     {"클리어 폭탄", "Clear bomb"},
      {"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"}},
 };
 
@@ -67,16 +79,17 @@ SceneObject& no_touch(SceneObject& o) {
 // The price on a buy button: a coin and the number.
 void price(Scene& s, SceneObject& button, const std::string& name, float icon, float px) {
     no_touch(kit::ui_image(s, name + "Coin", &button, {-icon * 0.55f, 0}, {icon, icon}, "icon_coin"));
-    kit::ui_text(s, name + "Price", &button, {icon * 0.55f, 0}, {icon * 1.4f, icon}, std::to_string(BoxManager::kItemPrice),
-                 px, C::white);
+    kit::ui_text(s, name + "Price", &button, {icon * 0.55f, 0}, {icon * 1.4f, icon},
+                 std::to_string(BoxManager::kItemPrice), px, C::white);
 }
 
 // The "bought" mark in the button's place.
 SceneObject& bought_mark(Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, float px) {
     auto& mark = no_touch(kit::ui_image(s, name + "Bought", &parent, pos, size, "btn_wide", {0.36f, 0.74f, 0.42f, 1}));
-    no_touch(kit::ui_image(s, name + "Check", &mark, {-size.x * 0.3f, 0}, {size.y * 0.62f, size.y * 0.62f}, "icon_check"));
-    local_text(s, name + "BoughtLabel", mark, {size.y * 0.25f, 0}, {size.x * 0.62f, size.y * 0.8f}, {"구매 완료", "Bought"}, px,
-               C::white);
+    no_touch(
+        kit::ui_image(s, name + "Check", &mark, {-size.x * 0.3f, 0}, {size.y * 0.62f, size.y * 0.62f}, "icon_check"));
+    local_text(s, name + "BoughtLabel", mark, {size.y * 0.25f, 0}, {size.x * 0.62f, size.y * 0.8f},
+               {"구매 완료", "Bought"}, px, C::white);
     mark.set_active(false);
     return mark;
 }
@@ -101,20 +114,21 @@ void buy_here(BoxManager& shop, Item item) {
 }  // namespace
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
-    local_text(s, "ItemHint", page, {0, 500}, {900, 70}, {"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"},
-               40, {0.42f, 0.4f, 0.45f, 1});
+    local_text(s, "ItemHint", page, {0, 500}, {900, 70},
+               {"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"}, 40, {0.42f, 0.4f, 0.45f, 1});
     float y = 290;
     for (const ItemLook& look : kLooks) {
         std::string name = std::string("Shop") + look.key;
         auto& card = no_touch(kit::ui_image(s, name + "Card", &page, {0, y}, {900, 300}, "panel", {1, 0.97f, 0.9f, 1}));
-        auto& disc = no_touch(kit::ui_image(s, name + "IconBase", &card, {-330, 0}, {200, 200}, "btn_round", look.base));
+        auto& disc =
+            no_touch(kit::ui_image(s, name + "IconBase", &card, {-330, 0}, {200, 200}, "btn_round", look.base));
         no_touch(kit::ui_image(s, name + "Icon", &disc, {0, 0}, {130, 130}, look.icon));
         local_text(s, name + "Name", card, {20, 62}, {440, 80}, look.name, 54, C::ink, TextAlign::Left);
         local_text(s, name + "What", card, {20, -40}, {440, 120}, look.what, 32, {0.42f, 0.4f, 0.45f, 1},
                    TextAlign::Left);
         Item item = look.item;
-        auto& buy = kit::ui_button(s, name, &card, {305, 0}, {230, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); },
-                                   look.base);
+        auto& buy = kit::ui_button(
+            s, name, &card, {305, 0}, {230, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); }, look.base);
         game::act_on_lift(buy);
         price(s, buy, name, 62, 54);
         auto& bought = bought_mark(s, card, name, {305, 0}, {230, 150}, 40);
@@ -136,7 +150,8 @@ void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string
         no_touch(kit::ui_image(s, name + "Icon", &buy, {-84, 0}, {90, 90}, look.icon));
         local_text(s, name + "Name", buy, {48, 27}, {168, 48}, look.name, 29, C::white);
         no_touch(kit::ui_image(s, name + "Coin", &buy, {15, -26}, {44, 44}, "icon_coin"));
-        kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38, C::white);
+        kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38,
+                     C::white);
         auto& bought = bought_mark(s, chip, name, {0, 0}, {276, 150}, 36);
         track(chip, look.item, buy, bought);
         x += 293;

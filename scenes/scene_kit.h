@@ -36,7 +36,7 @@ SceneObject& icon_button(Scene& s, const std::string& name, SceneObject* parent,
 SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent);
 
 // Animation controllers.
-std::shared_ptr<const AnimController> button_pop();   // "Idle", "Button"
+std::shared_ptr<const AnimController> button_pop();                                        // "Idle", "Button"
 std::shared_ptr<const AnimController> spin(float seconds_per_turn, float direction = -1);  // "Run"
 std::shared_ptr<const AnimController> banner_mode_on();  // "Idle" (invisible), "ModeOn"
 // "Appear": plays once the first time its object is shown (hidden objects do not tick): a

@@ -27,9 +27,10 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
         const std::string n = std::to_string(k + 1);
         const Vec2 at{(float(k) - 2) * kPreviewStep, kPreviewY};
         auto& check = shop_picture(s, "BoxCheck" + n, &page, at, {kPreviewSize + 34, kPreviewSize + 34}, "panel",
-                                  kit::colors::accent);
-        auto& box = kit::ui_button(s, "PreviewBox" + n, &page, at, {kPreviewSize, kPreviewSize}, "box",
-                                   [&picker, k] { picker.SetBox(k); }, BoxManager::kDefaultColors[size_t(k)]);
+                                   kit::colors::accent);
+        auto& box = kit::ui_button(
+            s, "PreviewBox" + n, &page, at, {kPreviewSize, kPreviewSize}, "box", [&picker, k] { picker.SetBox(k); },
+            BoxManager::kDefaultColors[size_t(k)]);
         auto& cover = shop_picture(s, "PreviewCover" + n, &box, {0, 0}, {kPreviewSize, kPreviewSize}, "white");
         cover.set_active(false);
         kit::ui_text(s, "PreviewNumber" + n, &page, {at.x, at.y - 112}, {80, 50}, n, 38, {0.4f, 0.4f, 0.45f, 1});
@@ -73,8 +74,9 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -360}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
     warning.add<ColourWarning>();
 
-    auto& pay = kit::ui_button(s, "ConfirmColorBtn", &page, {0, -490}, {440, 150}, "btn_wide",
-                               [&shop] { shop.ConfirmColor(); }, kit::colors::button_green);
+    auto& pay = kit::ui_button(
+        s, "ConfirmColorBtn", &page, {0, -490}, {440, 150}, "btn_wide", [&shop] { shop.ConfirmColor(); },
+        kit::colors::button_green);
     game::act_on_lift(pay);  // paying happens when the finger lifts on the button
     shop_picture(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,

@@ -22,8 +22,8 @@ constexpr float kColumn = 310, kRow = 320, kTopRow = 420;
 void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Vec2 pos) {
     const std::string name = "Costume" + std::to_string(costume);
     auto& slot = kit::ui_node(s, name + "Slot", &page, pos, kCard);
-    auto& checking = shop_picture(s, name + "Checking", &slot, {0, 0}, {kCard.x + 28, kCard.y + 28}, "panel",
-                                 kit::colors::accent);
+    auto& checking =
+        shop_picture(s, name + "Checking", &slot, {0, 0}, {kCard.x + 28, kCard.y + 28}, "panel", kit::colors::accent);
     auto& card = kit::ui_image(s, name, &slot, {0, 0}, kCard, "panel", {1.0f, 0.97f, 0.9f, 1});
     auto& entry = card.add<BoxCostume>();
     card.add<UIButton>([&shop, &card] { shop.SelectCostume(&card); });
@@ -35,8 +35,8 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
     if (int c = BoxManager::cover_index(costume); c >= 0)
         shop_picture(s, name + "Cover", entry.picture.get(), {0, 0}, {190, 190}, shop.BoxCovers[size_t(c)]);
     shop_picture(s, name + "Coin", &card, {-62, -105}, {52, 52}, "icon_coin");
-    entry.priceText = &kit::ui_text(s, name + "Price", &card, {30, -105}, {140, 60}, "0", 44, kit::colors::ink,
-                                    TextAlign::Left);
+    entry.priceText =
+        &kit::ui_text(s, name + "Price", &card, {30, -105}, {140, 60}, "0", 44, kit::colors::ink, TextAlign::Left);
     auto& sold = shop_picture(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", kit::colors::button_green);
     kit::ui_text(s, name + "SoldLabel", &sold, {0, 0}, {240, 60}, "OWNED", 38, kit::colors::white)
         .add<game::LocalText>("보유 중", "OWNED");
@@ -68,11 +68,10 @@ public:
     }
 };
 
-SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color,
-                         const char* ko, const char* en, std::function<void()> on_click) {
+SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color, const char* ko,
+                         const char* en, std::function<void()> on_click) {
     auto& b = kit::ui_button(s, name, &parent, pos, {400, 130}, "btn_wide", std::move(on_click), color);
-    kit::ui_text(s, name + "Label", &b, {0, 6}, {380, 110}, en, 56, kit::colors::white)
-        .add<game::LocalText>(ko, en);
+    kit::ui_text(s, name + "Label", &b, {0, 6}, {380, 110}, en, 56, kit::colors::white).add<game::LocalText>(ko, en);
     return b;
 }
 
@@ -93,8 +92,8 @@ void build_costume_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     }
     kit::ui_text(s, "CostumePageNumber", &page, {0, -405}, {300, 60}, "1 / 5", 40, {0.4f, 0.4f, 0.45f, 1})
         .add<PageNumber>();
-    shop.UpBtn = &kit::icon_button(s, "UpBtn", &page, {-360, -500}, 150, "icon_arrow_left", [&shop] { shop.UpBtnClick(); },
-                                   {0.3f, 0.75f, 1.0f, 1});
+    shop.UpBtn = &kit::icon_button(s, "UpBtn", &page, {-360, -500}, 150, "icon_arrow_left",
+                                   [&shop] { shop.UpBtnClick(); }, {0.3f, 0.75f, 1.0f, 1});
     shop.DownBtn = &kit::icon_button(s, "DownBtn", &page, {360, -500}, 150, "icon_arrow_right",
                                      [&shop] { shop.DownBtnClick(); }, {0.3f, 0.75f, 1.0f, 1});
     // Buying spends coins: it happens when the finger lifts on the button, never on a swipe.

@@ -24,13 +24,14 @@ public:
     void tick() override {
         const bool open = game::shown(page);
         if (auto* img = object().get<UIImage>()) img->color = open ? kit::colors::heading : kit::colors::white;
-        if (auto* t = label.get() ? label->get<UIText>() : nullptr) t->color = open ? kit::colors::white : kit::colors::ink;
+        if (auto* t = label.get() ? label->get<UIText>() : nullptr)
+            t->color = open ? kit::colors::white : kit::colors::ink;
     }
 };
 
 // A tab button: a wide pill with its label in the player's language.
-SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, const char* ko,
-                        const char* en, std::function<void()> on_click) {
+SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, const char* ko, const char* en,
+                        std::function<void()> on_click) {
     auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 150}, "btn_wide", std::move(on_click));
     auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 120}, en, 50, kit::colors::ink);
     label.add<game::LocalText>(ko, en);

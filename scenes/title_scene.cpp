@@ -88,7 +88,8 @@ void build_title_scene(Scene& s) {
     for (const char* name : {"MenuClick", "LoadingBGM", "CantBuy", "BuyAfter"}) sound(s, name, &sounds);
 
     // The intro: the studio logo on white.
-    auto& logo_view = sprite(s, "LogoView", nullptr, {0, 0, 1}, {.image = "white", .size = {10.8f, 19.2f}, .order = 50});
+    auto& logo_view =
+        sprite(s, "LogoView", nullptr, {0, 0, 1}, {.image = "white", .size = {10.8f, 19.2f}, .order = 50});
     lg.LogoView = &logo_view;
     lg.logo = &sprite(s, "Logo", &logo_view, {0, 0.4f, 0},
                       {.image = "logo_studio", .size = {7.2f, 4.8f}, .tint = {1, 1, 1, 0}, .order = 51});
@@ -114,16 +115,18 @@ void build_title_scene(Scene& s) {
     auto& blink = glow.add<Blinking>();
     blink.fadeImg = &glow;
     blink.FadeTime = 1.2f;
-    lg.btnPlay = hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
-    lg.btnHowto = hidden(icon_button(s, "HowtoBtn", &canvas, {-300, -700}, 190, "icon_howto", [&lg] { lg.ShowHowtoPlay(); },
-                                     {0.35f, 0.75f, 0.45f, 1}));
-    lg.btnRanking = hidden(icon_button(s, "RankBtn", &canvas, {0, -700}, 190, "icon_rank", [&gsm] { gsm.ShowLeaderboardUI(); },
-                                       {0.35f, 0.6f, 1.0f, 1}));
+    lg.btnPlay =
+        hidden(ui_button(s, "PlayBtn", &canvas, {0, -330}, {420, 420}, "btn_play_big", [&lg] { lg.PlayGame(); }));
+    lg.btnHowto = hidden(icon_button(s, "HowtoBtn", &canvas, {-300, -700}, 190, "icon_howto",
+                                     [&lg] { lg.ShowHowtoPlay(); }, {0.35f, 0.75f, 0.45f, 1}));
+    lg.btnRanking = hidden(icon_button(s, "RankBtn", &canvas, {0, -700}, 190, "icon_rank",
+                                       [&gsm] { gsm.ShowLeaderboardUI(); }, {0.35f, 0.6f, 1.0f, 1}));
     auto& sound_holder = ui_node(s, "Soundoffer", &canvas, {0, 0}, {1, 1});
     lg.Soundoffer = hidden(sound_holder);
-    lg.btnSoundOn = &icon_button(s, "btnSoundOn", &sound_holder, {-440, 860}, 150, "icon_sound_off", [&lg] { lg.SoundOn(); },
-                                 {0.6f, 0.62f, 0.66f, 1});
-    lg.btnSoundOff = &icon_button(s, "btnSoundOff", &sound_holder, {-440, 860}, 150, "icon_sound_on", [&lg] { lg.SoundOff(); });
+    lg.btnSoundOn = &icon_button(s, "btnSoundOn", &sound_holder, {-440, 860}, 150, "icon_sound_off",
+                                 [&lg] { lg.SoundOn(); }, {0.6f, 0.62f, 0.66f, 1});
+    lg.btnSoundOff =
+        &icon_button(s, "btnSoundOff", &sound_holder, {-440, 860}, 150, "icon_sound_on", [&lg] { lg.SoundOff(); });
 
     auto& shop_btn = icon_button(s, "ShopBtn", &canvas, {300, -700}, 190, "icon_shop", [&lg] { lg.ShowShop(); });
     auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "btn_wide"));

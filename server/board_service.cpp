@@ -30,10 +30,12 @@ BoardService::BoardService(BoardStore& store, ServerLimits limits)
       per_address_(limits.address_per_second, limits.address_burst),
       per_player_submit_(limits.submit_per_second, limits.submit_burst),
       per_address_register_(limits.register_per_second, limits.register_burst),
-      max_verifying_(limits.verifiers > 0 ? limits.verifiers : int(std::max(1u, std::thread::hardware_concurrency()))) {}
+      max_verifying_(limits.verifiers > 0 ? limits.verifiers : int(std::max(1u, std::thread::hardware_concurrency()))) {
+}
 
 Result<Credentials> BoardService::register_player(const std::string& address) {
-    if (!per_address_register_.allow(address)) return Result<Credentials>::fail(Status::TooMany, "too many new players from this address");
+    if (!per_address_register_.allow(address))
+        return Result<Credentials>::fail(Status::TooMany, "too many new players from this address");
     for (int attempt = 0; attempt < 3; ++attempt) {
         Credentials c = new_credentials();
         if (store_.add_player(c.id, token_hash(c.token))) return {Status::Created, {}, std::move(c)};
@@ -83,16 +85,19 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
                                          const std::string& replay_bytes) {
     using R = Result<SubmitReply>;
     if (auto bad = check_player(id, token)) return *bad;
-    if (!per_player_submit_.allow(id)) return R::fail(Status::TooMany, "too many scores from this player; wait a little");
+    if (!per_player_submit_.allow(id))
+        return R::fail(Status::TooMany, "too many scores from this player; wait a little");
     if (score < 1 || score > INT32_MAX) return R::fail(Status::BadRequest, "the score must be 1 or more");
     if (replay_bytes.size() > limits_.replay.max_bytes)
-        return R::fail(Status::Refused, "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
+        return R::fail(Status::Refused,
+                       "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
     Submission s{{}, id, score, replay_bytes};
     if (store_.has_queue()) {
         // Only the cheap checks here; a worker plays it.
         Replay replay;
         std::string error;
-        if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error, limits_.replay))
+        if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error,
+                           limits_.replay))
             return R::fail(Status::Refused, error);
         if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
             return R::fail(Status::Refused, mismatch);
@@ -130,7 +135,8 @@ BoardRow BoardService::shown(BoardRow row) const {
 
 Result<std::vector<BoardRow>> BoardService::top(int count) {
     if (count < 1 || count > limits_.max_top)
-        return Result<std::vector<BoardRow>>::fail(Status::BadRequest, "n must be 1.." + std::to_string(limits_.max_top));
+        return Result<std::vector<BoardRow>>::fail(Status::BadRequest,
+                                                   "n must be 1.." + std::to_string(limits_.max_top));
     auto rows = store_.top(count);
     for (auto& r : rows) r = shown(std::move(r));
     return {Status::Ok, {}, std::move(rows)};
@@ -155,7 +161,8 @@ Result<BoardRow> BoardService::best(const std::string& id) {
 }
 
 Result<SubmissionState> BoardService::submission(const std::string& id) {
-    if (!store_.has_queue()) return Result<SubmissionState>::fail(Status::NotFound, "this board verifies at once; nothing is queued");
+    if (!store_.has_queue())
+        return Result<SubmissionState>::fail(Status::NotFound, "this board verifies at once; nothing is queued");
     auto s = store_.submission(id);
     if (!s) return Result<SubmissionState>::fail(Status::NotFound, "no such submission");
     return {Status::Ok, {}, *s};

@@ -31,9 +31,9 @@ struct Result {
 };
 
 struct SubmitReply {
-    bool improved = false;     // the board's best for the player rose
-    int64_t best = 0;          // the player's best after it
-    std::string submission;    // when queued
+    bool improved = false;   // the board's best for the player rose
+    int64_t best = 0;        // the player's best after it
+    std::string submission;  // when queued
 };
 
 // Plays a submission's replay and says whether it reaches the claimed score.

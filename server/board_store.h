@@ -32,16 +32,16 @@ struct PlayerRecord {
 
 // A submission waiting for, or done with, verification.
 struct Submission {
-    std::string id;         // given by the store on enqueue
+    std::string id;  // given by the store on enqueue
     std::string player;
-    int64_t score = 0;      // claimed
-    std::string replay;     // the replay's bytes
+    int64_t score = 0;   // claimed
+    std::string replay;  // the replay's bytes
 };
 
 struct SubmissionState {
     enum State { Queued, Accepted, Refused } state = Queued;
-    std::string reason;     // when refused
-    int64_t score = 0;      // when accepted
+    std::string reason;  // when refused
+    int64_t score = 0;   // when accepted
 };
 
 class BoardStore {

@@ -60,9 +60,12 @@ std::optional<json> flat_object(const httplib::Request& req, httplib::Response& 
     bool in_string = false, escaped = false;
     for (char c : req.body) {
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '{' || c == '[') {
@@ -86,7 +89,8 @@ std::optional<json> flat_object(const httplib::Request& req, httplib::Response& 
 std::optional<std::string> text_field(const json& body, const char* key, size_t max_size, httplib::Response& res) {
     auto it = body.find(key);
     if (it == body.end() || !it->is_string() || it->get_ref<const std::string&>().size() > max_size) {
-        send_error(res, 400, std::string("\"") + key + "\" must be a string of at most " + std::to_string(max_size) + " bytes");
+        send_error(res, 400,
+                   std::string("\"") + key + "\" must be a string of at most " + std::to_string(max_size) + " bytes");
         return std::nullopt;
     }
     return it->get<std::string>();
@@ -161,7 +165,9 @@ void HttpApi::routes() {
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        const char* what = res.status == 413 ? "the request is too large" : res.status == 404 ? "no such route" : "bad request";
+        const char* what = res.status == 413   ? "the request is too large"
+                           : res.status == 404 ? "no such route"
+                                               : "bad request";
         send_error(res, res.status, what);
     });
 
@@ -191,15 +197,19 @@ void HttpApi::routes() {
         auto player = text_field(*body, "player", 32, res);
         if (!player) return;
         auto score = body->find("score");
-        if (score == body->end() || !score->is_number_integer()) return send_error(res, 400, "\"score\" must be a whole number");
+        if (score == body->end() || !score->is_number_integer())
+            return send_error(res, 400, "\"score\" must be a whole number");
         const size_t max_text = (service_.limits().replay.max_bytes * 4 + 2) / 3;
-        if (auto it = body->find("replay"); it != body->end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text)
-            return send_error(res, 413, "the replay is larger than " + std::to_string(service_.limits().replay.max_bytes) + " bytes");
+        if (auto it = body->find("replay");
+            it != body->end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text)
+            return send_error(
+                res, 413, "the replay is larger than " + std::to_string(service_.limits().replay.max_bytes) + " bytes");
         auto text = text_field(*body, "replay", max_text, res);
         if (!text) return;
         auto bytes = from_base64url(*text);
         if (!bytes) return send_error(res, 400, "\"replay\" must be base64url");
-        auto r = service_.submit(*player, bearer(req), score->get<int64_t>(), std::string(bytes->begin(), bytes->end()));
+        auto r =
+            service_.submit(*player, bearer(req), score->get<int64_t>(), std::string(bytes->begin(), bytes->end()));
         if (failed(res, r)) return;
         if (r.status == Status::Queued) return send(res, 202, json{{"submission", r.value.submission}});
         send(res, 200, json{{"improved", r.value.improved}, {"best", r.value.best}});

@@ -35,7 +35,8 @@ void RateLimiter::forget_some(Clock::time_point now) {
     auto mid = ages.begin() + ages.size() / 2;
     std::nth_element(ages.begin(), mid, ages.end());
     const auto cut = *mid;
-    for (auto it = buckets_.begin(); it != buckets_.end();) it = it->second.at <= cut ? buckets_.erase(it) : std::next(it);
+    for (auto it = buckets_.begin(); it != buckets_.end();)
+        it = it->second.at <= cut ? buckets_.erase(it) : std::next(it);
 }
 
 }  // namespace lb::server

@@ -16,7 +16,8 @@ struct ReplyFree {
 using Reply = std::unique_ptr<redisReply, ReplyFree>;
 
 std::string str(const redisReply* r) {
-    return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len) : std::string();
+    return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len)
+                                                                                 : std::string();
 }
 
 int64_t number(const redisReply* r) {
@@ -92,7 +93,8 @@ public:
             replies.emplace_back(static_cast<redisReply*>(r));
         }
         for (const auto& reply : replies)
-            if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error("redis: " + std::string(reply->str, reply->len));
+            if (reply->type == REDIS_REPLY_ERROR)
+                throw std::runtime_error("redis: " + std::string(reply->str, reply->len));
         return replies;
     }
 
@@ -150,16 +152,17 @@ bool RedisBoardStore::set_name(const std::string& id, const std::string& name) {
     std::lock_guard lock(mutex_);
     const std::string key = prefix_ + ":player:" + id;
     // Only an existing player: HSET on a missing hash would make a player without a token.
-    Reply r = conn_->run({"EVAL", "if redis.call('EXISTS', KEYS[1]) == 0 then return 0 end "
-                                  "redis.call('HSET', KEYS[1], 'name', ARGV[1]) return 1",
+    Reply r = conn_->run({"EVAL",
+                          "if redis.call('EXISTS', KEYS[1]) == 0 then return 0 end "
+                          "redis.call('HSET', KEYS[1], 'name', ARGV[1]) return 1",
                           "1", key, name});
     return r->integer == 1;
 }
 
 bool RedisBoardStore::offer_best(const std::string& id, int64_t score, const std::string& replay) {
     std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"EVAL", kOfferBest, "3", prefix_ + ":board", prefix_ + ":replay:" + id, prefix_ + ":player:" + id,
-                          id, std::to_string(score), replay});
+    Reply r = conn_->run({"EVAL", kOfferBest, "3", prefix_ + ":board", prefix_ + ":replay:" + id,
+                          prefix_ + ":player:" + id, id, std::to_string(score), replay});
     return r->integer == 1;
 }
 
@@ -187,7 +190,8 @@ std::vector<BoardRow> RedisBoardStore::around(const std::string& id, int each_si
     Reply rank = conn_->run({"ZRANK", prefix_ + ":board", id});
     if (rank->type != REDIS_REPLY_INTEGER) return {};
     const int64_t from = std::max<int64_t>(0, rank->integer - each_side);
-    Reply r = conn_->run({"ZRANGE", prefix_ + ":board", std::to_string(from), std::to_string(rank->integer + each_side), "WITHSCORES"});
+    Reply r = conn_->run(
+        {"ZRANGE", prefix_ + ":board", std::to_string(from), std::to_string(rank->integer + each_side), "WITHSCORES"});
     return rows_from(from + 1, r.get());
 }
 
@@ -196,7 +200,8 @@ std::optional<BoardRow> RedisBoardStore::best(const std::string& id) {
     Reply rank = conn_->run({"ZRANK", prefix_ + ":board", id});
     if (rank->type != REDIS_REPLY_INTEGER) return std::nullopt;
     Reply score = conn_->run({"ZSCORE", prefix_ + ":board", id});
-    return BoardRow{rank->integer + 1, id, str(conn_->run({"HGET", prefix_ + ":player:" + id, "name"}).get()), -number(score.get())};
+    return BoardRow{rank->integer + 1, id, str(conn_->run({"HGET", prefix_ + ":player:" + id, "name"}).get()),
+                    -number(score.get())};
 }
 
 std::optional<std::string> RedisBoardStore::best_replay(const std::string& id) {
@@ -244,9 +249,10 @@ std::optional<Submission> RedisBoardStore::take(const std::string& worker, int w
     std::lock_guard lock(block_mutex_);
     const std::string stream = prefix_ + ":submissions";
     // First what a worker took and never finished.
-    Reply claimed = block_conn_->run({"XAUTOCLAIM", stream, "verifiers", worker, std::to_string(kClaimAfterMs), "0-0", "COUNT", "1"});
-    if (claimed->type == REDIS_REPLY_ARRAY && claimed->elements >= 2 && claimed->element[1]->type == REDIS_REPLY_ARRAY &&
-        claimed->element[1]->elements > 0)
+    Reply claimed = block_conn_->run(
+        {"XAUTOCLAIM", stream, "verifiers", worker, std::to_string(kClaimAfterMs), "0-0", "COUNT", "1"});
+    if (claimed->type == REDIS_REPLY_ARRAY && claimed->elements >= 2 &&
+        claimed->element[1]->type == REDIS_REPLY_ARRAY && claimed->element[1]->elements > 0)
         return submission_of(claimed->element[1]->element[0]);
     Reply r = block_conn_->run({"XREADGROUP", "GROUP", "verifiers", worker, "COUNT", "1", "BLOCK",
                                 std::to_string(std::max(1, wait_ms)), "STREAMS", stream, ">"});
@@ -262,7 +268,8 @@ void RedisBoardStore::finish(const Submission& s, const SubmissionState& result)
     std::lock_guard lock(mutex_);
     static const char* names[] = {"queued", "accepted", "refused"};
     const std::string key = prefix_ + ":sub:" + s.id;
-    conn_->run({"HSET", key, "state", names[result.state], "reason", result.reason, "score", std::to_string(result.score)});
+    conn_->run(
+        {"HSET", key, "state", names[result.state], "reason", result.reason, "score", std::to_string(result.score)});
     conn_->run({"EXPIRE", key, std::to_string(kKeepResultSeconds)});
     conn_->run({"XACK", prefix_ + ":submissions", "verifiers", s.id});
     conn_->run({"XDEL", prefix_ + ":submissions", s.id});
@@ -274,7 +281,9 @@ std::optional<SubmissionState> RedisBoardStore::submission(const std::string& id
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 || r->element[0]->type == REDIS_REPLY_NIL) return std::nullopt;
     const std::string state = str(r->element[0]);
     SubmissionState s;
-    s.state = state == "accepted" ? SubmissionState::Accepted : state == "refused" ? SubmissionState::Refused : SubmissionState::Queued;
+    s.state = state == "accepted"  ? SubmissionState::Accepted
+              : state == "refused" ? SubmissionState::Refused
+                                   : SubmissionState::Queued;
     s.reason = str(r->element[1]);
     s.score = number(r->element[2]);
     return s;

@@ -11,17 +11,18 @@ namespace lb::server {
 struct ServerLimits {
     size_t max_body_bytes = 400 * 1024;  // the replay in base64url and a little more
     // Half an hour of play, at most 120 frames a second on average, in at most 256 KiB.
-    ReplayLimits replay{.max_bytes = 256 * 1024, .max_frames = 30 * 60 * 120, .max_seconds = 30 * 60, .max_touches = 10};
-    int max_top = 100;        // rows of one top read
-    int max_each_side = 25;   // rows above and below in one read around a player
+    ReplayLimits replay{
+        .max_bytes = 256 * 1024, .max_frames = 30 * 60 * 120, .max_seconds = 30 * 60, .max_touches = 10};
+    int max_top = 100;       // rows of one top read
+    int max_each_side = 25;  // rows above and below in one read around a player
     // Requests of one address: a bucket of burst, refilled at per_second.
     double address_per_second = 20, address_burst = 60;
     // Score submissions of one player, and registrations of one address.
     double submit_per_second = 0.2, submit_burst = 5;
     double register_per_second = 1.0 / 60, register_burst = 5;
     int read_timeout_seconds = 5, write_timeout_seconds = 5;  // against slow clients
-    int threads = 8;          // requests served at once
-    int verifiers = 0;        // replays verified at once; 0: one per core
+    int threads = 8;                                          // requests served at once
+    int verifiers = 0;                                        // replays verified at once; 0: one per core
     // The one web origin ("https://game.example") whose pages may call the board from a
     // browser; empty: none, only pages served from the board's own origin.
     std::string allowed_origin;

@@ -48,11 +48,14 @@ int main(int argc, char** argv) {
                    "The web origin whose pages may call the board (default: none, same origin only)")
         ->type_name("ORIGIN");
     app.add_option("--threads", limits.threads, "Requests served at once")->check(CLI::Range(1, 256));
-    app.add_option("--verifiers", limits.verifiers, "Replays verified at once (0: one per core)")->check(CLI::Range(0, 256));
+    app.add_option("--verifiers", limits.verifiers, "Replays verified at once (0: one per core)")
+        ->check(CLI::Range(0, 256));
     app.add_option("--timeout", limits.read_timeout_seconds, "Seconds a client may take to send or read")
         ->check(CLI::Range(1, 120));
-    app.add_option("--address-rate", limits.address_per_second, "Requests a second from one address")->check(CLI::Range(0.01, 1e6));
-    app.add_option("--submit-rate", limits.submit_per_second, "Scores a second from one player")->check(CLI::Range(0.0001, 1e6));
+    app.add_option("--address-rate", limits.address_per_second, "Requests a second from one address")
+        ->check(CLI::Range(0.01, 1e6));
+    app.add_option("--submit-rate", limits.submit_per_second, "Scores a second from one player")
+        ->check(CLI::Range(0.0001, 1e6));
     CLI11_PARSE(app, argc, argv);
     limits.write_timeout_seconds = limits.read_timeout_seconds;
 

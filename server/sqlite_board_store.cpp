@@ -59,8 +59,8 @@ private:
 };
 
 SqliteBoardStore::SqliteBoardStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw std::runtime_error("cannot open the board " + path + ": " + why);
@@ -70,10 +70,12 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
-        exec("CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
-             "name TEXT NOT NULL DEFAULT '')");
-        exec("CREATE TABLE IF NOT EXISTS best(player TEXT PRIMARY KEY REFERENCES players(id), "
-             "score INTEGER NOT NULL, replay BLOB NOT NULL)");
+        exec(
+            "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
+            "name TEXT NOT NULL DEFAULT '')");
+        exec(
+            "CREATE TABLE IF NOT EXISTS best(player TEXT PRIMARY KEY REFERENCES players(id), "
+            "score INTEGER NOT NULL, replay BLOB NOT NULL)");
         exec("CREATE INDEX IF NOT EXISTS best_order ON best(score DESC, player ASC)");
     } catch (...) {
         sqlite3_close(db_);
@@ -104,7 +106,10 @@ SqliteBoardStore::Statement& SqliteBoardStore::statement(const char* sql) {
 
 bool SqliteBoardStore::add_player(const std::string& id, const std::string& token_hash) {
     std::lock_guard lock(mutex_);
-    return statement("INSERT INTO players(id, token_hash) VALUES(?, ?)").bind(id).bind(token_hash).run_unless_constraint();
+    return statement("INSERT INTO players(id, token_hash) VALUES(?, ?)")
+        .bind(id)
+        .bind(token_hash)
+        .run_unless_constraint();
 }
 
 std::optional<PlayerRecord> SqliteBoardStore::player(const std::string& id) {
@@ -206,7 +211,10 @@ void SqliteBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count
         char id[40];
         std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(i));
         statement("INSERT INTO players(id, token_hash) VALUES(?, 'x')").bind(std::string(id)).step();
-        statement("INSERT INTO best(player, score, replay) VALUES(?, ?, x'')").bind(std::string(id)).bind(score_of(i)).step();
+        statement("INSERT INTO best(player, score, replay) VALUES(?, ?, x'')")
+            .bind(std::string(id))
+            .bind(score_of(i))
+            .step();
     }
     exec("COMMIT");
 }

@@ -29,11 +29,9 @@ public:
     static constexpr int kCovers = 22;
     static constexpr int kPages = 5;
     static constexpr int kColorPrice = 100;
-    static constexpr std::array<Color, 5> kDefaultColors{Color{0.141f, 0.521f, 1.0f, 1.0f},
-                                                         Color{1.0f, 0.377f, 0.255f, 1.0f},
-                                                         Color{1.0f, 0.8f, 0.067f, 1.0f},
-                                                         Color{0.372f, 1.0f, 0.372f, 1.0f},
-                                                         Color{0.863f, 0.438f, 1.0f, 1.0f}};
+    static constexpr std::array<Color, 5> kDefaultColors{
+        Color{0.141f, 0.521f, 1.0f, 1.0f}, Color{1.0f, 0.377f, 0.255f, 1.0f}, Color{1.0f, 0.8f, 0.067f, 1.0f},
+        Color{0.372f, 1.0f, 0.372f, 1.0f}, Color{0.863f, 0.438f, 1.0f, 1.0f}};
 
     // The shop panel and its tab pages (set by the panel's builder).
     ObjRef Shop;
@@ -54,8 +52,8 @@ public:
     // Colours: the preview boxes (UI images) and the floats as they go to and come from the store.
     std::array<ObjRef, 5> Boxes;
     std::array<float, 5> BoxRed{}, BoxGreen{}, BoxBlue{};
-    std::array<std::string, 15> ColorKeys{"1Red", "1Green", "1Blue", "2Red", "2Green", "2Blue", "3Red", "3Green",
-                                          "3Blue", "4Red", "4Green", "4Blue", "5Red", "5Green", "5Blue"};
+    std::array<std::string, 15> ColorKeys{"1Red",  "1Green", "1Blue",  "2Red",  "2Green", "2Blue",  "3Red", "3Green",
+                                          "3Blue", "4Red",   "4Green", "4Blue", "5Red",   "5Green", "5Blue"};
 
     BoxManager();
     void on_create() override;

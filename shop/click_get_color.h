@@ -21,13 +21,13 @@ class Camera;
 
 class ClickGetColor : public ComponentOf<ClickGetColor> {
 public:
-    ObjRef cam;                    // the picker camera's object
-    std::array<ObjRef, 5> Boxes;   // the preview boxes (UI images)
+    ObjRef cam;                   // the picker camera's object
+    std::array<ObjRef, 5> Boxes;  // the preview boxes (UI images)
     std::array<ObjRef, 5> BoxCheck;
-    ObjRef sprite;                 // the chosen preview box
-    ObjRef bright;                 // the brightness slider (UISlider, 0..1)
+    ObjRef sprite;  // the chosen preview box
+    ObjRef bright;  // the brightness slider (UISlider, 0..1)
     RenderTarget newRT;
-    ColorImage texture;            // the latest read-back
+    ColorImage texture;  // the latest read-back
     Color nativeColor{0, 0, 0, 1};
     float startValue = 0;
     // The picture of the surface on the tab (a UI image) and the surface the camera sees.

@@ -35,7 +35,9 @@ std::string ColourWarning::message(const std::array<Color, 5>& colours, bool kor
         const auto& p = soft.front();
         const std::string pair = pair_text(p);
         std::string more;
-        if (soft.size() > 1) more = korean ? " 외 " + std::to_string(soft.size() - 1) + "쌍" : " (+" + std::to_string(soft.size() - 1) + " more)";
+        if (soft.size() > 1)
+            more = korean ? " 외 " + std::to_string(soft.size() - 1) + "쌍"
+                          : " (+" + std::to_string(soft.size() - 1) + " more)";
         return korean ? deficiency_name(p.deficiency, true) + " 눈에는 " + pair + "번 상자가 비슷해 보여요" + more
                       : "To " + deficiency_name(p.deficiency, false) + " eyes boxes " + pair + " look alike" + more;
     }

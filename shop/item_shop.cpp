@@ -60,9 +60,9 @@ bool BoxManager::sell_item(Item which, bool in_play_scene) {
     // An item already waiting for a game would be paid for twice and used once.
     if (coins < kItemPrice || pending) {
         PlaySound("CantBuy");
-        engine().events().emit(engine().time().frame, "buy",
-                               {{"item", std::string(item.log_text)}, {"refused", true}, {"pending", pending},
-                                {"coins", int64_t(coins)}});
+        engine().events().emit(
+            engine().time().frame, "buy",
+            {{"item", std::string(item.log_text)}, {"refused", true}, {"pending", pending}, {"coins", int64_t(coins)}});
         return false;
     }
     if (auto dm = game::find<DataManager>(scene(), "DataManager"))

@@ -64,16 +64,16 @@ namespace {
 
 using lb::PageFormat;
 
-constexpr int kBorder = 2;         // extruded edge pixels on every side of an image
+constexpr int kBorder = 2;  // extruded edge pixels on every side of an image
 constexpr int kMaxSide = 2048;
 constexpr int kWhiteSide = 4;
 constexpr int kGreyTolerance = 2;  // premultiplied channels this close count as grey
 
 struct Image {
     std::string name;
-    int source_w = 0, source_h = 0;  // the rasterised picture
-    int left = 0, top = 0;           // where the kept rectangle starts in it
-    int w = 0, h = 0;                // the kept rectangle
+    int source_w = 0, source_h = 0;   // the rasterised picture
+    int left = 0, top = 0;            // where the kept rectangle starts in it
+    int w = 0, h = 0;                 // the kept rectangle
     std::vector<unsigned char> rgba;  // premultiplied, w * h
     double zoom = 1;
     PageFormat format = PageFormat::Rgba;
@@ -176,8 +176,7 @@ std::vector<size_t> pack_into(std::vector<Image>& images, const std::vector<size
 // One page: everything left if it fits in the largest page, on the page of least area that holds
 // it (the packer's skyline leaves less waste in a page shaped for its contents); otherwise as
 // much as the largest page takes.
-std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size_t>& todo, int& used_w,
-                              int& used_h) {
+std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size_t>& todo, int& used_w, int& used_h) {
     const int heuristics[] = {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight};
     auto area_placed = [&](const std::vector<size_t>& placed) {
         long a = 0;
@@ -384,9 +383,9 @@ int main(int argc, char** argv) {
         blit_extruded(white_block, sheet, page.w);
         const std::string file = "page" + std::to_string(p) + (png ? ".png" : ".lbp");
         const std::string path = out_dir + "/" + file;
-        const bool ok = png ? stbi_write_png(path.c_str(), page.w, page.h, 4, sheet.data(), page.w * 4) != 0
-                            : write_native_page(path, page.w, page.h, page.format,
-                                                texels(sheet, page.w, page.h, page.format));
+        const bool ok =
+            png ? stbi_write_png(path.c_str(), page.w, page.h, 4, sheet.data(), page.w * 4) != 0
+                : write_native_page(path, page.w, page.h, page.format, texels(sheet, page.w, page.h, page.format));
         if (!ok) return fail("cannot write " + path);
         bytes += static_cast<size_t>(page.w) * page.h * lb::bytes_per_texel(page.format);
         std::fprintf(txt, "page %zu %s %d %d %s %d %d\n", p, file.c_str(), page.w, page.h,

@@ -16,7 +16,7 @@ struct QuadShader {
     GLint a_pos = -1, a_uv = -1, a_color = -1;
     GLint u_pixel_to_clip = -1;  // vec4: scale x, scale y, offset x, offset y
     GLint u_texture = -1;
-    GLint u_alpha_only = -1;     // 1.0 for the glyph cache, 0.0 for the atlas
+    GLint u_alpha_only = -1;  // 1.0 for the glyph cache, 0.0 for the atlas
 
     bool build(std::string* error);
     void destroy();

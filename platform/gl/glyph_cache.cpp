@@ -11,7 +11,7 @@ namespace lb {
 
 namespace {
 
-constexpr int kPad = 1;       // blank texels around each glyph keep filtering from bleeding
+constexpr int kPad = 1;  // blank texels around each glyph keep filtering from bleeding
 constexpr int kWhiteSide = 4;
 
 uint64_t glyph_key(GlyphRef g, int bucket_px) {

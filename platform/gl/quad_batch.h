@@ -14,7 +14,7 @@
 namespace lb {
 
 struct QuadVertex {
-    float x, y;   // screen pixels
+    float x, y;  // screen pixels
     float u, v;
     uint8_t rgba[4];  // premultiplied
 };

@@ -128,8 +128,8 @@ private:
 
     std::unordered_map<int, Target> targets_;
     int next_target_ = 1;
-    int bound_ = 0;           // 0: the screen
-    GLint screen_fbo_ = 0;    // whatever the shell had bound when a target was first bound
+    int bound_ = 0;         // 0: the screen
+    GLint screen_fbo_ = 0;  // whatever the shell had bound when a target was first bound
     int screen_w_ = 0, screen_h_ = 0;
 
     // State of the frame being drawn.
@@ -293,8 +293,8 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
         if (!texture) return;  // its page is still on its way
         uv = {img->u0, img->v0, img->u1, img->v1};
         // The margins trimmed off the picture were transparent: draw only the kept part.
-        dst = {cmd.dst.x + cmd.dst.w * img->fx0, cmd.dst.y + cmd.dst.h * img->fy0,
-               cmd.dst.w * (img->fx1 - img->fx0), cmd.dst.h * (img->fy1 - img->fy0)};
+        dst = {cmd.dst.x + cmd.dst.w * img->fx0, cmd.dst.y + cmd.dst.h * img->fy0, cmd.dst.w * (img->fx1 - img->fx0),
+               cmd.dst.h * (img->fy1 - img->fy0)};
     }
     use(texture, clip);
     float corners[8];
@@ -363,8 +363,7 @@ RgbaImage GlRenderer::read_pixels(int x, int y, int w, int h) {
     if (inside.empty()) return out;
     std::vector<uint8_t> bottom_up(static_cast<size_t>(inside.w) * inside.h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(inside.x, fb_h - inside.y - inside.h, inside.w, inside.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bottom_up.data());
+    glReadPixels(inside.x, fb_h - inside.y - inside.h, inside.w, inside.h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     const size_t row_bytes = static_cast<size_t>(inside.w) * 4;
     for (int row = 0; row < inside.h; ++row) {
         const uint8_t* src = &bottom_up[static_cast<size_t>(inside.h - 1 - row) * row_bytes];

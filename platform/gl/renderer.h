@@ -40,8 +40,7 @@ public:
     // `asset_dir` holds atlas.txt, its pages and the fonts (see cmake/assets.cmake). Only the
     // first page (what the first frame shows) is loaded before this returns; the others stream
     // in while the game runs, and an image whose page has not arrived is not drawn yet.
-    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error,
-                                            RendererDesc desc = {});
+    static std::unique_ptr<Renderer> create(const std::string& asset_dir, std::string* error, RendererDesc desc = {});
     virtual ~Renderer() = default;
 
     // Paints into the bound framebuffer (the default one unless a target is bound). On the

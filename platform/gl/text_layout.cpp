@@ -12,10 +12,14 @@ uint32_t next_codepoint(std::string_view text, size_t& pos) {
     if (lead < 0x80) return lead;
     int extra = 0;
     uint32_t cp = 0, min = 0;
-    if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1F, min = 0x80;
-    else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0F, min = 0x800;
-    else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07, min = 0x10000;
-    else return kReplacement;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    else
+        return kReplacement;
     for (int i = 0; i < extra; ++i) {
         if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return kReplacement;
         cp = (cp << 6) | (byte(pos++) & 0x3F);

@@ -21,7 +21,7 @@ struct PlacedGlyph {
 
 struct TextBlock {
     std::vector<PlacedGlyph> glyphs;
-    float width = 0;  // widest line
+    float width = 0;   // widest line
     float height = 0;  // all lines
 };
 

@@ -81,9 +81,18 @@ std::unique_ptr<EglContext> EglContext::create(int w, int h, std::string* error)
     }
 
     // No surface is ever created, so any surface type will do.
-    const EGLint config_attribs[] = {EGL_SURFACE_TYPE,    EGL_DONT_CARE,  EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                     EGL_RED_SIZE,        8,              EGL_GREEN_SIZE,      8,
-                                     EGL_BLUE_SIZE,       8,              EGL_ALPHA_SIZE,      8,
+    const EGLint config_attribs[] = {EGL_SURFACE_TYPE,
+                                     EGL_DONT_CARE,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_ES2_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
                                      EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;

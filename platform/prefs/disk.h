@@ -19,10 +19,10 @@ public:
     virtual bool write_all(int fd, const char* data, size_t size);
     // fsync: 0 once the file's contents are on the disk, or an errno.
     virtual int sync(int fd);
-    virtual int close(int fd);  // 0 or an errno
+    virtual int close(int fd);                                           // 0 or an errno
     virtual int link(const std::string& from, const std::string& to);    // 0 or an errno
     virtual int rename(const std::string& from, const std::string& to);  // 0 or an errno
-    virtual void remove(const std::string& path);                         // unlink; errors ignored
+    virtual void remove(const std::string& path);                        // unlink; errors ignored
     // fsync of the folder holding `path`, so a rename in it survives a power cut; 0 or an errno.
     virtual int sync_folder_of(const std::string& path);
 

@@ -179,8 +179,10 @@ void FilePreferenceStore::load() {
 
     // One log line tells the whole story: what was wrong with the file and what was loaded instead.
     std::string story = "prefs: " + path_;
-    if (file.status == FileRead::missing) story += " is missing";
-    else story += " is damaged (" + why + "), " + set_aside(path_);
+    if (file.status == FileRead::missing)
+        story += " is missing";
+    else
+        story += " is damaged (" + why + "), " + set_aside(path_);
 
     if (copy.status == FileRead::missing) {
         if (file.status != FileRead::missing) log(story + "; no backup, starting empty");

@@ -30,8 +30,10 @@ std::string hex32(uint32_t v) {
 std::string format_value(const PrefValue& value) {
     char buf[64];
     std::to_chars_result r{};
-    if (auto* i = std::get_if<int32_t>(&value)) r = std::to_chars(buf, buf + sizeof buf, *i);
-    else r = std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
+    if (auto* i = std::get_if<int32_t>(&value))
+        r = std::to_chars(buf, buf + sizeof buf, *i);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
     return std::string(buf, r.ptr);
 }
 
@@ -46,8 +48,7 @@ bool parse_entry(std::string_view line, std::string& key, PrefValue& value) {
     auto first = line.find(' ');
     if (first == std::string_view::npos) return false;
     auto second = line.find(' ', first + 1);
-    if (second == std::string_view::npos || line.find(' ', second + 1) != std::string_view::npos)
-        return false;
+    if (second == std::string_view::npos || line.find(' ', second + 1) != std::string_view::npos) return false;
     if (!unescape_key(line.substr(0, first), key)) return false;
     auto type = line.substr(first + 1, second - first - 1);
     auto text = line.substr(second + 1);
@@ -147,8 +148,7 @@ bool decode_file(std::string_view text, Entries& entries, std::string& error) {
         lines.push_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
-    if (lines.empty() || lines[0].substr(0, header_prefix.size()) != header_prefix)
-        return fail("no header");
+    if (lines.empty() || lines[0].substr(0, header_prefix.size()) != header_prefix) return fail("no header");
     if (lines[0] != header_line)
         return fail("unknown format version " + std::string(lines[0].substr(header_prefix.size())));
 

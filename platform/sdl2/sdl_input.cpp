@@ -63,8 +63,7 @@ void SdlInput::handle(const SDL_Event& e, const WindowSizes& sizes) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                tracker_.back();
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) tracker_.back();
             break;
         default: break;
     }

@@ -9,7 +9,7 @@ namespace lb {
 namespace {
 
 EM_JS(char*, lb_navigator_language, (), {
-    var tag = (typeof navigator !== "undefined" && navigator.language) ? String(navigator.language) : "";
+    var tag = (typeof navigator != "undefined" && navigator.language) ? String(navigator.language) : "";
     var size = lengthBytesUTF8(tag) + 1;
     var out = _malloc(size);
     stringToUTF8(tag, out, size);

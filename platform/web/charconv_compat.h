@@ -33,8 +33,8 @@ std::from_chars_result parse(const char* first, const char* last, F& value) {
     if (p < last && *p == '-') ++p;
     // "0x1p3" reads as 0 in the general format: the 'x' ends the number.
     const bool hex = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    const bool starts_well = p < last && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' ||
-                                          *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N');
+    const bool starts_well = p < last && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' ||
+                                          *p == 'I' || *p == 'n' || *p == 'N');
     if (!starts_well) return {first, std::errc::invalid_argument};
     const std::string text(first, hex ? p + 1 : last);
     char* end = nullptr;

@@ -23,40 +23,48 @@ EM_JS(void, lb_js_fetch_close, (int channel), {
 
 // Headers come as "name\nvalue\n" pairs. Credentials (cookies) are never sent: the game's own
 // Authorization header is its only key.
-EM_JS(void, lb_js_fetch, (int channel, int id, const char* method, const char* url, const char* body,
-                          const char* headers, int timeout_ms), {
-    var m = UTF8ToString(method), u = UTF8ToString(url), b = UTF8ToString(body);
-    var list = UTF8ToString(headers).split("\n"), h = {};
-    for (var i = 0; i + 1 < list.length; i += 2) h[list[i]] = list[i + 1];
-    var done = function (status, text, error) {
-        var box = Module.lbFetchAnswers && Module.lbFetchAnswers[channel];
-        if (box) box.push({ id: id, status: status, body: text, error: error });
-    };
-    var abort = typeof AbortController !== "undefined" ? new AbortController() : null;
-    var timer = abort ? setTimeout(function () { abort.abort(); }, timeout_ms) : 0;
-    var options = { method: m, headers: h, credentials: "omit", cache: "no-store", mode: "cors" };
-    if (m !== "GET" && m !== "HEAD") options.body = b;
-    if (abort) options.signal = abort.signal;
-    try {
-        fetch(u, options).then(function (res) {
-            return res.text().then(function (text) { clearTimeout(timer); done(res.status, text, ""); });
-        }).catch(function (e) {
-            clearTimeout(timer);
-            done(0, "", e && e.name === "AbortError" ? "no answer in time" : String(e && e.message || e));
-        });
-    } catch (e) {
-        clearTimeout(timer);
-        done(0, "", String(e && e.message || e));
-    }
-});
+EM_JS(void, lb_js_fetch,
+      (int channel, int id, const char* method, const char* url, const char* body, const char* headers, int timeout_ms),
+      {
+          var m = UTF8ToString(method), u = UTF8ToString(url), b = UTF8ToString(body);
+          var list = UTF8ToString(headers).split("\n"), h = {};
+          for (var i = 0; i + 1 < list.length; i += 2) h[list[i]] = list[i + 1];
+          var done = function(status, text, error) {
+              var box = Module.lbFetchAnswers && Module.lbFetchAnswers[channel];
+              if (box) box.push({id : id, status : status, body : text, error : error});
+          };
+          var abort = typeof AbortController != "undefined" ? new AbortController() : null;
+          var timer = abort ? setTimeout(
+                                  function() { abort.abort(); }, timeout_ms)
+                            : 0;
+          var options = {method : m, headers : h, credentials : "omit", cache : "no-store", mode : "cors"};
+          if (m != "GET" && m != "HEAD") options.body = b;
+          if (abort) options.signal = abort.signal;
+          try {
+              fetch(u, options)
+                  .then(function(res) {
+                      return res.text().then(function(text) {
+                          clearTimeout(timer);
+                          done(res.status, text, "");
+                      });
+                  })
+                  .catch(function(e) {
+                      clearTimeout(timer);
+                      done(0, "", e && e.name == "AbortError" ? "no answer in time" : String(e && e.message || e));
+                  });
+          } catch (e) {
+              clearTimeout(timer);
+              done(0, "", String(e && e.message || e));
+          }
+      });
 
 // The next finished answer of the channel: its id, or 0 when none has come. The status goes to
 // *status, the body and the reason to malloc'ed strings the caller frees.
 EM_JS(int, lb_js_fetch_take, (int channel, int* status, char** body, char** error), {
     var box = Module.lbFetchAnswers && Module.lbFetchAnswers[channel];
-    if (!box || box.length === 0) return 0;
+    if (!box || box.length == 0) return 0;
     var a = box.shift();
-    var copy = function (text) {
+    var copy = function(text) {
         var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
         stringToUTF8(text, p, n);
         return p;

@@ -22,7 +22,7 @@ public:
 private:
     std::string base_;
     int timeout_ms_;
-    int channel_;            // this transport's answers in the page
+    int channel_;  // this transport's answers in the page
     int next_id_ = 1;
     std::map<int, Done> waiting_;
 };

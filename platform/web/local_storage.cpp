@@ -13,7 +13,12 @@ EM_JS(char*, lb_local_storage_get, (const char* key, int* status), {
     var text;
     try {
         var value = window.localStorage.getItem(UTF8ToString(key));
-        if (value === null) { code = 1; text = ""; } else { text = value; }
+        if (value == null) {
+            code = 1;
+            text = "";
+        } else {
+            text = value;
+        }
     } catch (e) {
         code = 2;
         text = String((e && e.name) ? e.name + ": " + e.message : e);
@@ -28,8 +33,10 @@ EM_JS(char*, lb_local_storage_get, (const char* key, int* status), {
 // Returns null on success, else the error text.
 EM_JS(char*, lb_local_storage_write, (const char* key, const char* text, int remove), {
     try {
-        if (remove) window.localStorage.removeItem(UTF8ToString(key));
-        else window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        if (remove)
+            window.localStorage.removeItem(UTF8ToString(key));
+        else
+            window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 0;
     } catch (e) {
         var why = String((e && e.name) ? e.name + ": " + e.message : e);

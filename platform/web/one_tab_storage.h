@@ -44,7 +44,7 @@ private:
     TextStorage& inner_;
     std::string id_;
     std::string owner_entry_;
-    StoredText before_;    // the owner entry as this tab found it, before its claim
+    StoredText before_;     // the owner entry as this tab found it, before its claim
     bool playing_ = false;  // claim() was called
     bool claimed_ = false;  // this tab's id reached the owner entry
     bool lost_ = false;

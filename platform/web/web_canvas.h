@@ -21,7 +21,7 @@ public:
 
     // Matches the drawing buffer to the canvas's CSS size; true when the pixel size changed.
     bool fit();
-    int width() const { return width_; }    // drawing-buffer pixels
+    int width() const { return width_; }  // drawing-buffer pixels
     int height() const { return height_; }
     // Drawing-buffer pixels per CSS pixel, as the last fit() set them (input positions).
     double scale_x() const { return scale_x_; }

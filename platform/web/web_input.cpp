@@ -71,12 +71,11 @@ WebInput::WebInput(const WebCanvas& canvas, TouchTracker& tracker) : canvas_(can
 
 WebInput::~WebInput() { bind(nullptr); }
 
-Vec2 WebInput::pixels(Vec2 css) const {
-    return {float(css.x * canvas_.scale_x()), float(css.y * canvas_.scale_y())};
-}
+Vec2 WebInput::pixels(Vec2 css) const { return {float(css.x * canvas_.scale_x()), float(css.y * canvas_.scale_y())}; }
 
 WebInput::Finger* WebInput::finger(long browser_id) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.browser_id == browser_id; });
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.browser_id == browser_id; });
     return it == fingers_.end() ? nullptr : &*it;
 }
 

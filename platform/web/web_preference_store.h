@@ -50,8 +50,8 @@ private:
     Log* log_;
     std::string entry_;
     std::map<std::string, PrefValue> values_;
-    bool in_storage_ = false;  // the entry holds exactly values_
-    bool failing_ = false;     // the last write failed (and was logged)
+    bool in_storage_ = false;   // the entry holds exactly values_
+    bool failing_ = false;      // the last write failed (and was logged)
     bool memory_only_ = false;  // the entry could not be read or kept aside: never write over it
 };
 

@@ -26,7 +26,6 @@ T wait_for(Transport& t, std::optional<T>& slot) {
     return slot ? *slot : T{};
 }
 
-
 std::vector<uint8_t> kept_bytes() {
     const std::string s = kept_bot_game_bytes();
     return {s.begin(), s.end()};
@@ -103,11 +102,17 @@ TEST(BoardClient, ServerTroubleIsARetryAndAddressesAreChecked) {
 
     std::string host;
     int port = 0;
-    struct Case { const char* address; bool ok; const char* host; int port; };
-    for (Case c : {Case{"http://board.example:8080", true, "board.example", 8080}, Case{"10.0.0.2:9", true, "10.0.0.2", 9},
-                   Case{"board.example", true, "board.example", 80}, Case{"https://board.example", false, "", 0},
-                   Case{"board.example:0", false, "", 0}, Case{"board.example:99999", false, "", 0},
-                   Case{"http://board.example/v1", false, "", 0}, Case{"bad host:80", false, "", 0}, Case{"", false, "", 0}}) {
+    struct Case {
+        const char* address;
+        bool ok;
+        const char* host;
+        int port;
+    };
+    for (Case c :
+         {Case{"http://board.example:8080", true, "board.example", 8080}, Case{"10.0.0.2:9", true, "10.0.0.2", 9},
+          Case{"board.example", true, "board.example", 80}, Case{"https://board.example", false, "", 0},
+          Case{"board.example:0", false, "", 0}, Case{"board.example:99999", false, "", 0},
+          Case{"http://board.example/v1", false, "", 0}, Case{"bad host:80", false, "", 0}, Case{"", false, "", 0}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(parse_server_address(c.address, host, port), c.ok);
         if (c.ok) {
@@ -122,14 +127,17 @@ TEST(BoardClient, ServerTroubleIsARetryAndAddressesAreChecked) {
 namespace lb::test {
 
 TEST(BrowserServerAddress, TakesOnlyASchemeHostAndPort) {
-    struct Case { const char* address; bool ok; const char* base; };
+    struct Case {
+        const char* address;
+        bool ok;
+        const char* base;
+    };
     for (Case c : {Case{"http://board.example:8080", true, "http://board.example:8080"},
                    Case{"https://board.example/", true, "https://board.example:443"},
-                   Case{"http://10.0.0.2", true, "http://10.0.0.2:80"},
-                   Case{"board.example:8080", false, ""}, Case{"javascript:alert(1)", false, ""},
-                   Case{"https://user@board.example", false, ""}, Case{"https://board.example/v1?x=1", false, ""},
-                   Case{"ftp://board.example", false, ""}, Case{"https://board.example:0", false, ""},
-                   Case{"https://", false, ""}, Case{"", false, ""}}) {
+                   Case{"http://10.0.0.2", true, "http://10.0.0.2:80"}, Case{"board.example:8080", false, ""},
+                   Case{"javascript:alert(1)", false, ""}, Case{"https://user@board.example", false, ""},
+                   Case{"https://board.example/v1?x=1", false, ""}, Case{"ftp://board.example", false, ""},
+                   Case{"https://board.example:0", false, ""}, Case{"https://", false, ""}, Case{"", false, ""}}) {
         SCOPED_TRACE(c.address);
         std::string base = "unchanged";
         EXPECT_EQ(parse_browser_server(c.address, base), c.ok);

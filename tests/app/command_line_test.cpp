@@ -57,10 +57,11 @@ TEST(CommandLine, HeadlessDefaults) {
 }
 
 TEST(CommandLine, HeadlessTakesEveryFlag) {
-    auto p = parse({"--headless", "--seed", "42", "--prefs", "p.txt", "--language", "Korean", "--screen", "720x1280",
-                    "--fps", "30", "--seconds", "2.5", "--script", "s.txt", "--screenshot", "o.png", "--log", "-",
-                    "--events", "e.jsonl", "--wav", "o.wav", "--autoplay", "--bot-rate", "4", "--bot-miss", "0.25",
-                    "--assets", "/a", "--strict-save"});
+    auto p = parse({"--headless", "--seed",       "42",           "--prefs",    "p.txt",     "--language", "Korean",
+                    "--screen",   "720x1280",     "--fps",        "30",         "--seconds", "2.5",        "--script",
+                    "s.txt",      "--screenshot", "o.png",        "--log",      "-",         "--events",   "e.jsonl",
+                    "--wav",      "o.wav",        "--autoplay",   "--bot-rate", "4",         "--bot-miss", "0.25",
+                    "--assets",   "/a",           "--strict-save"});
     ASSERT_TRUE(p.cl) << p.err;
     const HeadlessOptions& h = p.cl->headless;
     EXPECT_EQ(h.seed, 42u);
@@ -196,13 +197,16 @@ TEST(CommandLine, MessagesNameTheFlagAndTheExpectedForm) {
         {{"--prefs", "--headless"}, "--prefs needs a value: a file name"},
         // Numbers are decimal only.
         {{"--headless", "--seconds", "0x10"}, "--seconds: expected a number of seconds, 0 to 10000000, got '0x10'"},
-        {{"--headless", "--fps", "0x10"}, "--fps: expected a whole number of frames per second, 1 to 10000, got '0x10'"},
+        {{"--headless", "--fps", "0x10"},
+         "--fps: expected a whole number of frames per second, 1 to 10000, got '0x10'"},
         {{"--headless", "--bot-miss", "0b1"}, "--bot-miss: expected a chance from 0 to 1, got '0b1'"},
         {{"--headless", "--bot-rate", "0o7"}, "--bot-rate: expected a number of taps per second, 0 to 1000, got '0o7'"},
         {{"--headless", "--seed", "0x10"}, "--seed: expected a whole number 0 or more, got '0x10'"},
         // Quoted input is cut to a readable length, whoever quotes it.
-        {{"--headless", "--seconds", huge.c_str()}, "--seconds: expected a number of seconds, 0 to 10000000, got " + cut},
-        {{"--headless", "--screen", huge.c_str()}, "--screen: expected WxH with each 16..16384, e.g. 1080x1920, got " + cut},
+        {{"--headless", "--seconds", huge.c_str()},
+         "--seconds: expected a number of seconds, 0 to 10000000, got " + cut},
+        {{"--headless", "--screen", huge.c_str()},
+         "--screen: expected WxH with each 16..16384, e.g. 1080x1920, got " + cut},
         {{"--headless", huge.c_str()}, "The following argument was not expected: " + cut},
         {{"--headless", "a\nb\x1b[2J"}, "The following argument was not expected: a?b?[2J"},
     };
@@ -214,7 +218,8 @@ TEST(CommandLine, MessagesNameTheFlagAndTheExpectedForm) {
 }
 
 TEST(CommandLine, DecimalNumbersInEveryForm) {
-    auto p = parse({"--headless", "--seconds=1e1", "--fps", "30", "--bot-rate", "0.5", "--bot-miss", "1", "--seed", "007"});
+    auto p =
+        parse({"--headless", "--seconds=1e1", "--fps", "30", "--bot-rate", "0.5", "--bot-miss", "1", "--seed", "007"});
     ASSERT_TRUE(p.cl) << p.err;
     EXPECT_DOUBLE_EQ(p.cl->headless.seconds, 10);
     EXPECT_EQ(p.cl->headless.fps, 30);

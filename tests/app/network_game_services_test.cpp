@@ -38,14 +38,16 @@ BotRun bot_run(const std::filesystem::path& dir, const std::string& server, doub
     for (std::string line; std::getline(in, line);) {
         r.events += line + "\n";
         auto e = json::parse(line, nullptr, false);
-        if (e.is_object() && e.value("type", "") == "game_over") r.best_game = std::max<int64_t>(r.best_game, e.value("score", 0));
+        if (e.is_object() && e.value("type", "") == "game_over")
+            r.best_game = std::max<int64_t>(r.best_game, e.value("score", 0));
     }
     return r;
 }
 
 // The next start of the app on the same device, left running in real time (a headless run is
 // over in a blink of wall time, before a server could answer) until the board shows `score`.
-int64_t next_start_until(const std::filesystem::path& dir, const std::string& server, BoardServer& board, int64_t score) {
+int64_t next_start_until(const std::filesystem::path& dir, const std::string& server, BoardServer& board,
+                         int64_t score) {
     SessionDesc desc;
     desc.prefs_path = (dir / "prefs.txt").string();
     desc.keep_lines = false;

@@ -8,9 +8,9 @@ namespace {
 
 TEST(SystemLanguage, NamesLocalesByTheirLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ko", "Korean"},      {"ko_KR.UTF-8", "Korean"}, {"KO-kr", "Korean"}, {"en", "English"},
-        {"en-US", "English"},  {"en_GB@euro", "English"}, {"ja", "Japanese"},  {"C", "Unknown"},
-        {"POSIX", "Unknown"},  {"", "Unknown"},           {"kor", "Unknown"},
+        {"ko", "Korean"},     {"ko_KR.UTF-8", "Korean"}, {"KO-kr", "Korean"}, {"en", "English"},
+        {"en-US", "English"}, {"en_GB@euro", "English"}, {"ja", "Japanese"},  {"C", "Unknown"},
+        {"POSIX", "Unknown"}, {"", "Unknown"},           {"kor", "Unknown"},
     };
     for (auto& [locale, name] : cases) EXPECT_EQ(language_name(locale), name) << locale;
 }

@@ -27,8 +27,9 @@ float largest_step(const SoundClip& c) {
 
 TEST(SoundBank, EveryGameSoundIsThereAudibleAndOfASensibleLength) {
     const std::vector<std::string> expected = {
-        "BoxClick", "WrongClick", "OK",        "Wood",          "BuyAfter", "Combo", "ReadySound",  "GoSound",      "MenuClick",
-        "CantBuy",  "ScoreSound", "GameOverSound", "GameOverSting", "Stamp",     "Bomb",     "FeverSound", "ExtremeSound", "GameBGM", "LoadingBGM"};
+        "BoxClick", "WrongClick", "OK",           "Wood",       "BuyAfter",      "Combo",         "ReadySound",
+        "GoSound",  "MenuClick",  "CantBuy",      "ScoreSound", "GameOverSound", "GameOverSting", "Stamp",
+        "Bomb",     "FeverSound", "ExtremeSound", "GameBGM",    "LoadingBGM"};
     EXPECT_EQ(std::set<std::string>(game_sound_names().begin(), game_sound_names().end()),
               std::set<std::string>(expected.begin(), expected.end()));
     EXPECT_EQ(game_sound_names().size(), expected.size());

@@ -47,7 +47,7 @@ TEST(AudioPrepare, AWorkerMakesEveryClipOnceOffTheGameThread) {
     }
     EXPECT_TRUE(audio.prepared());
     EXPECT_EQ(f.on_caller_thread.load(), 0);
-    EXPECT_EQ(f.made.size(), 3u);  // "none" has no clip, and nothing was made twice
+    EXPECT_EQ(f.made.size(), 3u);                    // "none" has no clip, and nothing was made twice
     EXPECT_TRUE(audio.clip("Unlisted") != nullptr);  // names never prepared are still made
 }
 

@@ -15,8 +15,8 @@ std::vector<std::string> describe(const InputFrame& frame) {
     static const char* names[] = {"began", "moved", "stationary", "ended"};
     std::vector<std::string> out;
     for (auto& t : frame.touches)
-        out.push_back(std::to_string(t.id) + ":" + names[int(t.phase)] + "@" + std::to_string(int(t.position.x)) +
-                      "," + std::to_string(int(t.position.y)));
+        out.push_back(std::to_string(t.id) + ":" + names[int(t.phase)] + "@" + std::to_string(int(t.position.x)) + "," +
+                      std::to_string(int(t.position.y)));
     return out;
 }
 

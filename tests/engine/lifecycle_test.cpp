@@ -99,9 +99,8 @@ TEST_F(Lifecycle, SpawnedCopyIsCreatedAtOnceAndStartedBeforeItsFirstTick) {
     EXPECT_TRUE(lines_with(*journal, "T tick").empty());
 
     step();
-    EXPECT_EQ(lines_with(*journal, "@3"),
-              (Journal{"T start@3", "L start@3", "S tick@3", "T tick@3", "L tick@3", "S late@3", "T late@3",
-                       "L late@3"}));
+    EXPECT_EQ(lines_with(*journal, "@3"), (Journal{"T start@3", "L start@3", "S tick@3", "T tick@3", "L tick@3",
+                                                   "S late@3", "T late@3", "L late@3"}));
 
     ASSERT_TRUE(copy);
     SceneObject* templ = scene().find("Crate");

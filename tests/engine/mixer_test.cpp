@@ -113,8 +113,8 @@ struct DurationCase {
 };
 
 TEST(Mixer, PitchAndClipRateSetHowLongAClipLasts) {
-    for (DurationCase c : {DurationCase{1.f, 44100, 100}, {2.f, 44100, 50}, {0.5f, 44100, 200}, {1.f, 22050, 200},
-                           {2.f, 22050, 100}}) {
+    for (DurationCase c :
+         {DurationCase{1.f, 44100, 100}, {2.f, 44100, 50}, {0.5f, 44100, 200}, {1.f, 22050, 200}, {2.f, 22050, 100}}) {
         Mixer m;
         int v = m.play(constant_clip(0.5f, 100, c.clip_rate), c.pitch);
         render(m, c.frames - 1);
@@ -147,7 +147,7 @@ TEST(Mixer, SetPitchAndStopActOnARunningVoice) {
 
     m.stop(b);
     EXPECT_FALSE(m.is_playing(b));
-    m.stop(b);        // stopping twice is harmless
+    m.stop(b);          // stopping twice is harmless
     m.set_pitch(b, 2);  // so is re-pitching a voice that is gone
     m.play(constant_clip(0.1f, 100), 1.f, true);
     m.play(constant_clip(0.1f, 100));

@@ -53,9 +53,17 @@ TEST(Raycast, TapRayFindsTheNearestShownEnabledCollider) {
         {"beside everything", {840, 960}, {}, "nothing"},
         {"pack hidden", {540, 960}, hide("Pack"), "Box"},
         {"pack's parent hidden", {540, 960}, hide("Holder"), "Box"},
-        {"pack's collider disabled", {540, 960}, [](Scene& s) { s.find("Pack")->get<Collider>()->enabled = false; },
+        {"pack's collider disabled",
+         {540, 960},
+         [](Scene& s) { s.find("Pack")->get<Collider>()->enabled = false; },
          "Box"},
-        {"pack and box hidden", {540, 960}, [hide](Scene& s) { hide("Holder")(s); hide("Box")(s); }, "nothing"},
+        {"pack and box hidden",
+         {540, 960},
+         [hide](Scene& s) {
+             hide("Holder")(s);
+             hide("Box")(s);
+         },
+         "nothing"},
     };
     for (const Case& c : cases)
         for (bool pack_first : {false, true}) {
@@ -83,10 +91,10 @@ TEST(Raycast, RayFromAPointStopsAtItsLength) {
     const Case cases[] = {
         {{0, 0, -10}, {0, 0, 4}, 8.4f, "nothing"},  // the pack's near face is 8.5 away
         {{0, 0, -10}, {0, 0, 4}, 8.6f, "Pack"},
-        {{-5, 0, 0}, {3, 0, 0}, 3.9f, "nothing"},   // the box's side is 4 away; the pack is not on this line
+        {{-5, 0, 0}, {3, 0, 0}, 3.9f, "nothing"},  // the box's side is 4 away; the pack is not on this line
         {{-5, 0, 0}, {3, 0, 0}, 4.1f, "Box"},
-        {{-5, 0, 0}, {-1, 0, 0}, 100, "nothing"},   // pointing away
-        {{0.2f, 0, 0}, {0, 1, 0}, 0.01f, "Box"},    // starting inside a collider hits it at once
+        {{-5, 0, 0}, {-1, 0, 0}, 100, "nothing"},  // pointing away
+        {{0.2f, 0, 0}, {0, 1, 0}, 0.01f, "Box"},   // starting inside a collider hits it at once
     };
     Harness h;
     h.load("Board", [](Scene& s) { build_board(s, false); });

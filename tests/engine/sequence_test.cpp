@@ -54,8 +54,8 @@ TEST(Sequences, ResumeOnTheFrameTheirWaitEnds) {
         long long frames_later;
     };
     const Case cases[] = {
-        {0.5, 30}, {1.0, 60}, {0.25, 15}, {0.1, 6}, {kFrame, 1}, {0, 1},
-        {0.5 - 1e-4, 30}, {0.5 + 1e-4, 31}, {10.0, 600},
+        {0.5, 30}, {1.0, 60},        {0.25, 15},       {0.1, 6},    {kFrame, 1},
+        {0, 1},    {0.5 - 1e-4, 30}, {0.5 + 1e-4, 31}, {10.0, 600},
     };
     for (const Case& c : cases)
         for (int start_frame : {1, 600}) {
@@ -112,9 +112,8 @@ TEST(Sequences, EndWithTheirObject) {
         auto journal = std::make_shared<Journal>();
         h.load("Main", [&](Scene& s) {
             // Ticks before the host, so a destroy in frame 30 comes before the sequences resume.
-            s.create("Killer").add<Probe>(journal, "K").when_ticked = in_frame(c.in_frame, [&](Probe& p) {
-                p.scene().destroy(*p.scene().find(c.destroyed));
-            });
+            s.create("Killer").add<Probe>(journal, "K").when_ticked =
+                in_frame(c.in_frame, [&](Probe& p) { p.scene().destroy(*p.scene().find(c.destroyed)); });
             auto& outer = s.create("Outer");
             s.create("Host", &outer).add<Host>();
         });
@@ -175,8 +174,8 @@ TEST(Sequences, SequenceStartsAnotherThatRunsAtOnceUpToItsFirstWait) {
     Journal journal;
     host.start(outer_steps(&host, &journal));
     h.step(30);
-    EXPECT_EQ(journal, (Journal{"outer starts inner@7", "inner begins@7", "outer goes on@7", "outer ends@8",
-                                "inner ends@19"}));
+    EXPECT_EQ(journal,
+              (Journal{"outer starts inner@7", "inner begins@7", "outer goes on@7", "outer ends@8", "inner ends@19"}));
     EXPECT_FALSE(host.has_sequences());
 }
 

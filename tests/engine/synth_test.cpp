@@ -13,9 +13,20 @@ TEST(Synth, NoteNames) {
         const char* name;
         float hz;
     };
-    for (Case c : {Case{"A4", 440.f}, {"A5", 880.f}, {"A0", 27.5f}, {"C4", 261.626f}, {"C#5", 554.365f},
-                   {"Db5", 554.365f}, {"Bb3", 233.082f}, {"E6", 1318.51f}, {"H4", 0}, {"A", 0}, {"A10", 0},
-                   {"a4", 0}, {"C#", 0}, {"", 0}}) {
+    for (Case c : {Case{"A4", 440.f},
+                   {"A5", 880.f},
+                   {"A0", 27.5f},
+                   {"C4", 261.626f},
+                   {"C#5", 554.365f},
+                   {"Db5", 554.365f},
+                   {"Bb3", 233.082f},
+                   {"E6", 1318.51f},
+                   {"H4", 0},
+                   {"A", 0},
+                   {"A10", 0},
+                   {"a4", 0},
+                   {"C#", 0},
+                   {"", 0}}) {
         EXPECT_NEAR(note_hz(c.name), c.hz, 0.01f) << c.name;
     }
 }
@@ -52,7 +63,9 @@ TEST(Synth, EveryWaveSoundsAtItsPitchAndSweepsReachTheirEnd) {
 }
 
 TEST(Synth, EnvelopeShapesTheToneAndTheReleaseEndsInSilence) {
-    SoundClip c = tone({.hz = 441, .seconds = 0.2f, .env = {.attack = 0.01f, .decay = 0.05f, .sustain = 0.5f, .release = 0.1f},
+    SoundClip c = tone({.hz = 441,
+                        .seconds = 0.2f,
+                        .env = {.attack = 0.01f, .decay = 0.05f, .sustain = 0.5f, .release = 0.1f},
                         .gain = 1});
     ASSERT_EQ(c.samples.size(), size_t(to_samples(0.3)));
     auto window_peak = [&](double from, double to) {
@@ -67,7 +80,10 @@ TEST(Synth, EnvelopeShapesTheToneAndTheReleaseEndsInSilence) {
 }
 
 TEST(Synth, NoiseFollowsItsSeed) {
-    const Tone t{.wave = Wave::Noise, .seconds = 0.05f, .env = {.attack = 0.001f, .decay = 0.05f, .sustain = 0, .release = 0}, .seed = 7};
+    const Tone t{.wave = Wave::Noise,
+                 .seconds = 0.05f,
+                 .env = {.attack = 0.001f, .decay = 0.05f, .sustain = 0, .release = 0},
+                 .seed = 7};
     Tone other = t;
     other.seed = 8;
     EXPECT_EQ(tone(t).samples, tone(t).samples);
@@ -90,7 +106,8 @@ TEST(Synth, LoopLayersWrapTheirTailToTheStart) {
 TEST(Synth, NotesLandOnTheirBeats) {
     // 60 bpm: beat n starts at n seconds. Percussive clicks make each onset easy to find.
     SoundClip loop = silence(4.0);
-    const Tone click{.hz = 1000, .seconds = 0.01f, .env = {.attack = 0, .decay = 0.01f, .sustain = 0, .release = 0}, .gain = 1};
+    const Tone click{
+        .hz = 1000, .seconds = 0.01f, .env = {.attack = 0, .decay = 0.01f, .sustain = 0, .release = 0}, .gain = 1};
     EXPECT_DOUBLE_EQ(add_notes(loop, "C5 r:2 C5", click, 60), 4.0);
     auto energy = [&](double from) {
         float e = 0;

@@ -16,11 +16,11 @@ TEST(Time, ClampsStallsAndScalesOnlyScaledTime) {
     const Case cases[] = {
         {1.0 / 60, 1, 1.0 / 60, 1.0 / 60},
         {1.0 / 60, 0.5f, 1.0 / 120, 1.0 / 60},
-        {5.0, 1, 0.1, 0.1},    // a stall
+        {5.0, 1, 0.1, 0.1},  // a stall
         {5.0, 2, 0.2, 0.1},
         {0.1, 1, 0.1, 0.1},
-        {0.05, 0, 0, 0.05},    // paused: real time still passes
-        {-1.0, 1, 0, 0},       // a clock that went backwards
+        {0.05, 0, 0, 0.05},  // paused: real time still passes
+        {-1.0, 1, 0, 0},     // a clock that went backwards
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.real << " s at scale " << c.scale);

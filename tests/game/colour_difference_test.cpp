@@ -13,10 +13,8 @@ TEST(ColourDifference, Ciede2000MatchesTheReferencePairs) {
         Lab x, y;
         float want;
     };
-    for (Case c : {Case{{50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}, 2.0425f},
-                   Case{{50, 0, 0}, {50, -1, 2}, 2.3669f},
-                   Case{{50, 2.5f, 0}, {73, 25, -18}, 27.1492f},
-                   Case{{50, 2.5f, 0}, {50, 3.1736f, 0.5854f}, 1.0f},
+    for (Case c : {Case{{50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}, 2.0425f}, Case{{50, 0, 0}, {50, -1, 2}, 2.3669f},
+                   Case{{50, 2.5f, 0}, {73, 25, -18}, 27.1492f}, Case{{50, 2.5f, 0}, {50, 3.1736f, 0.5854f}, 1.0f},
                    Case{{22.7233f, 20.0904f, -46.6940f}, {23.0331f, 14.9730f, -42.5619f}, 2.0373f}}) {
         EXPECT_NEAR(ciede2000(c.x, c.y), c.want, 1e-3f);
         EXPECT_NEAR(ciede2000(c.y, c.x), c.want, 1e-3f) << "symmetric";

@@ -8,8 +8,11 @@ namespace lb::test {
 class ColoursAndLimits : public GameFixture {
 protected:
     // Five box colours no two alike, none the default ones.
-    static constexpr Color kColours[5] = {
-        {0.1f, 0.2f, 0.3f, 1}, {0.9f, 0.1f, 0.1f, 1}, {0.2f, 0.8f, 0.2f, 1}, {0.5f, 0.5f, 0.9f, 1}, {0.7f, 0.6f, 0.1f, 1}};
+    static constexpr Color kColours[5] = {{0.1f, 0.2f, 0.3f, 1},
+                                          {0.9f, 0.1f, 0.1f, 1},
+                                          {0.2f, 0.8f, 0.2f, 1},
+                                          {0.5f, 0.5f, 0.9f, 1},
+                                          {0.7f, 0.6f, 0.1f, 1}};
 
     // A fresh app whose player has chosen kColours before the play scene is made.
     void start_with_own_colours() {

@@ -87,8 +87,9 @@ protected:
             std::vector<int> want;
             for (int k = 0; k < em().max_count(c); ++k) want.push_back(first + k);
             if (numbers != want)
-                return ::testing::AssertionFailure() << "colour " << c << " carries " << ::testing::PrintToString(numbers)
-                                                     << ", counters say " << ::testing::PrintToString(want);
+                return ::testing::AssertionFailure()
+                       << "colour " << c << " carries " << ::testing::PrintToString(numbers) << ", counters say "
+                       << ::testing::PrintToString(want);
             total += em().max_count(c);
         }
         if (total != episode_boxes()) return ::testing::AssertionFailure() << "counts add up to " << total;

@@ -38,8 +38,11 @@ TEST_F(Items, EachItemActsInTheNextGameOnlyAndAloneOrTogether) {
     struct Case {
         const char* name;
         bool slow, fever, bomb;
-    } cases[] = {{"none", false, false, false},  {"slow truck", true, false, false}, {"longer fever", false, true, false},
-                 {"clear bomb", false, false, true}, {"all three", true, true, true}};
+    } cases[] = {{"none", false, false, false},
+                 {"slow truck", true, false, false},
+                 {"longer fever", false, true, false},
+                 {"clear bomb", false, false, true},
+                 {"all three", true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_app();
@@ -141,7 +144,9 @@ TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
         int32_t coins;
         bool already;
         bool sold;
-    } cases[] = {{"19 coins", 19, false, false}, {"20 coins", 20, false, true}, {"60 coins", 60, false, true},
+    } cases[] = {{"19 coins", 19, false, false},
+                 {"20 coins", 20, false, true},
+                 {"60 coins", 60, false, true},
                  {"bought already", 60, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

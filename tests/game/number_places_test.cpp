@@ -54,15 +54,17 @@ protected:
         };
         std::vector<Widget> numbers, buttons;
         std::vector<std::pair<SceneObject*, Rect>> panels;
-        for_each_widget(engine->scene(), engine->screen_w(), engine->screen_h(), [&](SceneObject& o, const UILayout& l) {
-            if (!o.active()) return;
-            auto* r = o.get<UIRect>();
-            if (!r) return;
-            Rect rect = widget_rect(l, o, *r);
-            if (auto* t = o.get<UIText>(); t && t->enabled && is_number(t->text)) numbers.push_back({&o, rect});
-            if (o.get<UIButton>()) buttons.push_back({&o, rect});
-            if (o.get<UIImage>()) panels.push_back({&o, rect});
-        });
+        for_each_widget(engine->scene(), engine->screen_w(), engine->screen_h(),
+                        [&](SceneObject& o, const UILayout& l) {
+                            if (!o.active()) return;
+                            auto* r = o.get<UIRect>();
+                            if (!r) return;
+                            Rect rect = widget_rect(l, o, *r);
+                            if (auto* t = o.get<UIText>(); t && t->enabled && is_number(t->text))
+                                numbers.push_back({&o, rect});
+                            if (o.get<UIButton>()) buttons.push_back({&o, rect});
+                            if (o.get<UIImage>()) panels.push_back({&o, rect});
+                        });
         for (auto& n : numbers) {
             for (auto& b : buttons) {
                 if (is_ancestor(b.obj, *n.obj)) continue;

@@ -4,8 +4,8 @@
 //
 // The player here: from the first truck on, tap a free box of the truck's colour (or, when every
 // such box lies under a pack, a pack) once every few frames, and the golden boxes while the gold
-// truck drives, and on the extreme board the next number of the truck's colour; after kCorrectTaps taps on the normal board, tap a box of another colour and sit
-// through the results.
+// truck drives, and on the extreme board the next number of the truck's colour; after kCorrectTaps taps on the normal
+// board, tap a box of another colour and sit through the results.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -78,7 +78,10 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
             continue;
         }
         if (truck().TruckIndex == 5) {  // the gold truck: the golden boxes
-            if (SceneObject* golden = a_shown("Fever")) tap(*golden); else step();
+            if (SceneObject* golden = a_shown("Fever"))
+                tap(*golden);
+            else
+                step();
             continue;
         }
         SceneObject* target = nullptr;

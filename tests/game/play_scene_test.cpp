@@ -39,8 +39,8 @@ TEST_F(PlayScene, CountdownThenPlacementPutsAllFiveColoursOnTheBoard) {
 TEST_F(PlayScene, ScoringTableByComboAndLevel) {
     struct Case {
         int combo, level, points;
-    } cases[] = {{1, 1, 1},    {1, 5, 6},   {9, 1, 9},     {10, 1, 11},  {19, 1, 20},  {19, 5, 25},
-                 {20, 1, 24},  {20, 5, 24}, {30, 1, 36},   {40, 1, 56},  {50, 1, 70},  {60, 1, 96},
+    } cases[] = {{1, 1, 1},    {1, 5, 6},    {9, 1, 9},     {10, 1, 11},  {19, 1, 20}, {19, 5, 25},
+                 {20, 1, 24},  {20, 5, 24},  {30, 1, 36},   {40, 1, 56},  {50, 1, 70}, {60, 1, 96},
                  {79, 1, 121}, {80, 1, 144}, {100, 1, 180}, {250, 1, 450}};
     for (auto c : cases) {
         counters().score = 0;
@@ -72,7 +72,7 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     play_until_started();
     struct Case {
         int score, level_before, level_after;
-    } cases[] = {{30000, 1, 1}, {30001, 1, 2}, {80000, 2, 2}, {80001, 2, 3},
+    } cases[] = {{30000, 1, 1},  {30001, 1, 2},  {80000, 2, 2},  {80001, 2, 3},
                  {200000, 3, 3}, {200001, 3, 4}, {500000, 4, 4}, {500001, 4, 5}};
     for (auto c : cases) {
         gm().level = c.level_before;

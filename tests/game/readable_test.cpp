@@ -26,7 +26,9 @@ constexpr float kMinContrast = 4.5f;
 constexpr float kMinTarget = 48.f * 1080.f / 360.f;  // layout pixels
 
 float channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float luminance(float r, float g, float b) { return 0.2126f * channel(r) + 0.7152f * channel(g) + 0.0722f * channel(b); }
+float luminance(float r, float g, float b) {
+    return 0.2126f * channel(r) + 0.7152f * channel(g) + 0.0722f * channel(b);
+}
 float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
 
 bool has_letters(const std::string& s) {
@@ -77,7 +79,7 @@ protected:
         // The texts a player reads: shown, and not under a picture, panel or dimmer drawn over
         // them (an image drawn later that covers the whole text).
         std::vector<ShownText> texts;
-        std::vector<Rect> covers;  // such widgets, in drawing order
+        std::vector<Rect> covers;           // such widgets, in drawing order
         std::vector<size_t> covers_before;  // for each text, how many covers came before it
         for_each_widget(engine->scene(), screen_w, screen_h, [&](SceneObject& o, const UILayout& l) {
             if (!o.active() || !o.get<UIRect>()) return;
@@ -95,7 +97,8 @@ protected:
         std::vector<ShownText> read;
         for (size_t i = 0; i < texts.size(); ++i) {
             bool covered = false;
-            for (size_t c = covers_before[i]; c < covers.size() && !covered; ++c) covered = inside(texts[i].rect, covers[c]);
+            for (size_t c = covers_before[i]; c < covers.size() && !covered; ++c)
+                covered = inside(texts[i].rect, covers[c]);
             if (!covered) read.push_back(texts[i]);
         }
         texts = read;
@@ -114,7 +117,8 @@ protected:
                 for (int x = x0; x < x1; ++x) {
                     const size_t i = (size_t(y) * size_t(screen_w) + size_t(x)) * 4;
                     int d = 0;
-                    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(with.pixels[i + k]) - int(without.pixels[i + k])));
+                    for (int k = 0; k < 3; ++k)
+                        d = std::max(d, std::abs(int(with.pixels[i + k]) - int(without.pixels[i + k])));
                     if (d < 40) continue;
                     behind.push_back(luminance(without.pixels[i] / 255.f, without.pixels[i + 1] / 255.f,
                                                without.pixels[i + 2] / 255.f));
@@ -140,13 +144,14 @@ protected:
         for_each_widget(engine->scene(), screen_w, screen_h, [&](SceneObject& o, const UILayout& l) {
             auto* b = o.get<UIButton>();
             auto* slider = o.get<UISlider>();
-            if (!o.active() || !o.get<UIRect>() || !((b && b->interactable) || (slider && slider->interactable))) return;
+            if (!o.active() || !o.get<UIRect>() || !((b && b->interactable) || (slider && slider->interactable)))
+                return;
             const Rect r = widget_rect(l, o, *o.get<UIRect>());
             const float w = r.w / l.scale, h = r.h / l.scale;
             targets[o.name] = std::min(w, h);
             EXPECT_GE(std::min(w, h), kMinTarget - 0.5f)
-                << screen << ": " << o.name << " is " << w << " x " << h << " layout px ("
-                << std::min(w, h) / 3 << " CSS px on a 360 px phone)";
+                << screen << ": " << o.name << " is " << w << " x " << h << " layout px (" << std::min(w, h) / 3
+                << " CSS px on a 360 px phone)";
         });
     }
 

@@ -20,8 +20,9 @@ TEST_F(Colours, TheSliderBlendsTheChosenBoxTowardsBlackOrWhite) {
         float value;
         Color want;
     };
-    for (Case c : {Case{0.f, {0, 0, 0, 1}}, Case{0.5f, {0.2f, 0.2f, 0.2f, 1}}, Case{0.75f, lerp(base, {1, 1, 1, 1}, 0.5f)},
-                   Case{1.f, {1, 1, 1, 1}}, Case{0.25f, lerp(base, {0, 0, 0, 1}, 0.5f)}}) {
+    for (Case c :
+         {Case{0.f, {0, 0, 0, 1}}, Case{0.5f, {0.2f, 0.2f, 0.2f, 1}}, Case{0.75f, lerp(base, {1, 1, 1, 1}, 0.5f)},
+          Case{1.f, {1, 1, 1, 1}}, Case{0.25f, lerp(base, {0, 0, 0, 1}, 0.5f)}}) {
         obj("PreviewBox2").get<UIImage>()->color = {0.2f, 0.2f, 0.2f, 1};  // picked earlier
         picker().nativeColor = base;
         slider().value = c.value;

@@ -5,7 +5,6 @@
 #include "engine/sprite.h"
 #include "frontend/game_settings.h"
 #include "extreme_fixture.h"
-#include "game_fixture.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/colour_symbol.h"
 
@@ -79,7 +78,46 @@ TEST_F(Symbols, ThePausePanelSwitchesThemAndTheChoiceIsKept) {
     EXPECT_TRUE(truck_symbol().enabled);
 }
 
-using ExtremeSymbols = ExtremeFixture;
+// The numbered boxes wear the shape too: in a corner, drawn under the number's badge, so the
+// number always reads whole; both follow the box through a new colour and the game-over lift.
+class ExtremeSymbols : public ExtremeFixture {
+protected:
+    static Sprite& symbol(ExtremeBox& b) { return *b.object().find_child("Symbol")->get<Sprite>(); }
+};
+
+TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
+    play_until_started();
+    start_episode();
+    wait_for_truck();
+    auto check = [&](ExtremeBox& b) {
+        ASSERT_NE(b.object().find_child("Symbol"), nullptr) << b.object().name;
+        Sprite& s = symbol(b);
+        EXPECT_TRUE(s.enabled) << b.object().name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << b.object().name;
+        EXPECT_GT(s.order, b.sprite()->order) << "over its box";
+        EXPECT_LT(s.order, b.boxNum->get<Sprite>()->order) << "under the number's badge";
+        EXPECT_LT(b.boxNum->get<Sprite>()->order, b.boxNum->get<WorldText>()->order);
+    };
+    em().each_box(check);
+
+    SceneObject* next = next_extreme_box();
+    ASSERT_NE(next, nullptr);
+    ExtremeBox& tapped = *next->get<ExtremeBox>();
+    tap(*next);
+    step();
+    EXPECT_EQ(symbol(tapped).image, ColourSymbol::image_of(tapped.BoxIndex)) << "the shape of its new colour";
+
+    shared(*engine).saved.ShowSymbols = 0;
+    step();
+    em().each_box([&](ExtremeBox& b) { EXPECT_FALSE(symbol(b).enabled) << b.object().name; });
+    shared(*engine).saved.ShowSymbols = 1;
+
+    ExtremeBox& picked = *next_extreme_box()->get<ExtremeBox>();
+    picked.gameoverPick();
+    step();
+    check(picked);
+    EXPECT_GT(picked.boxNum->get<Sprite>()->order, picked.sprite()->order) << "the lifted box keeps its number in view";
+}
 
 // The extreme board's boxes wear their colour's shape too, in a corner clear of their number.
 TEST_F(ExtremeSymbols, ExtremeBoxesWearTheirShape) {

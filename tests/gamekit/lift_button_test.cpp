@@ -69,7 +69,10 @@ TEST(LiftButton, ActsOnlyWhenTheFingerLiftsInsideAfterBeginningThere) {
                 case 'd': rig.touches.press(1, st.at); break;
                 case 'm': rig.touches.move(1, st.at); break;
                 case 'u': rig.touches.release(1, st.at); break;
-                case 't': rig.touches.press(1, st.at); rig.touches.release(1, st.at); break;
+                case 't':
+                    rig.touches.press(1, st.at);
+                    rig.touches.release(1, st.at);
+                    break;
                 case 'h': rig.button->set_active(false); break;
                 case 's': rig.button->set_active(true); break;
             }

@@ -69,7 +69,8 @@ TEST_F(AtlasFidelity, EveryPictureDrawsAsItWasRasterised) {
         list.screen_w = target_w;
         list.screen_h = target_h;
         list.background = {0, 0, 0, 1};
-        list.commands = {quad({0, 0, float(w), float(h)}, {1, 1, 1, 1}, {0, 0, float(target_w), float(target_h)}, l.name)};
+        list.commands = {
+            quad({0, 0, float(w), float(h)}, {1, 1, 1, 1}, {0, 0, float(target_w), float(target_h)}, l.name)};
         renderer_->draw(list);
         const RgbaImage got = renderer_->read_pixels(0, 0, w, h);
         int worst = 0;

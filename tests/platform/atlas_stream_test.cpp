@@ -51,8 +51,8 @@ TEST_F(AtlasStream, TheFirstPageIsThereAtOnceAndTheOthersArriveFrameByFrame) {
     std::string error;
     auto renderer = Renderer::create(dir.string(), &error, RendererDesc{.stream_on_thread = false});
     ASSERT_TRUE(renderer) << error;
-    const DrawList frame = frame_of({quad({0, 0, 32, 48}, {1, 1, 1, 1}, kAll, "logo"),
-                                     quad({32, 0, 32, 48}, {1, 1, 1, 1}, kAll, "late")});
+    const DrawList frame =
+        frame_of({quad({0, 0, 32, 48}, {1, 1, 1, 1}, kAll, "logo"), quad({32, 0, 32, 48}, {1, 1, 1, 1}, kAll, "late")});
     EXPECT_FALSE(renderer->art_complete());
     // Without a thread each frame brings one more page; until "late" is there only the logo shows.
     bool late_seen = false;

@@ -158,9 +158,7 @@ TEST_F(FilePreferenceStoreTest, CrashAtAnyStepOfASaveLeavesOldOrNewContents) {
 TEST_F(FilePreferenceStoreTest, FailedWriteReturnsFalseLogsAndKeepsTheOldFile) {
     const CrashCase cases[] = {
         {SaveStep::write_temp, false},  // e.g. the disk is full
-        {SaveStep::sync_temp, false},
-        {SaveStep::keep_backup, false},
-        {SaveStep::replace, false},
+        {SaveStep::sync_temp, false},  {SaveStep::keep_backup, false}, {SaveStep::replace, false},
         {SaveStep::sync_folder, true},  // the new file is in place, but may not survive a power cut
     };
     for (auto [step, new_on_disk] : cases) {
@@ -171,14 +169,13 @@ TEST_F(FilePreferenceStoreTest, FailedWriteReturnsFalseLogsAndKeepsTheOldFile) {
         log.clear();
 
         bool failing = true;
-        auto store = open([&, fail_at = step](SaveStep s) {
-            return failing && s == fail_at ? SaveFault::fail : SaveFault::none;
-        });
+        auto store = open(
+            [&, fail_at = step](SaveStep s) { return failing && s == fail_at ? SaveFault::fail : SaveFault::none; });
         EXPECT_FALSE(store->set_int("Coin", 250));
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find(std::string("could not save ") + file.string() + " while " +
-                                      save_step_name(step)),
-                  std::string::npos)
+        EXPECT_NE(
+            log.lines()[0].find(std::string("could not save ") + file.string() + " while " + save_step_name(step)),
+            std::string::npos)
             << log.lines()[0];
         EXPECT_EQ(store->get_int("Coin"), 250);  // the game goes on with the new value
         EXPECT_TRUE(same_entries(new_on_disk ? new_contents : old_contents, load_again()));
@@ -220,11 +217,13 @@ TEST_F(FilePreferenceStoreTest, DamagedFileIsKeptAsideAndTheBackupLoadedWithOneL
         {"empty", [](std::string) { return std::string(); }},
         {"zeroed tail", [](std::string b) { return b.replace(b.size() - 24, 24, 24, '\0'); }},
         {"all zeros", [](std::string b) { return std::string(b.size(), '\0'); }},
-        {"one bit flipped", [](std::string b) {
+        {"one bit flipped",
+         [](std::string b) {
              b[b.size() / 2] ^= 0x10;
              return b;
          }},
-        {"garbage", [](std::string) {
+        {"garbage",
+         [](std::string) {
              std::string g;
              std::mt19937 random(7);
              for (int i = 0; i < 300; ++i) g += static_cast<char>(random());
@@ -304,7 +303,8 @@ const PathProblem path_problems[] = {
     {"a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is a device, not a file"},
     {"under a file", [](const fs::path& f) { prefs_test::write_bytes(f.parent_path(), "x"); },
      "cannot be opened (Not a directory)"},
-    {"no permission", [](const fs::path& f) {
+    {"no permission",
+     [](const fs::path& f) {
          prefs_test::write_bytes(f, prefs_text::encode_file({{"Coin", 1}}));
          fs::permissions(f, fs::perms::none);
      },

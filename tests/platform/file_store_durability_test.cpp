@@ -111,10 +111,14 @@ TEST_F(FileStoreDurability, WithoutHardLinksTheBackupIsACopyFlushedBeforeItsRena
     disk.links_fail = true;
     disk.calls.clear();
     ASSERT_TRUE(store.set_int("Coin", 4));
-    const Calls backup = {"remove prefs.txt.bak.tmp",   "link prefs.txt prefs.txt.bak.tmp",
-                          "open prefs.txt.bak.tmp",     "write prefs.txt.bak.tmp",
-                          "sync prefs.txt.bak.tmp",     "close prefs.txt.bak.tmp",
-                          "rename prefs.txt.bak.tmp prefs.txt.bak", "remove prefs.txt.bak.tmp"};
+    const Calls backup = {"remove prefs.txt.bak.tmp",
+                          "link prefs.txt prefs.txt.bak.tmp",
+                          "open prefs.txt.bak.tmp",
+                          "write prefs.txt.bak.tmp",
+                          "sync prefs.txt.bak.tmp",
+                          "close prefs.txt.bak.tmp",
+                          "rename prefs.txt.bak.tmp prefs.txt.bak",
+                          "remove prefs.txt.bak.tmp"};
     EXPECT_EQ(disk.calls, joined({kWriteTemp, backup, kReplace}));
     EXPECT_EQ(FilePreferenceStore(store.backup_path(), nullptr).get_int("Coin"), 3);
     EXPECT_EQ(FilePreferenceStore(path(), nullptr).get_int("Coin"), 4);

@@ -37,8 +37,8 @@ TEST(OneTab, AStaleTabNeverOverwritesTheProgressOfTheTabThatTookOver) {
 
     EXPECT_FALSE(first.store.set_int("Coin", 11)) << "the stale tab's save is refused";
     EXPECT_TRUE(first.storage.lost());
-    EXPECT_TRUE(first.log.contains(std::string("prefs: cannot save to the browser storage (") + OneTabStorage::kElsewhere +
-                                   "); progress is kept in memory only"));
+    EXPECT_TRUE(first.log.contains(std::string("prefs: cannot save to the browser storage (") +
+                                   OneTabStorage::kElsewhere + "); progress is kept in memory only"));
 
     // The first tab's player chooses to play there: the page reloads, claims and reads the latest.
     Tab again(local, "tab-3");

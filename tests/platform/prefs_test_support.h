@@ -63,10 +63,9 @@ inline ::testing::AssertionResult same_entries(const Entries& expected, const En
         auto it = actual.find(key);
         if (it == actual.end()) return ::testing::AssertionFailure() << "missing key \"" << key << "\"";
         bool same = value.index() == it->second.index() &&
-                    (std::holds_alternative<int32_t>(value)
-                         ? std::get<int32_t>(value) == std::get<int32_t>(it->second)
-                         : std::bit_cast<uint32_t>(std::get<float>(value)) ==
-                               std::bit_cast<uint32_t>(std::get<float>(it->second)));
+                    (std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) == std::get<int32_t>(it->second)
+                                                            : std::bit_cast<uint32_t>(std::get<float>(value)) ==
+                                                                  std::bit_cast<uint32_t>(std::get<float>(it->second)));
         if (!same) return ::testing::AssertionFailure() << "different value under \"" << key << "\"";
     }
     return ::testing::AssertionSuccess();

@@ -25,8 +25,8 @@ TEST(PrefsText, AwkwardKeysAndExtremeValuesRoundTrip) {
 TEST(PrefsText, NanStaysNan) {
     prefs_text::Entries back;
     std::string error;
-    ASSERT_TRUE(prefs_text::decode_file(
-        prefs_text::encode_file({{"n", std::numeric_limits<float>::quiet_NaN()}}), back, error));
+    ASSERT_TRUE(prefs_text::decode_file(prefs_text::encode_file({{"n", std::numeric_limits<float>::quiet_NaN()}}), back,
+                                        error));
     EXPECT_TRUE(std::isnan(std::get<float>(back.at("n"))));
 }
 

@@ -19,11 +19,11 @@ DrawList sample_card(int w, int h) {
     l.background = {0.1f, 0.1f, 0.12f, 1};
     l.commands = {
         quad(all, {1, 1, 1, 1}, all, "bg_bay"),
-        quad({40, 120, 200, 200}, {0.95f, 0.3f, 0.3f, 1}, all, "box"),    // tinted red
-        quad({300, 120, 200, 200}, {0.3f, 0.6f, 0.95f, 1}, all, "box"),   // tinted blue
+        quad({40, 120, 200, 200}, {0.95f, 0.3f, 0.3f, 1}, all, "box"),   // tinted red
+        quad({300, 120, 200, 200}, {0.3f, 0.6f, 0.95f, 1}, all, "box"),  // tinted blue
         quad({60, 380, 140, 140}, {1, 1, 1, 1}, all, "coin"),
         quad({300, 360, 220, 220}, {1, 1, 1, 1}, all, "pack"),
-        quad({40, 620, 460, 120}, {0, 0, 0, 0.55f}, all),                  // plain translucent panel
+        quad({40, 620, 460, 120}, {0, 0, 0, 0.55f}, all),  // plain translucent panel
         text("상자를 터치하세요", {40, 620, 460, 120}, 44, TextAlign::Center, {1, 1, 1, 1}, all),
         text("Tap the box!", {40, 760, 460, 60}, 40, TextAlign::Left, {1, 0.85f, 0.2f, 1}, all),
         text("BEST 1234\n점수 567", {40, 830, 460, 110}, 30, TextAlign::Right, {1, 1, 1, 1}, all),

@@ -81,8 +81,8 @@ inline ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 3) {
     if (close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b) && close(got.a, want.a))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a
-                                         << ") want (" << want.r << "," << want.g << "," << want.b << ","
-                                         << want.a << ")";
+                                         << ") want (" << want.r << "," << want.g << "," << want.b << "," << want.a
+                                         << ")";
 }
 
 inline DrawCommand quad(Rect dst, Color tint, Rect clip, std::string image = {}) {

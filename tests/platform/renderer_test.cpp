@@ -68,11 +68,11 @@ TEST_F(RendererTest, ReadBackShowsTheQuadWhereItWasDrawn) {
         const RgbaImage img = renderer_->read_pixels(0, 0, 64, 48);
         ASSERT_EQ(img.w, 64);
         ASSERT_EQ(img.h, 48);
-        EXPECT_TRUE(near(pixel(img, 8, 4), {255, 0, 0, 255}));    // top-left corner of the quad
-        EXPECT_TRUE(near(pixel(img, 17, 9), {255, 0, 0, 255}));   // bottom-right corner
-        EXPECT_TRUE(near(pixel(img, 18, 9), {0, 0, 255, 255}));   // just right of it
-        EXPECT_TRUE(near(pixel(img, 8, 10), {0, 0, 255, 255}));   // just below it
-        EXPECT_TRUE(near(pixel(img, 8, 3), {0, 0, 255, 255}));    // just above it
+        EXPECT_TRUE(near(pixel(img, 8, 4), {255, 0, 0, 255}));   // top-left corner of the quad
+        EXPECT_TRUE(near(pixel(img, 17, 9), {255, 0, 0, 255}));  // bottom-right corner
+        EXPECT_TRUE(near(pixel(img, 18, 9), {0, 0, 255, 255}));  // just right of it
+        EXPECT_TRUE(near(pixel(img, 8, 10), {0, 0, 255, 255}));  // just below it
+        EXPECT_TRUE(near(pixel(img, 8, 3), {0, 0, 255, 255}));   // just above it
         EXPECT_TRUE(near(pixel(img, 63, 47), {0, 0, 255, 255}));
         // A sub-rectangle reads the same pixels at its own origin.
         const RgbaImage part = renderer_->read_pixels(7, 3, 4, 4);
@@ -108,9 +108,9 @@ TEST_F(RendererTest, TargetKeepsItsPictureWhileTheScreenIsDrawn) {
 
 TEST_F(RendererTest, EveryCommandIsClippedToItsRectangle) {
     // A full-screen quad clipped to a camera viewport; the next command has the whole screen.
-    const DrawList l = list_of(64, 48, kBlue,
-                               {quad(kAll, kRed, {10, 20, 30, 8}), quad({0, 40, 64, 8}, kGreen, kAll),
-                                quad(kAll, kWhite, {0, 0, 0, 0})});
+    const DrawList l = list_of(
+        64, 48, kBlue,
+        {quad(kAll, kRed, {10, 20, 30, 8}), quad({0, 40, 64, 8}, kGreen, kAll), quad(kAll, kWhite, {0, 0, 0, 0})});
     renderer_->draw(l);
     const RgbaImage img = renderer_->read_pixels(0, 0, 64, 48);
     EXPECT_TRUE(near(pixel(img, 10, 20), {255, 0, 0, 255}));
@@ -146,9 +146,9 @@ TEST_F(RendererTest, ClearCommandReplacesItsRectangleInsideTheClip) {
                              quad({30, 30, 4, 4}, kRed, kAll)}));
     const RgbaImage img = renderer_->read_pixels(0, 0, 64, 48);
     EXPECT_TRUE(near(pixel(img, 10, 10), {0, 128, 0, 128}));
-    EXPECT_TRUE(near(pixel(img, 2, 2), {255, 255, 255, 255}));   // outside the clip
-    EXPECT_TRUE(near(pixel(img, 25, 10), {255, 255, 255, 255})); // outside dst
-    EXPECT_TRUE(near(pixel(img, 31, 31), {255, 0, 0, 255}));     // later commands still draw
+    EXPECT_TRUE(near(pixel(img, 2, 2), {255, 255, 255, 255}));    // outside the clip
+    EXPECT_TRUE(near(pixel(img, 25, 10), {255, 255, 255, 255}));  // outside dst
+    EXPECT_TRUE(near(pixel(img, 31, 31), {255, 0, 0, 255}));      // later commands still draw
 }
 
 // Two pictures packed by the atlas tool side by side: magnified with linear filtering, neither
@@ -160,8 +160,10 @@ protected:
         if (!shared_context(&why)) GTEST_SKIP() << "no headless GL (EGL): " << why;
         RgbaImage split = solid(8, 8, {255, 0, 0, 255});
         for (int y = 0; y < 8; ++y)
-            for (int x = 4; x < 8; ++x) split.pixels[(static_cast<size_t>(y) * 8 + x) * 4 + 0] = 0,
-                                        split.pixels[(static_cast<size_t>(y) * 8 + x) * 4 + 1] = 255;
+            for (int x = 4; x < 8; ++x)
+                split.pixels[(static_cast<size_t>(y) * 8 + x) * 4 + 0] = 0,
+                                                                    split.pixels[(static_cast<size_t>(y) * 8 + x) * 4 +
+                                                                                 1] = 255;
         const fs::path dir = packed_assets({{"red", solid(8, 8, {255, 0, 0, 255})},
                                             {"green", solid(8, 8, {0, 255, 0, 255})},
                                             {"split", split},
@@ -269,12 +271,19 @@ TEST_F(PackedAtlasTest, NewBatchOnlyWhenTextureOrClipChanges) {
         int batches;
     };
     const std::vector<Case> cases = {
-        {"sprites and plain quads, one clip", {quad(kAll, kRed, kAll, "red"), quad(kAll, kRed, kAll), quad(kAll, kRed, kAll, "green")}, 1},
+        {"sprites and plain quads, one clip",
+         {quad(kAll, kRed, kAll, "red"), quad(kAll, kRed, kAll), quad(kAll, kRed, kAll, "green")},
+         1},
         {"text and plain quads, one clip", {texts(kAll), quad(kAll, kRed, kAll), texts(kAll)}, 1},
         {"sprite, text, sprite", {quad(kAll, kRed, kAll, "red"), texts(kAll), quad(kAll, kRed, kAll, "red")}, 3},
-        {"clip changes", {quad(kAll, kRed, left, "red"), quad(kAll, kRed, left), quad(kAll, kRed, right, "red"), quad(kAll, kRed, left)}, 3},
+        {"clip changes",
+         {quad(kAll, kRed, left, "red"), quad(kAll, kRed, left), quad(kAll, kRed, right, "red"),
+          quad(kAll, kRed, left)},
+         3},
         {"clear in between", {quad(kAll, kRed, kAll), clear, quad(kAll, kRed, kAll)}, 2},
-        {"invisible commands", {quad(kAll, {1, 1, 1, 0}, kAll, "red"), quad(kAll, kRed, {0, 0, 0, 0}), quad(kAll, kRed, kAll, "missing")}, 0},
+        {"invisible commands",
+         {quad(kAll, {1, 1, 1, 0}, kAll, "red"), quad(kAll, kRed, {0, 0, 0, 0}), quad(kAll, kRed, kAll, "missing")},
+         0},
     };
     for (const Case& c : cases) {
         renderer_->draw(list_of(64, 48, kBlue, c.commands));
@@ -295,8 +304,8 @@ TEST_F(RendererTest, TextInksInsideItsBoxAlignedAsAsked) {
     };
     float width = 0;
     for (const Case& c : {Case{TextAlign::Left, 0}, Case{TextAlign::Center, 120}, Case{TextAlign::Right, 0}}) {
-        renderer_->draw(list_of(256, 128, {0, 0, 0, 1},
-                                {text("상자를 터치", box, 28, c.align, kWhite, {0, 0, 256, 128})}));
+        renderer_->draw(
+            list_of(256, 128, {0, 0, 0, 1}, {text("상자를 터치", box, 28, c.align, kWhite, {0, 0, 256, 128})}));
         const Rect ink = ink_box(renderer_->read_pixels(0, 0, 256, 128));
         ASSERT_GT(ink.w, 60) << "too little ink";
         width = ink.w;
@@ -313,9 +322,9 @@ TEST_F(RendererTest, TextInksInsideItsBoxAlignedAsAsked) {
         }
     }
     // Two lines: twice as tall, each as wide as the one line was, one below the other.
-    renderer_->draw(list_of(256, 128, {0, 0, 0, 1},
-                            {text("상자를 터치\n상자를 터치", {20, 0, 200, 128}, 28, TextAlign::Left, kWhite,
-                                  {0, 0, 256, 128})}));
+    renderer_->draw(
+        list_of(256, 128, {0, 0, 0, 1},
+                {text("상자를 터치\n상자를 터치", {20, 0, 200, 128}, 28, TextAlign::Left, kWhite, {0, 0, 256, 128})}));
     const Rect two = ink_box(renderer_->read_pixels(0, 0, 256, 128));
     EXPECT_NEAR(two.w, width, 1);
     EXPECT_GT(two.h, 52);
@@ -336,22 +345,24 @@ TEST_F(RendererTest, TextWiderThanItsBoxShrinksToFitIt) {
         {"이번 게임에서 모은 코인", {30, 30, 180, 60}, 36, TextAlign::Center},
     };
     for (const Case& c : cases) {
-        renderer_->draw(list_of(256, 128, {0, 0, 0, 1}, {text(c.text, c.box, c.px, c.align, kWhite, {0, 0, 256, 128})}));
+        renderer_->draw(
+            list_of(256, 128, {0, 0, 0, 1}, {text(c.text, c.box, c.px, c.align, kWhite, {0, 0, 256, 128})}));
         const Rect ink = ink_box(renderer_->read_pixels(0, 0, 256, 128));
         EXPECT_GE(ink.x, c.box.x - 1) << c.text;
         EXPECT_LE(ink.x + ink.w, c.box.x + c.box.w + 1) << c.text;
         EXPECT_GT(ink.w, c.box.w * 0.85f) << c.text << ": shrunk no more than it must";
     }
     // Text that fits keeps its size.
-    renderer_->draw(list_of(256, 128, {0, 0, 0, 1}, {text("12", {40, 40, 120, 50}, 40, TextAlign::Left, kWhite, {0, 0, 256, 128})}));
+    renderer_->draw(list_of(256, 128, {0, 0, 0, 1},
+                            {text("12", {40, 40, 120, 50}, 40, TextAlign::Left, kWhite, {0, 0, 256, 128})}));
     const Rect small = ink_box(renderer_->read_pixels(0, 0, 256, 128));
     EXPECT_GT(small.h, 24);
 }
 
 TEST_F(RendererTest, TextIsTintedAndClipped) {
-    renderer_->draw(list_of(256, 128, {0, 0, 0, 1},
-                            {text("Loading Bay", {0, 0, 256, 128}, 40, TextAlign::Center, {1, 0, 0, 1},
-                                  {0, 0, 128, 128})}));
+    renderer_->draw(
+        list_of(256, 128, {0, 0, 0, 1},
+                {text("Loading Bay", {0, 0, 256, 128}, 40, TextAlign::Center, {1, 0, 0, 1}, {0, 0, 128, 128})}));
     const RgbaImage img = renderer_->read_pixels(0, 0, 256, 128);
     const Rect ink = ink_box(img);
     EXPECT_GT(ink.w, 40);
@@ -379,8 +390,8 @@ TEST_F(RendererTest, SmallSizeChangesKeepTheTextInPlace) {
 TEST_F(RendererTest, FullGlyphCacheStartsAfreshWithoutSpoilingQueuedText) {
     // One big glyph alone, then the same glyph followed by more distinct big glyphs than the
     // cache holds: the first one must look the same both times.
-    const DrawList alone = list_of(256, 256, {0, 0, 0, 1},
-                                   {text("가", {0, 0, 256, 256}, 250, TextAlign::Left, kWhite, {0, 0, 256, 256})});
+    const DrawList alone =
+        list_of(256, 256, {0, 0, 0, 1}, {text("가", {0, 0, 256, 256}, 250, TextAlign::Left, kWhite, {0, 0, 256, 256})});
     renderer_->draw(alone);
     const RgbaImage first = renderer_->read_pixels(0, 0, 256, 256);
     std::string crowd = "가";
@@ -417,7 +428,8 @@ TEST(FontSet, HangulAndLatinHaveGlyphsInTheTextFace) {
         for (char32_t cp : std::u32string(U"상자를 터치하세요 Tap the box 0123456789!?%+-:.,")) {
             const GlyphRef g = fonts.find(static_cast<uint32_t>(cp), bold);
             EXPECT_NE(g.index, 0) << "U+" << std::hex << static_cast<uint32_t>(cp);
-            EXPECT_EQ(g.face, fonts.find('A', bold).face) << "falls back for U+" << std::hex << static_cast<uint32_t>(cp);
+            EXPECT_EQ(g.face, fonts.find('A', bold).face)
+                << "falls back for U+" << std::hex << static_cast<uint32_t>(cp);
         }
     // A rare syllable the text face leaves blank, and a symbol it lacks, are still drawn; a
     // space stays blank in the text face.

@@ -24,8 +24,9 @@ int16_t s16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(
 
 class WavWriter : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("lb_wav_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("lb_wav_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -38,10 +39,10 @@ TEST_F(WavWriter, WritesA16BitPcmFileWithClampedSamples) {
     EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0);
     EXPECT_EQ(u32(b, 4), 36u + 12u);
     EXPECT_EQ(std::memcmp(b.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(b[22], 2);                    // channels
-    EXPECT_EQ(u32(b, 24), 22050u);          // rate
-    EXPECT_EQ(u32(b, 28), 22050u * 4);      // bytes per second
-    EXPECT_EQ(b[34], 16);                   // bits
+    EXPECT_EQ(b[22], 2);                // channels
+    EXPECT_EQ(u32(b, 24), 22050u);      // rate
+    EXPECT_EQ(u32(b, 28), 22050u * 4);  // bytes per second
+    EXPECT_EQ(b[34], 16);               // bits
     EXPECT_EQ(std::memcmp(b.data() + 36, "data", 4), 0);
     EXPECT_EQ(u32(b, 40), 12u);
     const int16_t expected[] = {0, 16384, -16384, 32767, -32767, 32767};
@@ -57,7 +58,7 @@ TEST_F(WavWriter, RecorderPullsExactlyTheRunsLengthAtAnyFrameTime) {
     mixer.play(clip, 1.f, true);
 
     AudioRecorder recorder(mixer);
-    for (int frame = 0; frame < 60; ++frame) recorder.pull_seconds(1.0 / 60);  // 735 frames each
+    for (int frame = 0; frame < 60; ++frame) recorder.pull_seconds(1.0 / 60);    // 735 frames each
     for (int frame = 0; frame < 144; ++frame) recorder.pull_seconds(1.0 / 144);  // 306.25: the quarters carry
     EXPECT_EQ(recorder.samples().size(), 2u * 44100 * 2);
     EXPECT_DOUBLE_EQ(recorder.seconds(), 2.0);

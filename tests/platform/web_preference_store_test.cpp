@@ -87,7 +87,8 @@ TEST_F(WebPreferenceStoreTest, DamagedEntriesAreKeptAsideInTurnAndTheGameStartsE
         EXPECT_TRUE(store.entries().empty());
         const std::string aside = "loadingbay.prefs.damaged-" + std::to_string(n);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.lines()[0].rfind("prefs: localStorage entry loadingbay.prefs is damaged (", 0), 0u) << log.lines()[0];
+        EXPECT_EQ(log.lines()[0].rfind("prefs: localStorage entry loadingbay.prefs is damaged (", 0), 0u)
+            << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("), kept as " + aside + "; starting empty"), std::string::npos) << log.lines()[0];
         EXPECT_EQ(storage.items.at(aside), d.text);
         EXPECT_EQ(storage.items.count("loadingbay.prefs"), 0u);

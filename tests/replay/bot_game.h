@@ -52,7 +52,6 @@ inline BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds,
     return g;
 }
 
-
 // The bot game kept in the source tree (tests/replay/data/bot_game.lbr), as bytes.
 inline std::string kept_bot_game_bytes() {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "bot_game.lbr", std::ios::binary);

@@ -67,7 +67,8 @@ TEST_F(ReplayFiles, SavedBotGamePlaysBackHeadlessToItsScore) {
     ASSERT_TRUE(write_replay_file(play.replay_path, encode_replay(saved)));
     std::ostringstream refused;
     EXPECT_EQ(run_headless(play, refused, &report), 3);
-    EXPECT_NE(refused.str().find("rules version " + std::to_string(kRulesVersion + 7)), std::string::npos) << refused.str();
+    EXPECT_NE(refused.str().find("rules version " + std::to_string(kRulesVersion + 7)), std::string::npos)
+        << refused.str();
 }
 
 }  // namespace lb::test

@@ -11,9 +11,13 @@
 
 namespace lb::test {
 
-
 TEST(Replay, RecordedGamePlaysBackToItsScore) {
-    struct Case { uint64_t seed; int time_base; double frame; bool disturb; };
+    struct Case {
+        uint64_t seed;
+        int time_base;
+        double frame;
+        bool disturb;
+    };
     for (Case c : {Case{3, 60, 1.0 / 60, false}, Case{8, 1000, 0.0167, true}, Case{22, 1000, 0.031, true}}) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         BotGame g = play_one_game(c.seed, c.time_base, c.frame, c.disturb);
@@ -109,7 +113,11 @@ TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
         edit(b);
         return b;
     };
-    struct Bad { const char* what; std::vector<uint8_t> bytes; ReplayLimits limits; };
+    struct Bad {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ReplayLimits limits;
+    };
     const Bad bad[] = {
         {"empty", {}, {}},
         {"bad magic", with([](auto& b) { b[0] = 'X'; }), {}},

@@ -83,7 +83,8 @@ public:
     // `via`: a client of the caller's own (one per thread), else the fixture's.
     httplib::Result submit(const TestPlayer& p, int64_t score, const std::string& replay, const std::string& token = {},
                            httplib::Client* via = nullptr) {
-        json body{{"player", p.id}, {"score", score},
+        json body{{"player", p.id},
+                  {"score", score},
                   {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))}};
         httplib::Headers h{{"Authorization", "Bearer " + (token.empty() ? p.token : token)}};
         return (via ? *via : *client_).Post("/v1/scores", h, body.dump(), "application/json");

@@ -53,7 +53,8 @@ TEST_P(BoardServerTest, HeadlessBotGameReachesTheBoard) {
     std::vector<uint8_t> bytes;
     std::string error;
     Replay game;
-    ASSERT_TRUE(read_replay_file(o.save_replay_path, bytes, 1 << 20, error) && decode_replay(bytes, game, error)) << error;
+    ASSERT_TRUE(read_replay_file(o.save_replay_path, bytes, 1 << 20, error) && decode_replay(bytes, game, error))
+        << error;
     std::filesystem::remove_all(dir);
 
     TestPlayer p = server->register_player();
@@ -90,7 +91,13 @@ TEST_P(BoardServerTest, ForgedScoresAreRefusedAndNothingIsStored) {
     Replay cut = game;
     cut.frames.resize(cut.frames.size() / 3);
 
-    struct Forgery { const char* what; int64_t score; std::string replay; std::string token; int status; };
+    struct Forgery {
+        const char* what;
+        int64_t score;
+        std::string replay;
+        std::string token;
+        int status;
+    };
     const Forgery forged[] = {
         {"score raised", game.final_score + 1000, kept, {}, 422},
         {"replay's claim and score raised", raised.final_score, bytes_of(raised), {}, 422},
@@ -146,7 +153,8 @@ TEST_P(BoardServerTest, ConcurrentSubmissionsOfOnePlayerKeepTheBest) {
     EXPECT_EQ(kept.final_score, best) << "the replay behind the best is the best's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, BoardServerTest, ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
+INSTANTIATE_TEST_SUITE_P(Boards, BoardServerTest,
+                         ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
                          [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {
                              return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite") : std::string("Redis");
                          });

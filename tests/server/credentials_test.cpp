@@ -19,7 +19,8 @@ TEST(Credentials, HashesAreSha256AndSecretsAreFresh) {
     EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(sha256_hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(sha256_hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
@@ -38,13 +39,35 @@ TEST(Credentials, HashesAreSha256AndSecretsAreFresh) {
 }
 
 TEST(PlayerName, TakesLettersDigitsAndHangulOnly) {
-    struct Case { const char* name; bool ok; };
+    struct Case {
+        const char* name;
+        bool ok;
+    };
     const Case cases[] = {
-        {"Kim", true}, {"트럭왕", true}, {"ㅋㅋㅋ", true}, {"Box_Master-9.", true}, {"a b c", true},
-        {"0123456789abcdef", true}, {"0123456789abcdefg", false}, {"트럭트럭트럭트럭트럭트럭트럭트럭", true},
-        {"", false}, {" Kim", false}, {"Kim ", false}, {"K  im", false}, {"<b>", false}, {"a'b", false},
-        {"a\"b", false}, {"a\\b", false}, {"a\nb", false}, {"a\tb", false}, {"Émile", false}, {"\xed\xa0\x80", false},
-        {"\xc0\xaf", false}, {"\xe3\x84", false}, {"a\xe2\x80\xae", false}, {"\xef\xbb\xbfKim", false},
+        {"Kim", true},
+        {"트럭왕", true},
+        {"ㅋㅋㅋ", true},
+        {"Box_Master-9.", true},
+        {"a b c", true},
+        {"0123456789abcdef", true},
+        {"0123456789abcdefg", false},
+        {"트럭트럭트럭트럭트럭트럭트럭트럭", true},
+        {"", false},
+        {" Kim", false},
+        {"Kim ", false},
+        {"K  im", false},
+        {"<b>", false},
+        {"a'b", false},
+        {"a\"b", false},
+        {"a\\b", false},
+        {"a\nb", false},
+        {"a\tb", false},
+        {"Émile", false},
+        {"\xed\xa0\x80", false},
+        {"\xc0\xaf", false},
+        {"\xe3\x84", false},
+        {"a\xe2\x80\xae", false},
+        {"\xef\xbb\xbfKim", false},
     };
     for (const auto& c : cases) EXPECT_EQ(name_problem(c.name).empty(), c.ok) << c.name;
     EXPECT_EQ(default_name("0123456789abcdef0123456789abcdef"), "Player 012345");

@@ -55,44 +55,64 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
     odd_screen.start.screen_w = 1;
 
     auto score_body = [&](const json& score, const std::string& replay) {
-        return json{{"player", p.id}, {"score", score},
-                    {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))}}.dump();
+        return json{{"player", p.id},
+                    {"score", score},
+                    {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))}}
+            .dump();
     };
     auto name_body = [](const std::string& name) { return json{{"name", name}}.dump(); };
     std::string deep = "{\"name\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
 
-    struct Hostile { const char* what; const char* method; std::string path; std::string body; std::string auth; int status; };
+    struct Hostile {
+        const char* what;
+        const char* method;
+        std::string path;
+        std::string body;
+        std::string auth;
+        int status;
+    };
     const Hostile cases[] = {
         {"a body over the size limit", "POST", "/v1/scores", std::string(limits.max_body_bytes + 1, 'x'), auth, 413},
         {"not JSON", "POST", "/v1/scores", "score=1e9", auth, 400},
         {"JSON nested 100000 deep", "PUT", "/v1/players/" + p.id + "/name", deep, auth, 400},
         {"a JSON array", "POST", "/v1/scores", "[1,2,3]", auth, 400},
-        {"a replay that is not base64url", "POST", "/v1/scores", json{{"player", p.id}, {"score", 5}, {"replay", "<%00>"}}.dump(), auth, 400},
+        {"a replay that is not base64url", "POST", "/v1/scores",
+         json{{"player", p.id}, {"score", 5}, {"replay", "<%00>"}}.dump(), auth, 400},
         {"a replay of random bytes", "POST", "/v1/scores", score_body(5, "\x13\x37garbage"), auth, 422},
-        {"a runaway replay (100 million frames)", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(runaway)), auth, 422},
+        {"a runaway replay (100 million frames)", "POST", "/v1/scores",
+         score_body(game.final_score, replay_bytes(runaway)), auth, 422},
         {"a replay hours long", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(endless)), auth, 422},
-        {"a replay of other rules", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(other_rules)), auth, 422},
-        {"a replay with a 1-pixel screen", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(odd_screen)), auth, 422},
-        {"a replay over its byte limit", "POST", "/v1/scores", score_body(5, std::string(limits.replay.max_bytes + 1, 'L')), auth, 413},
+        {"a replay of other rules", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(other_rules)), auth,
+         422},
+        {"a replay with a 1-pixel screen", "POST", "/v1/scores", score_body(game.final_score, replay_bytes(odd_screen)),
+         auth, 422},
+        {"a replay over its byte limit", "POST", "/v1/scores",
+         score_body(5, std::string(limits.replay.max_bytes + 1, 'L')), auth, 413},
         {"a score of 0", "POST", "/v1/scores", score_body(0, good), auth, 400},
         {"a negative score", "POST", "/v1/scores", score_body(-31203, good), auth, 400},
         {"a score beyond 32 bits", "POST", "/v1/scores", score_body(int64_t(1) << 40, good), auth, 400},
         {"a score as text", "POST", "/v1/scores", score_body("31203", good), auth, 400},
         {"a score as a fraction", "POST", "/v1/scores", score_body(31203.5, good), auth, 400},
         {"no token", "POST", "/v1/scores", score_body(game.final_score, good), "", 401},
-        {"a wrong token", "POST", "/v1/scores", score_body(game.final_score, good), "Bearer " + std::string(43, 'A'), 401},
-        {"a token 150 bytes long", "POST", "/v1/scores", score_body(game.final_score, good), "Bearer " + std::string(150, 'A'), 401},
-        {"a name with markup", "PUT", "/v1/players/" + p.id + "/name", name_body("<script>alert(1)</script>"), auth, 400},
+        {"a wrong token", "POST", "/v1/scores", score_body(game.final_score, good), "Bearer " + std::string(43, 'A'),
+         401},
+        {"a token 150 bytes long", "POST", "/v1/scores", score_body(game.final_score, good),
+         "Bearer " + std::string(150, 'A'), 401},
+        {"a name with markup", "PUT", "/v1/players/" + p.id + "/name", name_body("<script>alert(1)</script>"), auth,
+         400},
         {"a name of SQL", "PUT", "/v1/players/" + p.id + "/name", name_body("x'); DROP TABLE players;--"), auth, 400},
         {"a name 17 letters long", "PUT", "/v1/players/" + p.id + "/name", name_body(std::string(17, 'a')), auth, 400},
-        {"a name with a direction override", "PUT", "/v1/players/" + p.id + "/name", name_body("abc\u202Edef"), auth, 400},
+        {"a name with a direction override", "PUT", "/v1/players/" + p.id + "/name", name_body("abc\u202Edef"), auth,
+         400},
         {"a name with a zero-width space", "PUT", "/v1/players/" + p.id + "/name", name_body("ab\u200Bc"), auth, 400},
-        {"a name with a control character", "PUT", "/v1/players/" + p.id + "/name", name_body(std::string("ab\x01", 3)), auth, 400},
+        {"a name with a control character", "PUT", "/v1/players/" + p.id + "/name", name_body(std::string("ab\x01", 3)),
+         auth, 400},
         {"a name of invalid UTF-8", "PUT", "/v1/players/" + p.id + "/name", "{\"name\":\"ab\xff\xfe\"}", auth, 400},
         {"an empty name", "PUT", "/v1/players/" + p.id + "/name", name_body(""), auth, 400},
         {"a name of spaces", "PUT", "/v1/players/" + p.id + "/name", name_body("   "), auth, 400},
         {"a name as a number", "PUT", "/v1/players/" + p.id + "/name", "{\"name\":7}", auth, 400},
-        {"naming with a wrong token", "PUT", "/v1/players/" + p.id + "/name", name_body("thief"), "Bearer " + std::string(43, 'B'), 401},
+        {"naming with a wrong token", "PUT", "/v1/players/" + p.id + "/name", name_body("thief"),
+         "Bearer " + std::string(43, 'B'), 401},
         {"a player id of SQL", "GET", "/v1/players/1'%20OR%20'1'='1/best", "", "", 404},
         {"top of 100000 rows", "GET", "/v1/board/top?n=100000", "", "", 400},
         {"top of -1 rows", "GET", "/v1/board/top?n=-1", "", "", 400},
@@ -104,9 +124,10 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         SCOPED_TRACE(c.what);
         httplib::Headers h;
         if (!c.auth.empty()) h.emplace("Authorization", c.auth);
-        httplib::Result res = std::string(c.method) == "POST"  ? srv.http().Post(c.path.c_str(), h, c.body, "application/json")
-                              : std::string(c.method) == "PUT" ? srv.http().Put(c.path.c_str(), h, c.body, "application/json")
-                                                               : srv.http().Get(c.path.c_str(), h);
+        httplib::Result res =
+            std::string(c.method) == "POST"  ? srv.http().Post(c.path.c_str(), h, c.body, "application/json")
+            : std::string(c.method) == "PUT" ? srv.http().Put(c.path.c_str(), h, c.body, "application/json")
+                                             : srv.http().Get(c.path.c_str(), h);
         ASSERT_TRUE(res) << "the server answered";
         EXPECT_EQ(res->status, c.status) << res->body;
         if (c.status != 414) {
@@ -182,8 +203,7 @@ TEST(HostileInput, ASlowClientIsDropped) {
     const auto start = std::chrono::steady_clock::now();
     char buf[512];
     ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
-    }
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {}
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::close(fd);
     EXPECT_EQ(n, 0) << "the server closed the connection";
@@ -198,7 +218,8 @@ namespace lb::test {
 // Only the one allowed origin's pages get past a browser's checks; by default, none.
 TEST(HostileInput, OnlyTheAllowedOriginMayCallFromAPage) {
     const std::string game = "https://game.example";
-    const httplib::Headers preflight{{"Origin", game}, {"Access-Control-Request-Method", "POST"},
+    const httplib::Headers preflight{{"Origin", game},
+                                     {"Access-Control-Request-Method", "POST"},
                                      {"Access-Control-Request-Headers", "content-type"}};
     {
         BoardServer srv(BoardServer::Kind::Sqlite, roomy_limits());

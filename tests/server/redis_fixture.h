@@ -59,8 +59,9 @@ private:
         const std::string dir = std::filesystem::temp_directory_path().string();
         pid_t pid = ::fork();
         if (pid == 0) {
-            ::execl("/usr/bin/redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-                    "--appendonly", "no", "--dir", dir.c_str(), "--loglevel", "warning", static_cast<char*>(nullptr));
+            ::execl("/usr/bin/redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save",
+                    "", "--appendonly", "no", "--dir", dir.c_str(), "--loglevel", "warning",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         for (int i = 0; i < 200; ++i) {  // up to 2 s for it to answer
