@@ -5,7 +5,7 @@
 #include "services/on_device_game_services.h"
 #include "app/network_game_services.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/fetch_transport.h"
+#include "app/fetch_transport.h"
 #endif
 
 namespace lb {

@@ -1,6 +1,6 @@
 // See fetch_transport.h. The page keeps each channel's finished answers in
 // Module.lbFetchAnswers[channel] until the game takes them.
-#include "platform/web/fetch_transport.h"
+#include "app/fetch_transport.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
