@@ -106,13 +106,16 @@ std::string new_tab_id() {
 
 // The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
 // bytes, written into `out` when it fits; 0 when the link has none.
+// (Left unformatted: the formatter would split the regular expression.)
+// clang-format off
 EM_JS(int, lb_page_replay_link, (char* out, int room), {
-    var m = / [# & ] replay = ([A - Za - z0 - 9_ - ] +) /.exec(location.hash || "");
+    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
     if (!m) return 0;
     var n = lengthBytesUTF8(m[1]);
     if (n < room) stringToUTF8(m[1], out, room);
     return n;
 });
+// clang-format on
 
 // The linked replay, or nothing (with the reason logged) when the link has none that this
 // build can play: the page then starts as usual.
