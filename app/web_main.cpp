@@ -59,21 +59,36 @@ constexpr double kIntroSeconds = 6.2;         // the title's menu is up by then
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 // The page's notices (platform/web/page/loader.js).
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_error, (const char* message), {
     if (Module.onGameError) Module.onGameError(UTF8ToString(message));
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_quit, (), {
     if (Module.onGameQuit) Module.onGameQuit();
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_loading_art, (int loading), {
     if (Module.onLoadingArt) Module.onLoadingArt(loading != 0);
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_elsewhere, (int korean), {
-    if (Module.onElsewhere) Module.onElsewhere(korean != = 0);
+    if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
 });
+// clang-format on
 
 // Unlike any other tab's: a random number and the time this page started.
 std::string new_tab_id() {
@@ -85,13 +100,16 @@ std::string new_tab_id() {
 
 // The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
 // bytes, written into `out` when it fits; 0 when the link has none.
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, lb_page_replay_link, (char* out, int room), {
-    var m = / [# & ] replay = ([A - Za - z0 - 9_ - ] +) /.exec(location.hash || "");
+    var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");
     if (!m) return 0;
     var n = lengthBytesUTF8(m[1]);
     if (n < room) stringToUTF8(m[1], out, room);
     return n;
 });
+// clang-format on
 
 // The linked replay, or nothing (with the reason logged) when the link has none that this
 // build can play: the page then starts as usual.
