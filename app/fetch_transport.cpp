@@ -10,6 +10,8 @@
 namespace lb {
 namespace {
 
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, lb_js_fetch_channel, (), {
     Module.lbFetchAnswers = Module.lbFetchAnswers || {};
     Module.lbFetchNext = (Module.lbFetchNext || 0) + 1;
@@ -74,6 +76,7 @@ EM_JS(int, lb_js_fetch_take, (int channel, int* status, char** body, char** erro
     HEAP32[error >> 2] = copy(a.error);
     return a.id;
 });
+// clang-format on
 
 std::string taken(char* text) {
     std::string out = text ? text : "";

@@ -60,25 +60,41 @@ constexpr double kIntroSeconds = 6.2;         // the title's menu is up by then
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 // The page's notices (platform/web/page/loader.js).
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_error, (const char* message), {
     if (Module.onGameError) Module.onGameError(UTF8ToString(message));
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_quit, (), {
     if (Module.onGameQuit) Module.onGameQuit();
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_loading_art, (int loading), {
     if (Module.onLoadingArt) Module.onLoadingArt(loading != 0);
 });
+// clang-format on
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_page_elsewhere, (int korean), {
-    if (Module.onElsewhere) Module.onElsewhere(korean != 0);
+    if (Module.onElsewhere) Module.onElsewhere(korean !== 0);
 });
+// clang-format on
 
 // The online leaderboard's address, from the page's <meta name="loadingbay-server"> (left
 // empty, the default: the board on the device). It is the page's setting, not the link's, so
 // a link can never send the player's board key to a server of its own.
+// clang-format off
 EM_JS(int, lb_page_server, (char* out, int room), {
     var meta = document.querySelector('meta[name="loadingbay-server"]');
     var value = meta ? (meta.getAttribute("content") || "").trim() : "";
@@ -86,6 +102,7 @@ EM_JS(int, lb_page_server, (char* out, int room), {
     if (n < room) stringToUTF8(value, out, room);
     return n;
 });
+// clang-format on
 
 std::string page_server() {
     const int size = lb_page_server(nullptr, 0);
@@ -106,7 +123,7 @@ std::string new_tab_id() {
 
 // The replay in the page's link ("#replay=<base64url>", from a shared replay): its length in
 // bytes, written into `out` when it fits; 0 when the link has none.
-// (Left unformatted: the formatter would split the regular expression.)
+// The body is JavaScript, which the C++ formatter would break.
 // clang-format off
 EM_JS(int, lb_page_replay_link, (char* out, int room), {
     var m = /[#&]replay=([A-Za-z0-9_-]+)/.exec(location.hash || "");

@@ -8,13 +8,16 @@
 namespace lb {
 namespace {
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, lb_navigator_language, (), {
-    var tag = (typeof navigator != "undefined" && navigator.language) ? String(navigator.language) : "";
+    var tag = (typeof navigator !== "undefined" && navigator.language) ? String(navigator.language) : "";
     var size = lengthBytesUTF8(tag) + 1;
     var out = _malloc(size);
     stringToUTF8(tag, out, size);
     return out;
 });
+// clang-format on
 
 }  // namespace
 

@@ -8,17 +8,14 @@ namespace lb {
 namespace {
 
 // Text handed from JavaScript to C++ is malloc'ed here and freed by the caller.
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, lb_local_storage_get, (const char* key, int* status), {
     var code = 0;
     var text;
     try {
         var value = window.localStorage.getItem(UTF8ToString(key));
-        if (value == null) {
-            code = 1;
-            text = "";
-        } else {
-            text = value;
-        }
+        if (value === null) { code = 1; text = ""; } else { text = value; }
     } catch (e) {
         code = 2;
         text = String((e && e.name) ? e.name + ": " + e.message : e);
@@ -29,14 +26,15 @@ EM_JS(char*, lb_local_storage_get, (const char* key, int* status), {
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
 // Returns null on success, else the error text.
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, lb_local_storage_write, (const char* key, const char* text, int remove), {
     try {
-        if (remove)
-            window.localStorage.removeItem(UTF8ToString(key));
-        else
-            window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        if (remove) window.localStorage.removeItem(UTF8ToString(key));
+        else window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 0;
     } catch (e) {
         var why = String((e && e.name) ? e.name + ": " + e.message : e);
@@ -46,6 +44,7 @@ EM_JS(char*, lb_local_storage_write, (const char* key, const char* text, int rem
         return out;
     }
 });
+// clang-format on
 
 std::string take(char* text) {
     std::string out = text ? text : "";

@@ -7,11 +7,16 @@
 namespace lb {
 namespace {
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, lb_js_fetch_page, (int page, const char* url), {
     if (Module.lbFetchPage) Module.lbFetchPage(page, UTF8ToString(url));
 });
+// clang-format on
 
 // 1: uploaded into `texture`; 0: not yet; -1: the page could not be had.
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, lb_js_take_page, (int page, int texture), {
     var got = Module.lbTakePage ? Module.lbTakePage(page) : null;
     if (!got) return 0;
@@ -29,6 +34,7 @@ EM_JS(int, lb_js_take_page, (int page, int texture), {
     if (got.picture.close) got.picture.close();
     return 1;
 });
+// clang-format on
 
 }  // namespace
 
