@@ -169,6 +169,11 @@ private:
     void game_over_entry();
     void show_results();
     void report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome, int points);
+    // A right tap on a box of either board: the combo grows, the score with it, the combo
+    // window starts again, and the tap goes to the event log.
+    void score_right_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome);
+    // Every coin and pack off the board (an extreme episode's start, the clear bomb).
+    void sweep_coins_and_packs();
 };
 
 }  // namespace lb

@@ -15,7 +15,6 @@ namespace lb {
 using game::show;
 
 void GamePlayManager::ExtremeStart() {
-    auto& play = counters();
     if (TM) TM->ExtremeLevelUp();
     playEx = true;
     BoxCheck = true;
@@ -25,14 +24,7 @@ void GamePlayManager::ExtremeStart() {
         EM->ShuffleArray();
         EM->IdleSetting();
     }
-    for (auto* coin : scene().find_all_with_tag("Coin")) {
-        if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
-        scene().destroy(*coin);
-    }
-    for (auto* pack : scene().find_all_with_tag("Pack")) {
-        scene().destroy(*pack);
-        play.FieldPackLimit -= 1;
-    }
+    sweep_coins_and_packs();
     // The normal board leaves now. Its last tapped box would take it away at the end of its
     // bounce, but an episode begun by the clear bomb has no such box, and on a slow phone the
     // bounce can end before the episode has begun; left up, its boxes would show (and take taps)
@@ -61,7 +53,6 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     // Once an episode has ended its board stays up only until the last tapped box has bounced;
     // its counters are already reset, so a tap there counts for nothing.
     if (!playEx) return;
-    auto& play = counters();
     auto* box = obj.get<ExtremeBox>();
     Clicked = &obj;
     PlaySound("BoxClick");
@@ -81,11 +72,7 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     box->Clicked();
     game::show(box->boxNum, false);
     box->DecideColor();
-    saturating_add_to(play.combo, 1);
-    int before = play.score;
-    CalculateScore(play.combo);
-    combotime = 0;
-    report_tap(obj, "Extreme", colour, "extreme", play.score - before);
+    score_right_tap(obj, "Extreme", colour, "extreme");
     if (CheckClearEX(goal)) {
         LastClickEx = obj.name;
         if (TM) TM->run = false;

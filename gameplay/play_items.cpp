@@ -57,14 +57,7 @@ void GamePlayManager::BombClick() {
     PlaySound("BombBtn");
     canBomb = false;
     if (auto* blast = bombBlast.get()) scene().spawn(*blast, {0, -5.4f, -0.5f});
-    for (auto* coin : scene().find_all_with_tag("Coin")) {
-        if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
-        scene().destroy(*coin);
-    }
-    for (auto* pack : scene().find_all_with_tag("Pack")) {
-        scene().destroy(*pack);
-        play.FieldPackLimit -= 1;
-    }
+    sweep_coins_and_packs();
     comboDelay = combo1;
     if (TM) TM->run = false;
     if (playEx && EM) {

@@ -37,6 +37,27 @@ void GamePlayManager::handle_touches() {
     }
 }
 
+void GamePlayManager::score_right_tap(const SceneObject& obj, const std::string& tag, int colour,
+                                      const std::string& outcome) {
+    auto& play = counters();
+    saturating_add_to(play.combo, 1);
+    const int before = play.score;
+    CalculateScore(play.combo);
+    combotime = 0;
+    report_tap(obj, tag, colour, outcome, play.score - before);
+}
+
+void GamePlayManager::sweep_coins_and_packs() {
+    for (auto* coin : scene().find_all_with_tag("Coin")) {
+        if (auto* cm = coin->get<CoinManager>()) cm->RemoveCoin();
+        scene().destroy(*coin);
+    }
+    for (auto* pack : scene().find_all_with_tag("Pack")) {
+        scene().destroy(*pack);
+        counters().FieldPackLimit -= 1;
+    }
+}
+
 void GamePlayManager::report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome,
                                  int points) {
     engine().events().emit(engine().time().frame, "tap",
@@ -93,7 +114,6 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
 }
 
 void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
-    auto& play = counters();
     auto* box = obj.get<Box>();
     feverCount += 1;
     Clicked = &obj;
@@ -108,11 +128,7 @@ void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     if (int* n = box_count(box->BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
-    saturating_add_to(play.combo, 1);
-    int before = play.score;
-    CalculateScore(play.combo);
-    combotime = 0;
-    report_tap(obj, "Box", colour, "load", play.score - before);
+    score_right_tap(obj, "Box", colour, "load");
     if (CheckClear(goal)) colour_cleared();
     comboDelay = combo2;
     common_tail(obj);
