@@ -24,6 +24,7 @@ struct RgbaImage {
 struct RenderStats {
     int batches = 0;
     int quads = 0;
+    int waiting = 0;  // pictures left out because their page of art is not up yet
 };
 
 class PageFetcher;  // platform/gl/gl_atlas.h
@@ -33,6 +34,11 @@ struct RendererDesc {
     bool stream_on_thread = true;
     // Pages decoded by someone else (the browser): not owned, outlives the renderer.
     PageFetcher* fetcher = nullptr;
+    // A picture on a page loaded on demand (a group of the atlas) that is not up yet: true, the
+    // frame waits while its page is loaded, so every frame is whole (headless, tests); false,
+    // the page streams in and the picture is drawn from the frame it is up, counted meanwhile in
+    // RenderStats::waiting (the window, which holds such frames back).
+    bool wait_for_pages = true;
 };
 
 class Renderer {
