@@ -64,6 +64,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Puts a store in front of the engine's for a while (engine/staged_prefs.h), and back.
+    void set_prefs(PreferenceStore& store) { prefs_ = &store; }
     // Callbacks for the main loop (service clients' completions), run early in the next frame.
     MainQueue& main_queue() { return main_queue_; }
 
