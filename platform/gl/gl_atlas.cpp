@@ -12,7 +12,10 @@ namespace lb {
 
 namespace {
 
-constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most
+constexpr size_t kMaxQueuedPages = 3;  // pages read ahead of the uploads, at most
+// Texels uploaded in one poll, beyond the first page: enough for a screen's small pages to come
+// in a frame or two, little enough that a frame never uploads much of the atlas at once.
+constexpr size_t kUploadBytesPerPoll = size_t(4) << 20;
 constexpr int kWhiteSide = 4;
 
 bool ends_with(const std::string& s, std::string_view tail) {
@@ -302,22 +305,28 @@ void GlAtlas::poll() {
     }
     for (size_t i = 1; i < pages_.size(); ++i)
         if (state_[i] == PageState::Up && !pages_[i].group.empty() && frame_ - last_used_[i] > kIdleFrames) unload(i);
-    upload_one_arrived();
+    // Without a thread the reading is done here too: one page a frame.
+    for (size_t uploaded = 0; uploaded < kUploadBytesPerPoll;) {
+        const size_t page = upload_one_arrived();
+        if (page == 0 || !how_.thread) break;
+        uploaded += page_bytes(pages_[page]);
+    }
 }
 
-// One page read (by the thread, or here without one) is uploaded; false when none was waiting.
-bool GlAtlas::upload_one_arrived() {
+// One page read (by the thread, or here without one) is uploaded; which, or 0 when none was
+// waiting or it failed.
+size_t GlAtlas::upload_one_arrived() {
     Arrived a{0, {}, {}};
     if (how_.thread) {
         std::lock_guard lock(mutex_);
-        if (arrived_.empty()) return false;
+        if (arrived_.empty()) return 0;
         a = std::move(arrived_.front());
         arrived_.pop_front();
         asked_cv_.notify_all();
     } else {
         {
             std::lock_guard lock(mutex_);
-            if (asked_.empty()) return false;
+            if (asked_.empty()) return 0;
             a.page = asked_.front();
             asked_.pop_front();
         }
@@ -325,10 +334,10 @@ bool GlAtlas::upload_one_arrived() {
     }
     if (!a.error.empty()) {
         error_ = a.error;
-        return false;
+        return 0;
     }
     upload(a.page, a.texels);
-    return true;
+    return a.page;
 }
 
 void GlAtlas::poll_fetcher() {
@@ -370,7 +379,7 @@ bool GlAtlas::finish_loading() {
         return std::any_of(state_.begin(), state_.end(), [](PageState s) { return s == PageState::Asked; });
     };
     while (error_.empty() && asked_left()) {
-        if (upload_one_arrived()) continue;
+        if (upload_one_arrived() != 0) continue;
         if (how_.thread && error_.empty()) {
             std::unique_lock lock(mutex_);
             arrived_cv_.wait(lock, [&] { return !arrived_.empty(); });

@@ -6,7 +6,7 @@
 // and uploads page 0, which holds only what the first frame shows. The other pages without a
 // group stream in and stay: read on a thread of their own when the renderer may use one
 // (desktop, headless), one page per poll() otherwise (the browser), and uploaded on the GL
-// thread by poll(), which the renderer calls at the start of every frame, one page a frame.
+// thread by poll(), which the renderer calls at the start of every frame, a few MiB a frame.
 //
 // A page of a group (one language's lettering, the shop's costumes) is loaded only once one of
 // its pictures is asked for, and let go once none has been for kIdleFrames frames, so texture
@@ -97,8 +97,8 @@ public:
     bool load(const std::string& dir, const AtlasLoading& how, std::string* error);
     void destroy();
 
-    // The start of a frame: lets idle group pages go and uploads a page that has arrived (or,
-    // without a thread, reads and uploads the next one).
+    // The start of a frame: lets idle group pages go and uploads pages that have arrived, a few
+    // MiB at most (without a thread, reads and uploads one here).
     void poll();
     // Blocks until every page without a group and every group page asked for is uploaded
     // (screenshots, tests); false if one failed. With a fetcher it cannot wait: it says whether
@@ -143,7 +143,7 @@ private:
     void unload(size_t page);
     void ask(size_t page);  // queues a page for reading
     void read_asked_pages();  // the streaming thread
-    bool upload_one_arrived();
+    size_t upload_one_arrived();
     void poll_fetcher();
     void stop_reader();
 
