@@ -138,6 +138,8 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
+    std::vector<Component*> due_starts_;       // scratch of run_starts
+    std::vector<SceneObject*> timed_scratch_;  // scratch of the timers' pass
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 
     // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's

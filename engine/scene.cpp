@@ -30,6 +30,7 @@ void Component::start(Task task) {
     if (task.done() || stops_ != stops) return;  // it stopped every sequence, itself too
     schedule(task);
     tasks_.push_back(std::move(task));
+    object_->scene().note_timed(*object_);
 }
 
 void Component::schedule(Task& task) {
@@ -42,6 +43,7 @@ void Component::schedule(Task& task) {
 void Component::invoke_after(double seconds, std::function<void()> fn) {
     const Time& t = engine().time();
     delayed_.push_back({t.clock + seconds, t.frame, std::move(fn)});
+    object_->scene().note_timed(*object_);
 }
 
 void Component::stop_all_sequences() {
@@ -88,7 +90,7 @@ void Component::run_timers() {
 // ---- SceneObject ----------------------------------------------------------------------
 
 SceneObject::SceneObject(Scene& scene, std::string object_name)
-    : name(std::move(object_name)), scene_(scene), generation_(&scene.activity_generation_) {}
+    : name_(std::move(object_name)), scene_(scene), generation_(&scene.activity_generation_) {}
 SceneObject::~SceneObject() = default;
 
 void SceneObject::set_active(bool shown) {
@@ -139,6 +141,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ++scene_.structure_;
     // Components added to a live scene (not by a builder, not to a fresh copy) are created now.
     if (!scene_.building && !ref.created_ &&
         std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
@@ -161,6 +164,8 @@ SceneObject& Scene::create(std::string name, SceneObject* parent, Vec3 local_pos
     SceneObject& ref = *obj;
     owned_.emplace(ref.id_, std::move(obj));
     order_.push_back(&ref);
+    by_name_[ref.name].push_back(&ref);
+    ++structure_;
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
@@ -176,9 +181,57 @@ SceneObject* Scene::resolve(uint64_t id) const {
 }
 
 SceneObject* Scene::find(const std::string& name) const {
-    for (auto* o : order_)
-        if (!o->pending_destroy_ && o->name == name) return o;
+    auto it = by_name_.find(name);
+    if (it == by_name_.end()) return nullptr;
+    for (auto* o : it->second)
+        if (!o->pending_destroy_) return o;
     return nullptr;
+}
+
+namespace {
+void drop_from(std::vector<SceneObject*>& list, SceneObject* obj) { list.erase(std::remove(list.begin(), list.end(), obj), list.end()); }
+}  // namespace
+
+void Scene::rename(SceneObject& obj, std::string name) {
+    auto it = by_name_.find(obj.name);
+    if (it != by_name_.end()) {
+        drop_from(it->second, &obj);
+        if (it->second.empty()) by_name_.erase(it);
+    }
+    obj.name_ = std::move(name);
+    auto& same = by_name_[obj.name];
+    same.insert(std::upper_bound(same.begin(), same.end(), &obj,
+                                 [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; }),
+                &obj);
+}
+
+const std::vector<uint32_t>& Scene::live_objects() {
+    if (live_generation_ == activity_generation_ && live_structure_ == structure_) return live_;
+    live_.clear();
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const SceneObject* o = order_[i];
+        if (!o->components_.empty() && !o->pending_destroy_ && o->active()) live_.push_back(uint32_t(i));
+    }
+    live_generation_ = activity_generation_;
+    live_structure_ = structure_;
+    return live_;
+}
+
+void Scene::note_timed(SceneObject& obj) {
+    if (obj.timed_) return;
+    obj.timed_ = true;
+    timed_.insert(std::upper_bound(timed_.begin(), timed_.end(), &obj,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; }),
+                  &obj);
+}
+
+void Scene::forget_untimed() {
+    std::erase_if(timed_, [](SceneObject* o) {
+        for (auto& c : o->components_)
+            if (c->has_timers()) return false;
+        o->timed_ = false;
+        return true;
+    });
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(const std::string& tag) const {
@@ -237,6 +290,7 @@ void Scene::create_components_of_new_objects() {
 void Scene::destroy(SceneObject& obj) {
     if (obj.pending_destroy_) return;
     obj.pending_destroy_ = true;
+    ++structure_;
     any_pending_destroy_ = true;
     for (auto* c : obj.children_) destroy(*c);
 }
@@ -283,6 +337,13 @@ void Scene::flush_destroyed() {
     for (auto* o : doomed) remove_now(o);
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](SceneObject* o) { return o->pending_destroy_; }),
                  order_.end());
+    std::erase_if(timed_, [](SceneObject* o) { return o->pending_destroy_; });
+    for (auto* o : doomed) {
+        auto it = by_name_.find(o->name);
+        drop_from(it->second, o);
+        if (it->second.empty()) by_name_.erase(it);
+    }
+    ++structure_;
     for (auto* o : doomed) owned_.erase(o->id_);
 }
 
