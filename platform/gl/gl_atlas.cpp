@@ -12,7 +12,7 @@ namespace lb {
 
 namespace {
 
-constexpr size_t kMaxQueuedPages = 3;  // pages read ahead of the uploads, at most
+constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most (their files are resident)
 // Texels uploaded in one poll, beyond the first page: enough for a screen's small pages to come
 // in a frame or two, little enough that a frame never uploads much of the atlas at once.
 constexpr size_t kUploadBytesPerPoll = size_t(4) << 20;
