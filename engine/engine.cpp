@@ -59,9 +59,8 @@ bool Engine::load_scene_now(const std::string& name) {
 void Engine::run_starts() {
     std::vector<Component*>& due = due_starts_;
     due.clear();
-    const auto& objs = scene_->objects();
-    for (uint32_t i : scene_->live_objects())
-        for (auto& c : objs[i]->components())
+    for (SceneObject* o : scene_->live_objects())
+        for (auto& c : o->components())
             if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
     if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(),
@@ -126,14 +125,12 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             }
         };
         const uint64_t generation = scene_->activity_generation();
-        const std::vector<uint32_t>& live = scene_->live_objects();
-        size_t next = 0;  // the first position in objs not yet decided
-        for (size_t j = 0; j < live.size() && scene_->activity_generation() == generation; ++j) {
-            visit(objs[live[j]]);
-            next = live[j] + 1;
-        }
+        const std::vector<SceneObject*>& live = scene_->live_objects();
+        SceneObject* last = nullptr;  // the last object visited
+        for (size_t j = 0; j < live.size() && scene_->activity_generation() == generation; ++j) visit(last = live[j]);
         if (scene_->activity_generation() != generation)
-            for (size_t i = next; i < n && i < objs.size(); ++i) visit(objs[i]);
+            for (size_t i = last ? scene_->position_after(last->id()) : 0; i < n && i < objs.size(); ++i)
+                visit(objs[i]);
     };
     each_live(&Component::tick);
     // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass

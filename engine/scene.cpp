@@ -141,7 +141,8 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
-    ++scene_.structure_;
+    // The first component of an object the list of live ones has already passed over.
+    if (components_.size() == 1 && id_ < scene_.live_next_id_) ++scene_.structure_;
     // Components added to a live scene (not by a builder, not to a fresh copy) are created now.
     if (!scene_.building && !ref.created_ &&
         std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
@@ -165,7 +166,6 @@ SceneObject& Scene::create(std::string name, SceneObject* parent, Vec3 local_pos
     owned_.emplace(ref.id_, std::move(obj));
     order_.push_back(&ref);
     by_name_[ref.name].push_back(&ref);
-    ++structure_;
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
@@ -205,16 +205,34 @@ void Scene::rename(SceneObject& obj, std::string name) {
                 &obj);
 }
 
-const std::vector<uint32_t>& Scene::live_objects() {
-    if (live_generation_ == activity_generation_ && live_structure_ == structure_) return live_;
-    live_.clear();
-    for (size_t i = 0; i < order_.size(); ++i) {
-        const SceneObject* o = order_[i];
-        if (!o->components_.empty() && !o->pending_destroy_ && o->active()) live_.push_back(uint32_t(i));
+// Objects created since the list was made are only appended to it, and destroyed ones leave it
+// at the end of the frame; any other change makes it anew.
+const std::vector<SceneObject*>& Scene::live_objects() {
+    size_t from = 0;
+    if (live_generation_ != activity_generation_ || live_structure_ != structure_) {
+        live_.clear();
+        live_generation_ = activity_generation_;
+        live_structure_ = structure_;
+    } else {
+        from = position_after(live_next_id_ - 1);
     }
-    live_generation_ = activity_generation_;
-    live_structure_ = structure_;
+    for (size_t i = from; i < order_.size(); ++i) {
+        SceneObject* o = order_[i];
+        if (!o->components_.empty() && !o->pending_destroy_ && o->active()) live_.push_back(o);
+    }
+    live_next_id_ = next_id_;
     return live_;
+}
+
+size_t Scene::position_after(uint64_t id) const {
+    return size_t(std::upper_bound(order_.begin(), order_.end(), id,
+                                   [](uint64_t value, const SceneObject* o) { return value < o->id_; }) -
+                  order_.begin());
+}
+
+void Scene::forget_shown_in_hierarchy(SceneObject& root) {
+    root.active_generation_ = 0;  // never a generation of the scene's
+    for (auto* child : root.children_) forget_shown_in_hierarchy(*child);
 }
 
 void Scene::note_timed(SceneObject& obj) {
@@ -257,7 +275,7 @@ SceneObject& Scene::spawn(const SceneObject& templ, Vec3 position, SceneObject* 
     size_t first_new = pending_create_.size();
     SceneObject& copy = clone_tree(templ, parent);
     copy.active_ = true;
-    ++activity_generation_;
+    forget_shown_in_hierarchy(copy);  // only the copy's own objects can have changed
     copy.set_position(position);
     copy.local_euler_ = {};
     if (!building) {
@@ -289,8 +307,7 @@ void Scene::create_components_of_new_objects() {
 
 void Scene::destroy(SceneObject& obj) {
     if (obj.pending_destroy_) return;
-    obj.pending_destroy_ = true;
-    ++structure_;
+    obj.pending_destroy_ = true;  // the live list may keep it: every pass checks
     any_pending_destroy_ = true;
     for (auto* c : obj.children_) destroy(*c);
 }
@@ -338,12 +355,12 @@ void Scene::flush_destroyed() {
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](SceneObject* o) { return o->pending_destroy_; }),
                  order_.end());
     std::erase_if(timed_, [](SceneObject* o) { return o->pending_destroy_; });
+    std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; });
     for (auto* o : doomed) {
         auto it = by_name_.find(o->name);
         drop_from(it->second, o);
         if (it->second.empty()) by_name_.erase(it);
     }
-    ++structure_;
     for (auto* o : doomed) owned_.erase(o->id_);
 }
 

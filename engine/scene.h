@@ -242,10 +242,13 @@ public:
     size_t size() const { return order_.size(); }
 
     // Engine-side operations.
-    // Positions in objects() of those shown and not destroyed that have components, as of now:
-    // what the frame's passes visit. Still exact during a pass for as long as
-    // activity_generation() stays as it was when the list was asked for.
-    const std::vector<uint32_t>& live_objects();
+    // The objects shown and not destroyed that have components, as of now, in creation order
+    // (destroyed ones may linger until the end of the frame: check): what the frame's passes
+    // visit. Still exact during a pass for as long as activity_generation() stays as it was when
+    // the list was asked for.
+    const std::vector<SceneObject*>& live_objects();
+    // The position in objects() of the first object created after the one numbered `id`.
+    size_t position_after(uint64_t id) const;
     uint64_t activity_generation() const { return activity_generation_; }
     // The objects with a component that has sequences or delayed calls (or had them since the
     // last forget_untimed()), in creation order.
@@ -264,6 +267,7 @@ private:
     void run_creation(const std::vector<SceneObject*>& fresh);
     void remove_now(SceneObject* obj);
     void note_timed(SceneObject& obj);
+    void forget_shown_in_hierarchy(SceneObject& root);
 
     Engine& engine_;
     uint64_t next_id_ = 1;
@@ -280,9 +284,10 @@ private:
     std::vector<TimedDestroy> timed_destroys_;
     std::unordered_map<std::string, std::vector<SceneObject*>> by_name_;  // each in creation order
     std::vector<SceneObject*> timed_;                                     // by id, as order_ is
-    std::vector<uint32_t> live_;
+    std::vector<SceneObject*> live_;
+    uint64_t live_next_id_ = 1;  // live_ has looked at the objects numbered below it
     uint64_t live_generation_ = 0, live_structure_ = 0;
-    uint64_t structure_ = 1;  // changes whenever an object or a component comes or goes
+    uint64_t structure_ = 1;  // changes when an object live_ has passed over gets its first component
 };
 
 }  // namespace lb

@@ -168,6 +168,27 @@ TEST_F(Lifecycle, ShowingOrHidingDuringAPassTakesEffectInThatPass) {
     EXPECT_EQ(*journal, (Journal{"A tick@3", "C tick@3", "A late@3", "C late@3"}));
 }
 
+// An object that had no components, or a copy spawned during a frame, joins the passes from
+// the next frame on; a destroyed one leaves them.
+TEST_F(Lifecycle, ObjectsJoinAndLeaveThePassesAsTheyChange) {
+    auto journal = std::make_shared<Journal>();
+    load("Main", [&](Scene& s) {
+        s.create("Bare");
+        s.create("Template").add<Probe>(journal, "T");
+    });
+    step();
+    scene().find("Bare")->add<Probe>(journal, "B");
+    SceneObject& copy = scene().spawn(*scene().find("Template"), {});
+    scene().rename(copy, "Copy");
+    journal->clear();
+    step();
+    EXPECT_EQ(lines_with(*journal, "tick"), (Journal{"B tick@2", "T tick@2", "T tick@2"}));
+    scene().destroy(*scene().find("Bare"));
+    journal->clear();
+    step();
+    EXPECT_EQ(lines_with(*journal, "tick"), (Journal{"T tick@3", "T tick@3"}));
+}
+
 // Objects are found by name as they were created, the first one still standing, after renames,
 // destructions and new objects of the same name.
 TEST_F(Lifecycle, FindByNameFollowsRenamesAndDestructions) {
