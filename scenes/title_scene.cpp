@@ -137,7 +137,7 @@ void build_title_scene(Scene& s) {
                             C::button_blue);
     still(ui_image(s, "DailyIcon", &daily, {-225, 0}, {104, 104}, "icon_daily"));
     ui_label(s, "DailyLabel", &daily, {45, 22}, {440, 64}, {"오늘의 도전", "DAILY CHALLENGE"}, 50, C::white);
-    lg.dailyDate = &ui_text(s, "DailyDate", &daily, {45, -34}, {440, 48}, "", 38, {1, 0.93f, 0.6f, 1});
+    lg.dailyDate = &ui_text(s, "DailyDate", &daily, {45, -34}, {440, 48}, "", 38, C::white);
     lg.Buttons = {hidden(shop_btn), hidden(coins), hidden(glow), hidden(daily)};
     build_gliding_boxes(s);
     lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_item_slow"));

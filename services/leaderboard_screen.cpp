@@ -28,6 +28,8 @@ constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 �
                       "No scores yet.\nBeat your best and it shows up here!"};
 constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
+constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
+                           "No scores today yet.\nPlay the daily challenge!"};
 constexpr Text kAllTimeTab{"전체", "ALL TIME"};
 constexpr Text kDailyTab{"오늘", "DAILY"};
 
@@ -37,7 +39,7 @@ constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06
 constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
 // The tabs stand on the panel's top edge; the chosen one wears the panel's colour.
 constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
-constexpr float kTabY = 846, kTabW = 440, kTabH = 124;
+constexpr float kTabY = 880, kTabW = 440, kTabH = 150;
 
 std::string date_text(int32_t d) {
     if (d <= 0) return "-";
@@ -124,7 +126,7 @@ void LeaderboardScreen::build_tabs(SceneObject& root) {
     daily_id_ = daily_board_id(all_time_id_, day);
     auto tab = [&](const char* name, float x, std::string label, std::function<void()> on_click) -> SceneObject* {
         auto& b = overlay::button(s, name, root, {x, kTabY}, {kTabW, kTabH}, "btn_wide", kTabOff, std::move(on_click));
-        overlay::set_fitted(overlay::text(s, std::string(name) + "Label", b, {0, 14}, {kTabW - 50, 70}, "", 44, kInk),
+        overlay::set_fitted(overlay::text(s, std::string(name) + "Label", b, {0, 12}, {kTabW - 50, 70}, "", 44, kInk),
                             label, 44);
         return &b;
     };
@@ -238,7 +240,7 @@ void LeaderboardScreen::show_rows() {
     else if (loading)
         message = game::tr(e, kLoading);
     else if (top_.empty())
-        message = game::tr(e, kEmpty);
+        message = game::tr(e, showing_daily() ? kDailyEmpty : kEmpty);
     message_->text = std::string(message);
     game::show(&message_->object(), !message.empty());
 }

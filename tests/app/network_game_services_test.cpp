@@ -96,7 +96,7 @@ TEST_F(NetworkGame, ReportsWaitForAServerThatIsAwayAndGoInWhenItIsBack) {
     ASSERT_GT(away.best_game, 0);
     BoardServer server(BoardServer::Kind::Sqlite, roomy_limits(), port);
     ASSERT_EQ(server.port(), port);
-    EXPECT_EQ(server.store().players_ranked(), 0);
+    EXPECT_EQ(server.store().players_ranked(kAllTimeBoard), 0);
     next_start_until(dir, address, server, away.best_game);
     json top = server.get("/v1/board/top");
     ASSERT_GE(top["rows"].size(), 1u) << top.dump();

@@ -135,7 +135,7 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
             EXPECT_TRUE(body.is_object() && body.contains("error")) << res->body;
         }
     }
-    EXPECT_EQ(srv.store().players_ranked(), 0);
+    EXPECT_EQ(srv.store().players_ranked(kAllTimeBoard), 0);
     EXPECT_EQ(srv.store().player(p.id)->name, "") << "no name was taken";
     // And the server is still well: the honest request works.
     auto [status, body] = srv.submit_and_wait(p, game.final_score, good);
