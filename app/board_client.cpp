@@ -97,10 +97,10 @@ void BoardClient::top(int rows, const std::string& board,
                       std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
     transport_.send({"GET", "/v1/board/top?n=" + std::to_string(rows) + board_query(board), "", {}},
                     [done = std::move(done)](HttpAnswer a) {
-        json body;
-        BoardCall c = call_of(a, body);
-        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
-    });
+                        json body;
+                        BoardCall c = call_of(a, body);
+                        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
+                    });
 }
 
 void BoardClient::around(const std::string& id, int each_side, const std::string& board,

@@ -113,7 +113,7 @@ void NetworkGameServices::set_local_player_name(const std::string& name, Done do
 }
 
 std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score,
-                                                                    const std::string& leaderboard_id) const {
+                                                                   const std::string& leaderboard_id) const {
     if (!replays_) return std::nullopt;
     const auto day = daily_board_day(leaderboard_id);
     for (auto& bytes : replays_->recent()) {

@@ -40,9 +40,9 @@ struct ShopValues {
 
 // The daily challenge (gameplay/daily_game.h): which day's game was asked for or is running.
 struct DailyGame {
-    int32_t requested = 0;            // the next play scene is this day's daily game
-    int32_t day = 0;                  // the play scene is this day's daily game; 0: a normal game
-    int32_t best_before = 0;          // the device's best of that day when the game began
+    int32_t requested = 0;             // the next play scene is this day's daily game
+    int32_t day = 0;                   // the play scene is this day's daily game; 0: a normal game
+    int32_t best_before = 0;           // the device's best of that day when the game began
     std::function<int32_t()> today{};  // the UTC day, yyyymmdd; unset: the system clock
 };
 

@@ -57,7 +57,8 @@ bool is_calendar_day(int32_t day) {
 }
 
 int32_t utc_day_of(int64_t unix_seconds) {
-    const int64_t days = unix_seconds >= 0 ? unix_seconds / kSecondsPerDay : -((-unix_seconds - 1) / kSecondsPerDay) - 1;
+    const int64_t days =
+        unix_seconds >= 0 ? unix_seconds / kSecondsPerDay : -((-unix_seconds - 1) / kSecondsPerDay) - 1;
     return day_of_days(days);
 }
 

@@ -133,8 +133,8 @@ void build_title_scene(Scene& s) {
     still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin")).add<Rotate>();
     lg.coinValue = &ui_text(s, "coinValue", &coins, {40, 0}, {200, 90}, "0", 58, C::ink, TextAlign::Left);
     // Today's challenge: one board for every player of the day, above the play button.
-    auto& daily = ui_button(s, "DailyBtn", &canvas, {0, 30}, {680, 150}, "btn_wide", [&lg] { lg.PlayDaily(); },
-                            C::button_blue);
+    auto& daily = ui_button(
+        s, "DailyBtn", &canvas, {0, 30}, {680, 150}, "btn_wide", [&lg] { lg.PlayDaily(); }, C::button_blue);
     still(ui_image(s, "DailyIcon", &daily, {-258, 0}, {104, 104}, "icon_daily"));
     ui_label(s, "DailyLabel", &daily, {50, 22}, {470, 64}, {"오늘의 도전", "DAILY CHALLENGE"}, 50, C::white);
     lg.dailyDate = &ui_text(s, "DailyDate", &daily, {50, -34}, {470, 48}, "", 38, C::white);

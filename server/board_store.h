@@ -4,11 +4,10 @@
 //
 // A store keeps several boards, each named by its board id (kAllTimeBoard, "all", and a board
 // for each day of the daily challenge, "daily-yyyymmdd": gameplay/daily_challenge.h); players
-// and names are shared by all of them. A board holds each player's best verified score only. Rows are ordered by score, highest
-// first; equal scores by player id, so every back end gives the same ranks. A queue of
-// submissions waiting for verification is part of the store where the back end has one
-// (Redis: a stream any number of `--worker`s consume); the SQLite server verifies in the
-// request itself.
+// and names are shared by all of them. A board holds each player's best verified score only. Rows are ordered by score,
+// highest first; equal scores by player id, so every back end gives the same ranks. A queue of submissions waiting for
+// verification is part of the store where the back end has one (Redis: a stream any number of `--worker`s consume); the
+// SQLite server verifies in the request itself.
 //
 // Every method is safe to call from several threads at once.
 #pragma once

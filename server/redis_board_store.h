@@ -33,8 +33,7 @@ public:
     bool add_player(const std::string& id, const std::string& token_hash) override;
     std::optional<PlayerRecord> player(const std::string& id) override;
     bool set_name(const std::string& id, const std::string& name) override;
-    bool offer_best(const std::string& board, const std::string& id, int64_t score,
-                    const std::string& replay) override;
+    bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay) override;
     std::vector<BoardRow> top(const std::string& board, int count) override;
     std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) override;
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;

@@ -131,9 +131,9 @@ void LeaderboardScreen::build_tabs(SceneObject& root) {
         return &b;
     };
     tab_all_ = tab("LBTabAll", -235, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
-    tab_daily_ = tab("LBTabDaily", 235,
-                     std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
-                     [this] { ShowDaily(); });
+    tab_daily_ =
+        tab("LBTabDaily", 235, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
+            [this] { ShowDaily(); });
 }
 
 void LeaderboardScreen::show_board(const std::string& id) {

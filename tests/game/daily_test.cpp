@@ -28,6 +28,7 @@ TEST(DailyRules, EachDayHasItsOwnSeedForGood) {
         EXPECT_EQ(daily_seed(c.day), c.seed);
         EXPECT_EQ(daily_generator_state(c.day), Random(c.seed).state());
     }
+    EXPECT_EQ(daily_generator_state(20261224), 6138231706681738989ULL) << "pinned in tests/web/replay.test.mjs too";
     // A year of days, and no two alike.
     std::set<uint64_t> seen;
     int days = 0;

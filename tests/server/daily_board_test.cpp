@@ -69,8 +69,7 @@ TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
     server->get("/v1/players/" + early.id + "/best", 404);
     EXPECT_EQ(server->get("/v1/board/around/" + late.id + "?n=2&board=" + board)["rows"].size(), 2u);
     json replay = server->get("/v1/players/" + early.id + "/replay?board=" + board);
-    EXPECT_EQ(from_base64url(replay["replay"].get<std::string>()),
-              std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(from_base64url(replay["replay"].get<std::string>()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored) {
@@ -111,8 +110,7 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
     EXPECT_EQ(server->submit_and_wait(p, normal.final_score, kept).first, 200) << "the normal game is all-time's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, DailyBoardTest,
-                         ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
+INSTANTIATE_TEST_SUITE_P(Boards, DailyBoardTest, ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
                          [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {
                              return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite") : std::string("Redis");
                          });
