@@ -40,14 +40,12 @@ void ScoreManager::SetScore() {
                                                                     : game::Text{"최고 점수", "BEST"}));
     set_text(Reason, game::tr(engine(), loss_reason()));
     if (const int32_t day = daily_game_day(engine()); day != 0) {
-        const auto& daily = vals.daily;
-        const bool korean = game::korean(engine());
-        const int32_t best = std::max(daily.best_before, vals.play.score);
-        const bool beaten = vals.play.score > daily.best_before;
-        const std::string head = (korean ? "오늘의 도전 · " : "DAILY CHALLENGE · ") + daily_date_text(day, korean);
-        const std::string line = std::string(beaten ? (korean ? "오늘 최고 기록 경신! " : "NEW DAILY BEST! ")
-                                                    : (korean ? "오늘 최고 " : "DAILY BEST "));
-        set_text(DailyText, head + "\n" + line + std::to_string(best));
+        const int32_t before = vals.daily.best_before, score = vals.play.score;
+        const game::Text best_label = score > before ? game::Text{"오늘 최고 기록 경신! ", "NEW DAILY BEST! "}
+                                                     : game::Text{"오늘 최고 ", "DAILY BEST "};
+        set_text(DailyText, std::string(game::tr(engine(), {"오늘의 도전 · ", "DAILY CHALLENGE · "})) +
+                                daily_date_text(day, game::korean(engine())) + "\n" +
+                                std::string(game::tr(engine(), best_label)) + std::to_string(std::max(before, score)));
         game::show(DailyTag, true);
     }
     scoreSpeed = EndScore / 10000.f;
