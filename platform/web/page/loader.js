@@ -15,6 +15,9 @@
 //     retrying a failed fetch a few times, and hands the picture over when the game's frame asks
 //     (Module.lbTakePage). If the intro ends before it has all arrived (a slow link), a line at
 //     the bottom says what is still loading (Module.onLoadingArt).
+//   - the fonts: fetched once the game has drawn its first frame (the logo needs none), from
+//     fonts/, and handed to the game all at once (Module.lbFetchFonts, lbTakeFonts), which
+//     writes them into its file system; a font that cannot be had is named like a page of art.
 //   - offline: registers the service worker (sw.js), which keeps this build's files.
 //   - a lost WebGL context: the page starts again once the browser gives the context back.
 //   - one tab at a time: another tab's claim on the game (a "storage" event on its owner entry)
@@ -101,22 +104,53 @@
     });
   }
 
-  Module.lbFetchPage = function (index, url) {
+  // Fetches `url` and hands its body to `use` (a promise), trying again a few times; `done` gets
+  // what `use` made, or { error } after the last try.
+  function fetchWithRetries(url, use, done) {
     var tries = 0;
     function attempt() {
       tries += 1;
       fetch(url).then(function (response) {
         if (!response.ok) throw new Error("HTTP " + response.status);
-        return response.blob();
-      }).then(decode).then(function (got) {
-        pages[index] = got;
-      }).catch(function (e) {
+        return use(response);
+      }).then(done).catch(function (e) {
         console.warn("web: " + url + ": " + e.message + (tries < TRIES ? ", trying again" : ", giving up"));
         if (tries < TRIES) setTimeout(attempt, 400 * tries);
-        else pages[index] = { error: e.message };
+        else done({ error: e.message });
       });
     }
     attempt();
+  }
+
+  Module.lbFetchPage = function (index, url) {
+    fetchWithRetries(url, function (response) { return response.blob().then(decode); },
+                     function (got) { pages[index] = got; });
+  };
+
+  // --- The fonts -------------------------------------------------------------------------------
+  // Asked for once the first frame is up; handed over (Module.lbTakeFonts) when every file is
+  // here, as { files: [{ name, bytes }], failed: -1 }, or as { failed: index } when one is not.
+  var fonts = null;
+  Module.lbFetchFonts = function (urls) {
+    fonts = { files: [], left: urls.length, failed: -1, taken: false };
+    urls.forEach(function (url, index) {
+      fetchWithRetries(url, function (response) { return response.arrayBuffer(); }, function (got) {
+        if (got.error) {
+          if (fonts.failed < 0) fonts.failed = index;
+        } else {
+          fonts.files[index] = { name: url.slice(url.lastIndexOf("/") + 1), bytes: new Uint8Array(got) };
+        }
+        fonts.left -= 1;
+      });
+    });
+  };
+
+  Module.lbTakeFonts = function () {
+    if (!fonts || fonts.taken || (fonts.left > 0 && fonts.failed < 0)) return null;
+    fonts.taken = true;
+    var got = { files: fonts.files, failed: fonts.failed };
+    fonts.files = [];
+    return got;
   };
 
   Module.lbTakePage = function (index) {
