@@ -24,7 +24,8 @@ target_compile_options(lb_engine PUBLIC
   -Wno-deprecated-experimental-coroutine -fno-rtti)
 
 set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
-set(LB_WEB_ART_QUALITY "75" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
+set(LB_WEB_PAGE_QUALITY "60" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
+set(LB_WEB_ART_ALPHA_LEVELS "24" CACHE STRING "Levels the atlas pages' alpha is rounded to (tools/web_atlas_webp.py)")
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
@@ -87,16 +88,27 @@ add_custom_command(
   COMMENT "Building the atlas packer for the build machine"
   VERBATIM)
 
+# Every picture at LB_WEB_ART_SCALE times the game's own factor for it (cmake/art_scales.cmake);
+# the index records the factor, so the game still knows each picture's drawn size.
+include(${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake)
 file(GLOB LB_WEB_SVGS CONFIGURE_DEPENDS ${LB_SOURCE}/assets/art/*.svg)
 list(SORT LB_WEB_SVGS)
 set(LB_WEB_PNGS)
+set(LB_WEB_ZOOMS)
 foreach(svg ${LB_WEB_SVGS})
   get_filename_component(stem ${svg} NAME_WE)
   set(png ${LB_WEB_WORK}/raster/${stem}.png)
+  lb_art_own_scale(own ${stem})
+  set(zoom "${LB_WEB_ART_SCALE}")
+  if(NOT own STREQUAL "1")
+    execute_process(COMMAND ${LB_HOST_PYTHON} -c "print(round(${LB_WEB_ART_SCALE} * ${own}, 6))"
+                    OUTPUT_VARIABLE zoom OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  list(APPEND LB_WEB_ZOOMS --zoom ${stem}=${zoom})
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${LB_RSVG_CONVERT} --zoom=${LB_WEB_ART_SCALE} --format=png --output=${png} ${svg}
-    DEPENDS ${svg}
+    COMMAND ${LB_RSVG_CONVERT} --zoom=${zoom} --format=png --output=${png} ${svg}
+    DEPENDS ${svg} ${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake
     VERBATIM)
   list(APPEND LB_WEB_PNGS ${png})
 endforeach()
@@ -105,7 +117,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${LB_WEB_WORK}/pages/atlas.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${LB_WEB_WORK}/pages
-  COMMAND ${LB_HOST_PACKER} --png --out ${LB_WEB_WORK}/pages --first ${LB_ART_FIRST} ${LB_WEB_PNGS}
+  COMMAND ${LB_HOST_PACKER} --png --out ${LB_WEB_WORK}/pages --first ${LB_ART_FIRST} ${LB_WEB_ZOOMS} ${LB_WEB_PNGS}
   DEPENDS ${LB_HOST_PACKER} ${LB_WEB_PNGS}
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
@@ -114,7 +126,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
   COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
-          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_ART_QUALITY}
+          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_PAGE_QUALITY} --alpha-levels=${LB_WEB_ART_ALPHA_LEVELS}
   DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_webp.py
   COMMENT "Coding the browser's atlas pages as WebP"
   VERBATIM)
