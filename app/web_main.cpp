@@ -278,6 +278,7 @@ public:
             drew_ = true;
             e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
             lb_page_first_frame();
+            fetcher_.first_frame_drawn();
             fonts_.fetch(FontSet::first_choice_files());
         }
         if (e.quit_requested()) {
