@@ -257,8 +257,14 @@ public:
         session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
-        e.build_draw_list(draw_list_);
-        renderer_->draw(draw_list_);
+        // Until the logo can show, the splash covers the canvas: nothing is drawn into it (an
+        // empty list only takes in arrived pages), so the browser has no frame to composite and
+        // its cores go to fetching and decoding the logo.
+        if (!drew_ && !renderer_->first_art_ready()) renderer_->draw(DrawList{});
+        if (drew_ || renderer_->first_art_ready()) {
+            e.build_draw_list(draw_list_);
+            renderer_->draw(draw_list_);
+        }
         if (!renderer_->load_error().empty()) {
             tell_page_error(renderer_->load_error());
             emscripten_cancel_main_loop();

@@ -122,9 +122,28 @@
     attempt();
   }
 
+  function fetchPicture(url, done) {
+    fetchWithRetries(url, function (response) { return response.blob().then(decode); }, done);
+  }
+
+  // The logo's page (the packer's first, always page0.webp) is fetched and decoded from the
+  // start, while the game's module compiles and starts, instead of from when the game asks.
+  var early = {};  // url -> { got, waiting: [callbacks] } of a fetch begun before the game asked
+  ["art/page0.webp"].forEach(function (url) {
+    var entry = early[url] = { got: null, waiting: [] };
+    fetchPicture(url, function (got) {
+      entry.got = got;
+      entry.waiting.forEach(function (use) { use(got); });
+    });
+  });
+
   Module.lbFetchPage = function (index, url) {
-    fetchWithRetries(url, function (response) { return response.blob().then(decode); },
-                     function (got) { pages[index] = got; });
+    var keep = function (got) { pages[index] = got; };
+    var entry = early[url];
+    if (!entry) return fetchPicture(url, keep);
+    delete early[url];
+    if (entry.got) keep(entry.got);
+    else entry.waiting.push(keep);
   };
 
   // --- The fonts -------------------------------------------------------------------------------
