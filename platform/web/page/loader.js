@@ -18,7 +18,8 @@
 //   - the fonts: fetched once the game has drawn its first frame (the logo needs none), from
 //     fonts/, and handed to the game all at once (Module.lbFetchFonts, lbTakeFonts), which
 //     writes them into its file system; a font that cannot be had is named like a page of art.
-//   - offline: registers the service worker (sw.js), which keeps this build's files.
+//   - offline: registers the service worker (sw.js), which keeps this build's files, once the
+//     first frame is up.
 //   - a lost WebGL context: the page starts again once the browser gives the context back.
 //   - one tab at a time: another tab's claim on the game (a "storage" event on its owner entry)
 //     is handed to the game, which stops and has the page offer to play here (a reload).
@@ -397,9 +398,21 @@
   window.addEventListener("appinstalled", hideKeepNotice);
 
   // --- Offline ---------------------------------------------------------------------------------
+  // Registered once the first frame is up (and the page has loaded): its install fetches every
+  // file of the build, which must not take the link from what the first frame needs.
+  var worker = { loaded: document.readyState === "complete", drawn: false, asked: false };
+  function registerWorker() {
+    if (worker.asked || !worker.loaded || !worker.drawn) return;
+    worker.asked = true;
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("web: no offline copy: " + e); });
+  }
   if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("web: no offline copy: " + e); });
-    });
+    window.addEventListener("load", function () { worker.loaded = true; registerWorker(); });
+    var firstFrame = Module.onFirstFrame;
+    Module.onFirstFrame = function () {
+      firstFrame();
+      worker.drawn = true;
+      registerWorker();
+    };
   }
 })();
