@@ -63,10 +63,12 @@ async function firstFrame(browser, url) {
   for (;;) {
     const line = lines.find((l) => /^web: first frame at \d+ ms$/.test(l));
     if (line) {
-      const fetched = await page.evaluate(() => performance.getEntriesByType("resource")
-        .filter((r) => r.startTime < performance.now()).map((r) => r.name.replace(/^.*\//, "") + "@" + Math.round(r.responseEnd)));
+      const ms = Number(/(\d+) ms/.exec(line)[1]);
+      // What the page asked for before its first frame, and when each arrived.
+      const fetched = await page.evaluate((before) => performance.getEntriesByType("resource")
+        .filter((r) => r.startTime < before).map((r) => r.name.replace(/^.*\//, "") + "@" + Math.round(r.responseEnd)), ms);
       await context.close();
-      return { ms: Number(/(\d+) ms/.exec(line)[1]), fetched };
+      return { ms, fetched };
     }
     if (Date.now() > deadline) throw new Error("no first frame: " + lines.slice(-5).join(" | "));
     await page.waitForTimeout(10);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The bytes a first visit downloads before the first frame: the page, its script, the game's
-# script, module and content (the atlas's index) and the first page of art (the logo); then the
-# whole game, with every other page of art and the fonts (fetched once the first frame is up). Each file as it is, compressed with
-# gzip -9 and, where the brotli program is installed, brotli at its best: what a server that
-# compresses would send (WebP pages gain nothing from it).   web_sizes.sh DIR
+# script, module and content (the atlas's index), the first page of art (the logo) and the tab's
+# icon (chromium asks for it once the page has loaded, before the game's first frame); then the
+# whole game, with every other page of art and the fonts (fetched once the first frame is up).
+# Each file as it is, compressed with gzip -9 and, where the brotli program is installed, brotli
+# at its best: what a server that compresses would send (WebP and PNG gain nothing from it).
+#   web_sizes.sh DIR
 set -euo pipefail
 dir=${1:?usage: web_sizes.sh DIR}
-files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp)
+files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp icon-192.png)
 has_brotli=0
 command -v brotli >/dev/null && has_brotli=1
 printf '%-26s %10s %10s %10s\n' file bytes gzip-9 brotli
