@@ -8,6 +8,7 @@
 //   node bench/web_first_frame.mjs [--dir build/wasm/web] [--runs 9] [--cores 0,1]
 //                                  [--shots DIR]   also screenshots of the title, the shop's
 //                                                  costumes and a game, one run each
+//                                  [--locale ko-KR] the browser's language for the screenshots
 // Needs tests/web's node_modules (scripts/test-web.sh installs them) and chromium on PATH.
 import { spawn, execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
@@ -30,6 +31,7 @@ const runs = Math.max(1, Number(option("--runs", "9")));
 const cores = option("--cores", "0,1");
 const shots = option("--shots", "");
 const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const shotPhone = { ...phone, locale: option("--locale", "en-US") };
 
 function serve() {
   const server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"],
@@ -77,7 +79,7 @@ async function firstFrame(browser, url) {
 
 async function screenshots(browser, url) {
   mkdirSync(shots, { recursive: true });
-  const context = await browser.newContext(phone);
+  const context = await browser.newContext(shotPhone);
   const page = await context.newPage();
   await page.goto(url);
   const object = (n) => page.evaluate((name) => JSON.parse(Module.ccall("lb_object_json", "string", ["string"], [name])), n);
@@ -108,7 +110,7 @@ async function screenshots(browser, url) {
   await page.screenshot({ path: path.join(shots, "shop-costumes.png") });
   await page.goBack().catch(() => {});
   await context.close();
-  const game = await browser.newContext(phone);
+  const game = await browser.newContext(shotPhone);
   const play = await game.newPage();
   await play.goto(url);
   await play.waitForTimeout(7500);

@@ -63,6 +63,7 @@
       if (m && +m[2] > 0) fill.style.width = Math.min(100, (100 * m[1]) / m[2]) + "%";
     },
     onFirstFrame: function () {
+      if (window.performance && performance.mark) performance.mark("loadingbay first frame");  // for the browser's profiler
       loaded = true;
       splash.hidden = true;
       tellSideways();
