@@ -416,6 +416,7 @@ EMSCRIPTEN_KEEPALIVE const char* lb_state_json() {
     return lb::g_json.c_str();
 }
 
+// For the page's tests: what the renderer drew last (WebApp::drawing).
 EMSCRIPTEN_KEEPALIVE const char* lb_drawing_json() {
     lb::g_json = lb::g_app ? lb::g_app->drawing() : "null";
     return lb::g_json.c_str();
