@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "data/shared_values.h"
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/file_replay_store.h"
@@ -49,6 +50,7 @@ AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1
     games_ = desc.make_game_services(e);
     ads_ = desc.make_ad_client(e);
     install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
+    if (desc.today) shared(e).daily.today = std::move(desc.today);
     if (desc.record_games)
         recorder_ =
             std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });
