@@ -30,6 +30,7 @@ namespace lb {
 namespace {
 
 constexpr double kMinFrameSeconds = 1.0 / 240;
+constexpr int kMaxHeldFrames = 8;  // frames in a row not shown while art streams in
 
 // A message box over the window in the player's language, with the store's own line under it.
 void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& why) {
@@ -105,7 +106,8 @@ int run_desktop(const DesktopOptions& options) {
         return 1;
     }
     const std::string assets = options.asset_dir.empty() ? default_asset_dir() : options.asset_dir;
-    auto renderer = Renderer::create(assets, &error);
+    // Pages loaded on demand stream in; a frame that still lacks one of its pictures is held back.
+    auto renderer = Renderer::create(assets, &error, RendererDesc{.wait_for_pages = false});
     if (!renderer) {
         std::cerr << "loadingbay: cannot start the renderer with assets from " << assets << ": " << error << '\n';
         window.reset();
@@ -157,6 +159,7 @@ int run_desktop(const DesktopOptions& options) {
     // intro is silent for its first seconds.
     SdlAudio audio;  // goes before the session, whose mixer it pulls
     bool first_frame = true;
+    int held_frames = 0;  // drawn in a row without being shown, each lacking a picture
 
     TouchTracker tracker;
     SdlInput input(tracker);
@@ -203,7 +206,15 @@ int run_desktop(const DesktopOptions& options) {
         }
         engine.build_draw_list(frame);
         renderer->draw(frame);
-        window->swap();
+        // A picture whose page is on its way would be missing from this frame: the last frame
+        // stays on the screen instead, for the frame or two the page takes (never for long, so a
+        // slow disk cannot freeze the window).
+        if (renderer->last_frame_stats().waiting == 0 || first_frame || held_frames >= kMaxHeldFrames) {
+            window->swap();
+            held_frames = 0;
+        } else {
+            ++held_frames;
+        }
         if (!renderer->load_error().empty()) {
             std::cerr << "loadingbay: cannot load the art: " << renderer->load_error() << '\n';
             exit_code = 1;

@@ -1,7 +1,7 @@
 // The shells' figures: headless game seconds per wall second without drawing; one frame's CPU
 // time (tick + building the draw list, then with the renderer's batching, then with the GL
-// driver) of the real play scene mid-game; and the time from start to the first presented
-// headless frame, in-process and as a whole process.
+// driver) of the real play scene mid-game; texture memory through the screens; and the time from
+// start to the first presented headless frame, in-process and as a whole process.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "app/app_session.h"
-#include "app/service_choice.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/headless_run.h"
@@ -153,6 +152,79 @@ void BM_PlaySceneFrameWithRenderer(benchmark::State& state) {
     state.counters["batches"] = double(renderer->last_frame_stats().batches);
 }
 BENCHMARK(BM_PlaySceneFrameWithRenderer)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// --- texture memory through the screens ----------------------------------------------------
+
+// The window's way of loading art (group pages streamed in while they are drawn, let go when
+// idle), every frame drawn, through the intro, the title, the shop's three tabs, the title again
+// and the bot's games. Reports the most texture memory held (atlas pages, glyph cache, render
+// targets) on each screen, and the longest run of frames that lacked a picture whose page was on
+// its way (the window holds those back). The loop runs several times faster than real time, so
+// those frames are more than a 60 Hz window, whose reading thread has 16 ms a frame, would hold.
+void BM_TextureMemoryThroughTheScreens(benchmark::State& state) {
+    constexpr int kW = 540, kH = 960;  // the art does not depend on the screen; the rasteriser does
+    std::string error;
+    auto gl = lb::EglContext::create(kW, kH, &error);
+    if (!gl) {
+        state.SkipWithError(("no EGL: " + error).c_str());
+        return;
+    }
+    lb::InputScript script;
+    if (!lb::parse_input_script("at 7 tap-object ShopBtn\nat 8 tap-object CostumeTabBtn\n"
+                                "at 10 tap-object ColorTabBtn\nat 11 tap-object ShopOffBtn\n",
+                                script, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    constexpr double kMiB = 1024.0 * 1024.0;
+    double title = 0, shop = 0, play = 0;
+    int longest_wait = 0;
+    for (auto _ : state) {
+        auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error, {.wait_for_pages = false});
+        if (!renderer) {
+            state.SkipWithError(("no renderer: " + error).c_str());
+            return;
+        }
+        lb::SessionDesc desc = on_device_quiet();
+        desc.screen_w = kW;
+        desc.screen_h = kH;
+        lb::AppSession session{std::move(desc)};
+        lb::Engine& e = session.engine();
+        e.audio().set_recording(false);
+        lb::ScriptPlayer player(script);
+        std::unique_ptr<lb::Autoplay> bot;
+        lb::TouchTracker tracker;
+        lb::DrawList list;
+        int waiting_run = 0;
+        while (e.time().unscaled_clock < 90) {
+            const double clock = e.time().unscaled_clock;
+            if (!player.feed(clock + kFrameBudget, e, tracker, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            if (!bot && clock > 12) bot = lb::make_autoplay(e, {.taps_per_second = 6, .miss_chance = 0.05, .seed = 5});
+            if (bot) bot->feed(e, tracker);
+            e.step(tracker.take_frame(), kFrameBudget);
+            e.build_draw_list(list);
+            renderer->draw(list);
+            if (!renderer->load_error().empty()) {
+                state.SkipWithError(renderer->load_error().c_str());
+                return;
+            }
+            waiting_run = renderer->last_frame_stats().waiting > 0 ? waiting_run + 1 : 0;
+            if (clock > 6.5) longest_wait = std::max(longest_wait, waiting_run);  // the intro's start shows the logo
+            const double mib = double(renderer->texture_bytes()) / kMiB;
+            double& on = e.current_scene() == "GameScene" ? play : clock > 7 && clock < 11.5 ? shop : title;
+            on = std::max(on, mib);
+        }
+        renderer->read_pixels(0, 0, 1, 1);
+    }
+    state.counters["title_MiB"] = title;
+    state.counters["shop_MiB"] = shop;
+    state.counters["play_MiB"] = play;
+    state.counters["longest_wait_frames"] = longest_wait;
+}
+BENCHMARK(BM_TextureMemoryThroughTheScreens)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- the longest frame ------------------------------------------------------------------
 

@@ -10,10 +10,16 @@
 namespace {
 
 void BM_SynthesiseAllGameSounds(benchmark::State& state) {
+    size_t samples = 0;
     for (auto _ : state) {
-        for (const std::string& name : lb::game_sound_names())
-            benchmark::DoNotOptimize(lb::synthesise_game_sound(name));
+        samples = 0;
+        for (const std::string& name : lb::game_sound_names()) {
+            auto clip = lb::synthesise_game_sound(name);
+            samples += clip->samples.size();
+            benchmark::DoNotOptimize(clip);
+        }
     }
+    state.counters["MiB_held"] = double(samples * sizeof(float)) / (1024.0 * 1024.0);  // what the library keeps
 }
 BENCHMARK(BM_SynthesiseAllGameSounds)->Unit(benchmark::kMillisecond);
 

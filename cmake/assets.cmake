@@ -2,7 +2,8 @@
 #   atlas.txt, page*.lbp   every assets/art/*.svg rasterised by rsvg-convert and packed by
 #                          tools/atlas_pack.cpp into pages (the index and the page format are
 #                          described there; name = the SVG's stem). Page 0 holds LB_ART_FIRST,
-#                          what the first frame shows; the rest streams in during the intro.
+#                          what the first frame shows; the rest streams in during the intro, but
+#                          for LB_ART_GROUPS, loaded while they are shown.
 #   *.ttf                  the fonts the renderer draws text with (Hangul and Latin, fallbacks)
 # Each SVG is rasterised at its own width and height times LB_ART_SCALE, or times its own
 # factor from LB_ART_IMAGE_SCALES ("stem=factor" entries) where one is given: soft or full-screen
@@ -21,6 +22,18 @@ set(LB_ART_SCALE "1" CACHE STRING "Zoom factor for rasterising every SVG of asse
 include(${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake)
 set(LB_ART_IMAGE_SCALES "" CACHE STRING "Per-image zoom factors that replace LB_ART_SCALE, e.g. box=2;coin=0.5")
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
+# Pictures one screen or one language shows: each group has pages of its own, loaded when one of
+# its pictures is first drawn and let go when none has been drawn for a while (tools/atlas_pack.cpp
+# --group). The costumes' pages are small, so the one costume on the board brings in few others.
+set(LB_ART_GROUPS
+  title_bg=title_bg title_ko=title_ko title_en=title_en bay=bg_bay
+  play_ko=banner_go_ko,banner_ready_ko,banner_fever_ko,banner_extreme_ko,stamp_record_ko
+  play_en=banner_go,banner_ready,banner_fever,banner_extreme,stamp_record
+  costume:512=box_costume_*,box_cover_*)
+set(LB_ART_GROUP_ARGS)
+foreach(group ${LB_ART_GROUPS})
+  list(APPEND LB_ART_GROUP_ARGS --group ${group})
+endforeach()
 set(LB_FONT_DIR_NANUM /usr/share/fonts/truetype/nanum)
 set(LB_FONT_DIR_DEJAVU /usr/share/fonts/truetype/dejavu)
 set(LB_FONT_FILES
@@ -69,7 +82,8 @@ endforeach()
 # The pages are many and their number follows the art; atlas.txt, written last, stands for them.
 add_custom_command(
   OUTPUT ${LB_ASSET_OUT}/atlas.txt
-  COMMAND lb_atlas_pack --out ${LB_ASSET_OUT} --first ${LB_ART_FIRST} ${LB_ART_ZOOMS} ${LB_ART_PNGS}
+  COMMAND lb_atlas_pack --out ${LB_ASSET_OUT} --first ${LB_ART_FIRST} ${LB_ART_GROUP_ARGS} ${LB_ART_ZOOMS}
+          ${LB_ART_PNGS}
   DEPENDS lb_atlas_pack ${LB_ART_PNGS}
   COMMENT "Packing the texture atlas"
   VERBATIM)

@@ -4,6 +4,7 @@
 
 #include "data/pref_writes.h"
 #include "data/saturating.h"
+#include "engine/staged_prefs.h"
 #include "gamekit/kit.h"
 #include "shop/box_manager.h"
 
@@ -24,11 +25,18 @@ void DataManager::on_create() {
         engine().time().frame, "app_start",
         {{"first_run", first == 0}, {"coins", int64_t(TotalCoin())}, {"sound", int64_t(TotalSoundControl())}});
     if (first != 0) return;
+    // The whole setup is one write of the store, "first" with it: an app killed part-way through
+    // keeps none of it and runs all of it again at the next start, never a half-set-up store (no
+    // language, no costumes). A store that writes key by key gets "first" last (keys sort so).
+    StagedWrites setup(engine());
     SetBoxCostume();
     LanguageCheck();
-    // "first" goes last: an app killed part-way through the setup runs all of it again at the
-    // next start instead of keeping a half-set-up store (no language, no costumes) for good.
     SaveFirst();
+    if (!setup.commit()) {
+        engine().log().line("DataManager: the first-run setup could not be saved; it runs again at the next start");
+        engine().events().emit(engine().time().frame, "pref_batch",
+                               {{"keys", int64_t(setup.committed())}, {"saved", false}});
+    }
 }
 
 void DataManager::SetStrings() {

@@ -57,14 +57,12 @@ bool Engine::load_scene_now(const std::string& name) {
 // Scene starts due this frame, in start_order, then creation order. A start may spawn
 // objects; those start in the next frame, before their first tick.
 void Engine::run_starts() {
-    std::vector<Component*> due;
-    const auto& objs = scene_->objects();
-    for (size_t i = 0; i < objs.size(); ++i) {
-        SceneObject* o = objs[i];
-        if (o->destroyed() || !o->active()) continue;
+    std::vector<Component*>& due = due_starts_;
+    due.clear();
+    for (SceneObject* o : scene_->live_objects())
         for (auto& c : o->components())
             if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
-    }
+    if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(),
                      [](Component* a, Component* b) { return a->start_order < b->start_order; });
     for (auto* c : due) {
@@ -108,12 +106,13 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     main_queue_.run();
     run_starts();
 
-    // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out.
+    // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out. The
+    // pass visits the scene's list of live objects, and once a component shows or hides anything
+    // (the list is then out of date) every object after the current one, as the list would have.
     auto each_live = [this](void (Component::*phase)()) {
         const auto& objs = scene_->objects();
-        size_t n = objs.size();
-        for (size_t i = 0; i < n && i < objs.size(); ++i) {
-            SceneObject* o = objs[i];
+        const size_t n = objs.size();
+        auto visit = [&](SceneObject* o) {
             auto& comps = o->components();
             // Shown and alive, checked again after every component that ran (it may hide or
             // destroy its own object).
@@ -124,17 +123,26 @@ void Engine::step(const InputFrame& input, double real_seconds) {
                 (c->*phase)();
                 live = !o->destroyed() && o->active();
             }
-        }
+        };
+        const uint64_t generation = scene_->activity_generation();
+        const std::vector<SceneObject*>& live = scene_->live_objects();
+        SceneObject* last = nullptr;  // the last object visited
+        for (size_t j = 0; j < live.size() && scene_->activity_generation() == generation; ++j) visit(last = live[j]);
+        if (scene_->activity_generation() != generation)
+            for (size_t i = last ? scene_->position_after(last->id()) : 0; i < n && i < objs.size(); ++i)
+                visit(objs[i]);
     };
     each_live(&Component::tick);
-    const auto& objs = scene_->objects();
-    for (size_t i = 0; i < objs.size(); ++i) {
-        SceneObject* o = objs[i];
+    // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass
+    // never runs in it, so the list as it stands now is every object that has one due.
+    timed_scratch_ = scene_->timed_objects();
+    for (SceneObject* o : timed_scratch_) {
         if (o->destroyed()) continue;  // its sequences end with it at the end of the frame
         auto& comps = o->components();
         for (size_t k = 0; k < comps.size(); ++k)
             if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
+    scene_->forget_untimed();
     each_live(&Component::late_tick);
     scene_->run_timed_destroys(time_.clock);
     scene_->flush_destroyed();

@@ -64,6 +64,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Puts a store in front of the engine's for a while (engine/staged_prefs.h), and back.
+    void set_prefs(PreferenceStore& store) { prefs_ = &store; }
     // Callbacks for the main loop (service clients' completions), run early in the next frame.
     MainQueue& main_queue() { return main_queue_; }
 
@@ -136,6 +138,8 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
+    std::vector<Component*> due_starts_;       // scratch of run_starts
+    std::vector<SceneObject*> timed_scratch_;  // scratch of the timers' pass
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 
     // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's

@@ -30,6 +30,7 @@ void Component::start(Task task) {
     if (task.done() || stops_ != stops) return;  // it stopped every sequence, itself too
     schedule(task);
     tasks_.push_back(std::move(task));
+    object_->scene().note_timed(*object_);
 }
 
 void Component::schedule(Task& task) {
@@ -42,6 +43,7 @@ void Component::schedule(Task& task) {
 void Component::invoke_after(double seconds, std::function<void()> fn) {
     const Time& t = engine().time();
     delayed_.push_back({t.clock + seconds, t.frame, std::move(fn)});
+    object_->scene().note_timed(*object_);
 }
 
 void Component::stop_all_sequences() {
@@ -88,7 +90,7 @@ void Component::run_timers() {
 // ---- SceneObject ----------------------------------------------------------------------
 
 SceneObject::SceneObject(Scene& scene, std::string object_name)
-    : name(std::move(object_name)), scene_(scene), generation_(&scene.activity_generation_) {}
+    : name_(std::move(object_name)), scene_(scene), generation_(&scene.activity_generation_) {}
 SceneObject::~SceneObject() = default;
 
 void SceneObject::set_active(bool shown) {
@@ -139,6 +141,8 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    // The first component of an object the list of live ones has already passed over.
+    if (components_.size() == 1 && id_ < scene_.live_next_id_) ++scene_.structure_;
     // Components added to a live scene (not by a builder, not to a fresh copy) are created now.
     if (!scene_.building && !ref.created_ &&
         std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
@@ -161,6 +165,7 @@ SceneObject& Scene::create(std::string name, SceneObject* parent, Vec3 local_pos
     SceneObject& ref = *obj;
     owned_.emplace(ref.id_, std::move(obj));
     order_.push_back(&ref);
+    by_name_[ref.name].push_back(&ref);
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
@@ -176,9 +181,75 @@ SceneObject* Scene::resolve(uint64_t id) const {
 }
 
 SceneObject* Scene::find(const std::string& name) const {
-    for (auto* o : order_)
-        if (!o->pending_destroy_ && o->name == name) return o;
+    auto it = by_name_.find(name);
+    if (it == by_name_.end()) return nullptr;
+    for (auto* o : it->second)
+        if (!o->pending_destroy_) return o;
     return nullptr;
+}
+
+namespace {
+void drop_from(std::vector<SceneObject*>& list, SceneObject* obj) { list.erase(std::remove(list.begin(), list.end(), obj), list.end()); }
+}  // namespace
+
+void Scene::rename(SceneObject& obj, std::string name) {
+    auto it = by_name_.find(obj.name);
+    if (it != by_name_.end()) {
+        drop_from(it->second, &obj);
+        if (it->second.empty()) by_name_.erase(it);
+    }
+    obj.name_ = std::move(name);
+    auto& same = by_name_[obj.name];
+    same.insert(std::upper_bound(same.begin(), same.end(), &obj,
+                                 [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; }),
+                &obj);
+}
+
+// Objects created since the list was made are only appended to it, and destroyed ones leave it
+// at the end of the frame; any other change makes it anew.
+const std::vector<SceneObject*>& Scene::live_objects() {
+    size_t from = 0;
+    if (live_generation_ != activity_generation_ || live_structure_ != structure_) {
+        live_.clear();
+        live_generation_ = activity_generation_;
+        live_structure_ = structure_;
+    } else {
+        from = position_after(live_next_id_ - 1);
+    }
+    for (size_t i = from; i < order_.size(); ++i) {
+        SceneObject* o = order_[i];
+        if (!o->components_.empty() && !o->pending_destroy_ && o->active()) live_.push_back(o);
+    }
+    live_next_id_ = next_id_;
+    return live_;
+}
+
+size_t Scene::position_after(uint64_t id) const {
+    return size_t(std::upper_bound(order_.begin(), order_.end(), id,
+                                   [](uint64_t value, const SceneObject* o) { return value < o->id_; }) -
+                  order_.begin());
+}
+
+void Scene::forget_shown_in_hierarchy(SceneObject& root) {
+    root.active_generation_ = 0;  // never a generation of the scene's
+    for (auto* child : root.children_) forget_shown_in_hierarchy(*child);
+}
+
+void Scene::note_timed(SceneObject& obj) {
+    if (obj.timed_) return;
+    obj.timed_ = true;
+    timed_.insert(std::upper_bound(timed_.begin(), timed_.end(), &obj,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; }),
+                  &obj);
+}
+
+void Scene::forget_untimed() {
+    std::erase_if(timed_, [](SceneObject* o) {
+        for (auto& c : o->components_)
+            if (c->has_timers()) return false;
+        o->timed_ = false;
+        return true;
+    });
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(const std::string& tag) const {
@@ -204,7 +275,7 @@ SceneObject& Scene::spawn(const SceneObject& templ, Vec3 position, SceneObject* 
     size_t first_new = pending_create_.size();
     SceneObject& copy = clone_tree(templ, parent);
     copy.active_ = true;
-    ++activity_generation_;
+    forget_shown_in_hierarchy(copy);  // only the copy's own objects can have changed
     copy.set_position(position);
     copy.local_euler_ = {};
     if (!building) {
@@ -236,7 +307,7 @@ void Scene::create_components_of_new_objects() {
 
 void Scene::destroy(SceneObject& obj) {
     if (obj.pending_destroy_) return;
-    obj.pending_destroy_ = true;
+    obj.pending_destroy_ = true;  // the live list may keep it: every pass checks
     any_pending_destroy_ = true;
     for (auto* c : obj.children_) destroy(*c);
 }
@@ -283,6 +354,13 @@ void Scene::flush_destroyed() {
     for (auto* o : doomed) remove_now(o);
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](SceneObject* o) { return o->pending_destroy_; }),
                  order_.end());
+    std::erase_if(timed_, [](SceneObject* o) { return o->pending_destroy_; });
+    std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; });
+    for (auto* o : doomed) {
+        auto it = by_name_.find(o->name);
+        drop_from(it->second, o);
+        if (it->second.empty()) by_name_.erase(it);
+    }
     for (auto* o : doomed) owned_.erase(o->id_);
 }
 

@@ -120,7 +120,13 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
 
-    std::string name;
+private:
+    std::string name_;
+
+public:
+    // Given at creation; the scene keeps an index by it (Scene::find), so it changes only
+    // through Scene::rename.
+    const std::string& name = name_;
     std::string tag = "Untagged";
 
     // Shown flag. An object is shown in the hierarchy only when it and every parent are shown.
@@ -193,6 +199,7 @@ private:
     uint64_t id_ = 0;
     bool active_ = true;
     bool pending_destroy_ = false;
+    bool timed_ = false;  // on the scene's list of objects whose components have timers
     bool work_out_active() const;
     // active() as of the scene's activity generation it was worked out in.
     const uint64_t* generation_;  // the scene's
@@ -219,6 +226,7 @@ public:
     SceneObject& create(std::string name, SceneObject* parent = nullptr, Vec3 local_position = {});
 
     SceneObject* find(const std::string& name) const;  // shown or hidden, first by creation order
+    void rename(SceneObject& obj, std::string name);
     std::vector<SceneObject*> find_all_with_tag(const std::string& tag) const;  // shown only
 
     // Copies a template (components and children) to a world position; the copy is shown and its
@@ -234,6 +242,18 @@ public:
     size_t size() const { return order_.size(); }
 
     // Engine-side operations.
+    // The objects shown and not destroyed that have components, as of now, in creation order
+    // (destroyed ones may linger until the end of the frame: check): what the frame's passes
+    // visit. Still exact during a pass for as long as activity_generation() stays as it was when
+    // the list was asked for.
+    const std::vector<SceneObject*>& live_objects();
+    // The position in objects() of the first object created after the one numbered `id`.
+    size_t position_after(uint64_t id) const;
+    uint64_t activity_generation() const { return activity_generation_; }
+    // The objects with a component that has sequences or delayed calls (or had them since the
+    // last forget_untimed()), in creation order.
+    const std::vector<SceneObject*>& timed_objects() const { return timed_; }
+    void forget_untimed();
     void flush_destroyed();
     void destroy_all_but_kept();
     bool building = false;
@@ -242,9 +262,12 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     SceneObject& clone_tree(const SceneObject& src, SceneObject* parent);
     void run_creation(const std::vector<SceneObject*>& fresh);
     void remove_now(SceneObject* obj);
+    void note_timed(SceneObject& obj);
+    void forget_shown_in_hierarchy(SceneObject& root);
 
     Engine& engine_;
     uint64_t next_id_ = 1;
@@ -259,6 +282,12 @@ private:
         double at;
     };
     std::vector<TimedDestroy> timed_destroys_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> by_name_;  // each in creation order
+    std::vector<SceneObject*> timed_;                                     // by id, as order_ is
+    std::vector<SceneObject*> live_;
+    uint64_t live_next_id_ = 1;  // live_ has looked at the objects numbered below it
+    uint64_t live_generation_ = 0, live_structure_ = 0;
+    uint64_t structure_ = 1;  // changes when an object live_ has passed over gets its first component
 };
 
 }  // namespace lb

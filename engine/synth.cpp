@@ -219,6 +219,19 @@ void highpass(SoundClip& clip, float hz) {
     }
 }
 
+void highpass_twice_as_loop(SoundClip& loop, float hz) {
+    const double a = one_pole(hz);
+    double low1 = 0, low2 = 0;
+    for (int lap = 0; lap < 2; ++lap)
+        for (float& s : loop.samples) {
+            low1 += a * (s - low1);
+            const float once = float(s - low1);
+            low2 += a * (once - low2);
+            const float twice = float(once - low2);
+            if (lap == 1) s = twice;
+        }
+}
+
 float peak(const SoundClip& clip) {
     float p = 0;
     for (float s : clip.samples) p = std::max(p, std::fabs(s));

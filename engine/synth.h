@@ -57,6 +57,9 @@ void add_wrapped(SoundClip& loop, const SoundClip& layer, double at_seconds, flo
 
 void lowpass(SoundClip& clip, float hz);
 void highpass(SoundClip& clip, float hz);
+// highpass() twice over a loop as it is heard: what filtering two laps of it laid end to end
+// leaves in the second lap, sample for sample, without the room for the laps.
+void highpass_twice_as_loop(SoundClip& loop, float hz);
 // Scales so the largest sample is `peak` (a silent clip stays silent).
 void normalize(SoundClip& clip, float peak);
 float peak(const SoundClip& clip);

@@ -39,6 +39,8 @@ grep -q '^first int 1$' <<<"$shown" || { echo "soak: the saved file lacks the fi
 # Coins are saved when a game reaches its results; a bot that never misses may play one game the
 # whole soak and never get there.
 if ((results > 0)); then
-  "$program" prefs show --prefs "$dir/prefs.txt" | grep -q '^Coin ' || { echo "soak: no coins were ever saved" >&2; exit 1; }
+  # From the listing read above: grep -q on a pipe would stop reading at the match, and the
+  # listing's next write would then end it with SIGPIPE, which pipefail counts as a failure.
+  grep -q '^Coin ' <<<"$shown" || { echo "soak: no coins were ever saved" >&2; exit 1; }
 fi
 echo "soak: $runs runs of 600 s game time, $language, miss $miss, last seed $((seed - 1))"

@@ -1,10 +1,11 @@
 // Build-time tool: packs the rasterised art into the pages of the texture atlas.
 //
-//   atlas_pack --out DIR [--first NAME,...] [--zoom NAME=FACTOR]... [--png] IMAGE.png...
+//   atlas_pack --out DIR [--first NAME,...] [--group GROUP[:SIDE]=PATTERN,...]... [--zoom NAME=FACTOR]...
+//              [--png] IMAGE.png...
 //
 // cmake/assets.cmake runs it after rsvg-convert (cmake/web.cmake with --png for the browser).
 // Every input becomes one rectangle of a page, named after its file stem. DIR/atlas.txt lists
-//   page INDEX FILE W H FORMAT WHITE_X WHITE_Y        one line per page, in loading order
+//   page INDEX FILE W H FORMAT WHITE_X WHITE_Y [GROUP] one line per page, in loading order
 //   NAME PAGE X Y W H SOURCE_W SOURCE_H LEFT TOP ZOOM one line per image
 // X Y W H is the image's rectangle in its page, SOURCE_W x SOURCE_H the rasterised picture it was
 // cut from and LEFT TOP where in that picture the rectangle starts: fully transparent margins are
@@ -12,8 +13,13 @@
 // the picture was rasterised at (--zoom, default 1), so the game still knows its drawn size.
 //
 // Page 0 holds only the images named by --first (what the first frame shows), so it is tiny and
-// loads at once; the rest stream in afterwards. The other pages are at most 2048 x 2048 (every
-// WebGL phone takes that) and as small as their contents. Each image goes on a page of the
+// loads at once; the rest stream in afterwards. The images a --group names (a stem, or a prefix
+// ending in '*') go on pages of that group only, at most SIDE x SIDE (default 2048): the game
+// loads such a page when one of its pictures is first drawn and lets it go when none has been
+// drawn for a while, so pictures seen on one screen only (one language's lettering, the shop's
+// costumes) hold texture memory only while they are seen. Pages without a group stay loaded.
+// The other pages are at most 2048 x 2048 (every WebGL phone takes that) and as small as their
+// contents. Each image goes on a page of the
 // cheapest format that keeps it: opaque pictures on "rgb565" pages (ordered dithering hides the
 // steps of a gradient), white and grey ones (the tinted art) on "la" pages (luminance + alpha),
 // everything else on "rgba" pages. Colours are multiplied by alpha (what the renderer blends
@@ -65,7 +71,7 @@ namespace {
 using lb::PageFormat;
 
 constexpr int kBorder = 2;  // extruded edge pixels on every side of an image
-constexpr int kMaxSide = 2048;
+constexpr int kLargestSide = 2048;
 constexpr int kWhiteSide = 4;
 constexpr int kGreyTolerance = 2;  // premultiplied channels this close count as grey
 
@@ -78,6 +84,7 @@ struct Image {
     double zoom = 1;
     PageFormat format = PageFormat::Rgba;
     bool first = false;
+    std::string group;  // empty: a page that stays loaded
     int page = 0, x = 0, y = 0;  // placement of the image itself (inside its border)
 };
 
@@ -176,7 +183,8 @@ std::vector<size_t> pack_into(std::vector<Image>& images, const std::vector<size
 // One page: everything left if it fits in the largest page, on the page of least area that holds
 // it (the packer's skyline leaves less waste in a page shaped for its contents); otherwise as
 // much as the largest page takes.
-std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size_t>& todo, int& used_w, int& used_h) {
+std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size_t>& todo, int max_side, int& used_w,
+                              int& used_h) {
     const int heuristics[] = {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight};
     auto area_placed = [&](const std::vector<size_t>& placed) {
         long a = 0;
@@ -186,16 +194,16 @@ std::vector<size_t> pack_page(std::vector<Image>& images, const std::vector<size
     int best_heuristic = heuristics[0];
     long best_placed = -1;
     for (int h : heuristics) {
-        const long a = area_placed(pack_into(images, todo, kMaxSide, kMaxSide, used_w, used_h, h));
+        const long a = area_placed(pack_into(images, todo, max_side, max_side, used_w, used_h, h));
         if (a > best_placed) best_placed = a, best_heuristic = h;
     }
-    std::vector<size_t> placed = pack_into(images, todo, kMaxSide, kMaxSide, used_w, used_h, best_heuristic);
+    std::vector<size_t> placed = pack_into(images, todo, max_side, max_side, used_w, used_h, best_heuristic);
     if (placed.size() < todo.size()) return placed;
     long best_area = static_cast<long>(used_w) * used_h;
-    int best_w = kMaxSide, best_h = kMaxSide;
+    int best_w = max_side, best_h = max_side;
     for (int heuristic : heuristics)
-        for (int w = 64; w <= kMaxSide; w += 32) {
-            int lo = 8, hi = kMaxSide;  // the smallest height that takes everything at this width
+        for (int w = 64; w <= max_side; w += 32) {
+            int lo = 8, hi = max_side;  // the smallest height that takes everything at this width
             int uw = 0, uh = 0;
             if (pack_into(images, todo, w, hi, uw, uh, heuristic).size() < todo.size()) continue;
             while (lo < hi) {
@@ -264,11 +272,34 @@ bool write_native_page(const std::string& path, int w, int h, PageFormat format,
     return std::fclose(f) == 0 && ok;
 }
 
+std::vector<std::string> split_commas(const std::string& list) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        if (comma > at) out.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
+// Pictures loaded together when one of them is drawn, and let go together.
+struct Group {
+    std::string name;
+    int side = kLargestSide;            // the largest page side of the group
+    std::vector<std::string> patterns;  // stems, or prefixes ending in '*'
+    bool takes(const std::string& stem) const {
+        return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
+            return !p.empty() && p.back() == '*' ? stem.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 : stem == p;
+        });
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out_dir;
     std::set<std::string> first;
+    std::vector<Group> groups;  // in the order given
     std::map<std::string, double> zooms;
     bool png = false;
     std::vector<std::string> inputs;
@@ -278,12 +309,26 @@ int main(int argc, char** argv) {
         if (arg == "--out" && has_value) {
             out_dir = argv[++i];
         } else if (arg == "--first" && has_value) {
-            std::string list = argv[++i];
-            for (size_t at = 0; at <= list.size();) {
-                const size_t comma = std::min(list.find(',', at), list.size());
-                if (comma > at) first.insert(list.substr(at, comma - at));
-                at = comma + 1;
+            for (auto& name : split_commas(argv[++i])) first.insert(name);
+        } else if (arg == "--group" && has_value) {
+            // GROUP[:SIDE]=PATTERN,PATTERN...
+            const std::string entry = argv[++i];
+            const size_t eq = entry.find('=');
+            if (eq == std::string::npos || eq == 0) return fail("--group takes GROUP[:SIDE]=PATTERN,..., got " + entry);
+            Group g;
+            g.name = entry.substr(0, eq);
+            if (const size_t colon = g.name.find(':'); colon != std::string::npos) {
+                g.side = std::atoi(g.name.c_str() + colon + 1);
+                g.name.resize(colon);
             }
+            if (g.name.empty() || g.name == "-" || g.name.find_first_of(" \t") != std::string::npos || g.side < 16 ||
+                g.side > kLargestSide)
+                return fail("--group needs a name and a side of 16 to " + std::to_string(kLargestSide) + ", got " + entry);
+            for (const Group& other : groups)
+                if (other.name == g.name) return fail("two --group options name " + g.name);
+            g.patterns = split_commas(entry.substr(eq + 1));
+            if (g.patterns.empty()) return fail("--group " + g.name + " names no image");
+            groups.push_back(std::move(g));
         } else if (arg == "--zoom" && has_value) {
             const std::string entry = argv[++i];
             const size_t eq = entry.find('=');
@@ -300,7 +345,8 @@ int main(int argc, char** argv) {
     }
     if (out_dir.empty()) {
         std::fprintf(stderr,
-                     "usage: atlas_pack --out DIR [--first NAME,...] [--zoom NAME=FACTOR]... [--png] IMAGE.png...\n");
+                     "usage: atlas_pack --out DIR [--first NAME,...] [--group GROUP[:SIDE]=PATTERN,...]...\n"
+                     "                  [--zoom NAME=FACTOR]... [--png] IMAGE.png...\n");
         return 2;
     }
 
@@ -313,12 +359,17 @@ int main(int argc, char** argv) {
             if (other.name == img.name) return fail("two images are named " + img.name);
         if (auto z = zooms.find(img.name); z != zooms.end()) img.zoom = z->second;
         img.first = first.count(img.name) > 0;
+        for (const Group& g : groups)
+            if (!img.first && img.group.empty() && g.takes(img.name)) img.group = g.name;
         if (png) img.format = PageFormat::Rgba;  // the browser's decoder hands over RGBA
         images.push_back(std::move(img));
     }
     for (const auto& name : first)
         if (std::none_of(images.begin(), images.end(), [&](const Image& i) { return i.name == name; }))
             return fail("--first names " + name + ", which is not among the images");
+    for (const Group& g : groups)
+        if (std::none_of(images.begin(), images.end(), [&](const Image& i) { return i.group == g.name; }))
+            return fail("--group " + g.name + " takes none of the images");
     Image white;
     white.name = "_white";
     white.w = white.h = kWhiteSide;
@@ -330,31 +381,44 @@ int main(int argc, char** argv) {
         PageFormat format;
         std::vector<size_t> members;
         int white_x, white_y;
+        std::string group;
     };
     std::vector<Page> pages;
-    // Page 0: the first frame's images. Then one run of pages per format, larger images first.
-    std::vector<std::vector<size_t>> groups(1);
-    for (PageFormat f : {PageFormat::Rgba, PageFormat::LuminanceAlpha, PageFormat::Rgb565}) {
-        std::vector<size_t> g;
-        for (size_t i = 0; i + 1 < images.size(); ++i)
-            if (images[i].first ? false : images[i].format == f) g.push_back(i);
-        groups.push_back(g);
-    }
+    // Page 0: the first frame's images. Then the pages that stay loaded, then each group's; within
+    // each, one run of pages per format, larger images first.
+    struct Run {
+        std::vector<size_t> members;
+        std::string group;
+        int side = kLargestSide;
+    };
+    std::vector<Run> runs(1);
+    std::vector<Group> kinds(1);  // the pages that stay loaded, then the groups
+    kinds.insert(kinds.end(), groups.begin(), groups.end());
+    for (const Group& kind : kinds)
+        for (PageFormat f : {PageFormat::Rgba, PageFormat::LuminanceAlpha, PageFormat::Rgb565}) {
+            Run run{{}, kind.name, kind.side};
+            for (size_t i = 0; i + 1 < images.size(); ++i)
+                if (!images[i].first && images[i].group == kind.name && images[i].format == f) run.members.push_back(i);
+            runs.push_back(run);
+        }
     for (size_t i = 0; i + 1 < images.size(); ++i)
-        if (images[i].first) groups[0].push_back(i);
-    for (size_t gi = 0; gi < groups.size(); ++gi) {
-        std::vector<size_t> todo = groups[gi];
+        if (images[i].first) runs[0].members.push_back(i);
+    for (size_t ri = 0; ri < runs.size(); ++ri) {
+        std::vector<size_t> todo = runs[ri].members;
         std::sort(todo.begin(), todo.end(), [&](size_t a, size_t b) {
             return images[a].h != images[b].h ? images[a].h > images[b].h : images[a].name < images[b].name;
         });
-        if (todo.empty() && gi != 0) continue;
+        if (todo.empty() && ri != 0) continue;
         do {
             int used_w = 0, used_h = 0;
-            std::vector<size_t> placed = pack_page(images, todo, used_w, used_h);
-            if (placed.empty() && !todo.empty()) return fail(images[todo.front()].name + " does not fit in a page");
-            PageFormat format = gi == 0 ? PageFormat::Rgba : images[todo.front()].format;
+            std::vector<size_t> placed = pack_page(images, todo, runs[ri].side, used_w, used_h);
+            if (placed.empty() && !todo.empty()) {
+                const std::string where = runs[ri].group.empty() ? "a page" : "a page of group " + runs[ri].group;
+                return fail(images[todo.front()].name + " does not fit in " + where);
+            }
+            PageFormat format = ri == 0 ? PageFormat::Rgba : images[todo.front()].format;
             for (size_t i : placed) images[i].page = static_cast<int>(pages.size());
-            pages.push_back({used_w, used_h, format, placed, images.back().x, images.back().y});
+            pages.push_back({used_w, used_h, format, placed, images.back().x, images.back().y, runs[ri].group});
             std::vector<size_t> rest;
             for (size_t i : todo)
                 if (std::find(placed.begin(), placed.end(), i) == placed.end()) rest.push_back(i);
@@ -388,8 +452,9 @@ int main(int argc, char** argv) {
                 : write_native_page(path, page.w, page.h, page.format, texels(sheet, page.w, page.h, page.format));
         if (!ok) return fail("cannot write " + path);
         bytes += static_cast<size_t>(page.w) * page.h * lb::bytes_per_texel(page.format);
-        std::fprintf(txt, "page %zu %s %d %d %s %d %d\n", p, file.c_str(), page.w, page.h,
-                     lb::page_format_name(page.format), page.white_x, page.white_y);
+        std::fprintf(txt, "page %zu %s %d %d %s %d %d%s%s\n", p, file.c_str(), page.w, page.h,
+                     lb::page_format_name(page.format), page.white_x, page.white_y, page.group.empty() ? "" : " ",
+                     page.group.c_str());
     }
     images.pop_back();
     std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) { return a.name < b.name; });

@@ -34,15 +34,9 @@ void remove_rumble(SoundClip& c, bool loop) {
         highpass(c, rumble_hz);
         return;
     }
-    // A loop is filtered as it is heard, round and round: three laps filtered in one go, and the
-    // middle one kept, so the filter has settled when the seam comes.
-    const size_t n = c.samples.size();
-    SoundClip laps;
-    laps.sample_rate = c.sample_rate;
-    for (int lap = 0; lap < 3; ++lap) laps.samples.insert(laps.samples.end(), c.samples.begin(), c.samples.end());
-    highpass(laps, rumble_hz);
-    highpass(laps, rumble_hz);
-    std::copy(laps.samples.begin() + long(n), laps.samples.begin() + long(2 * n), c.samples.begin());
+    // A loop is filtered as it is heard, round and round, so the filter has settled when the
+    // seam comes.
+    highpass_twice_as_loop(c, rumble_hz);
 }
 
 SoundClip finished(SoundClip c, float level = effect_peak, bool loop = false) {

@@ -11,7 +11,10 @@ namespace lb {
 
 namespace {
 
-constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most
+constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most (their files are resident)
+// Texels uploaded in one poll, beyond the first page: enough for a screen's small pages to come
+// in a frame or two, little enough that a frame never uploads much of the atlas at once.
+constexpr size_t kUploadBytesPerPoll = size_t(4) << 20;
 constexpr int kWhiteSide = 4;
 
 bool ends_with(const std::string& s, std::string_view tail) {
@@ -98,9 +101,11 @@ bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
             std::string format;
             AtlasPage p;
             if (!fields.number(index) || !fields.word(p.file) || !fields.numbers(p.w, p.h) || !fields.word(format) ||
-                !fields.numbers(p.white_x, p.white_y) || !fields.at_end() || !parse_page_format(format, p.format))
-                return bad("is not \"page INDEX FILE W H FORMAT WHITE_X WHITE_Y\"");
+                !fields.numbers(p.white_x, p.white_y) || (fields.word(p.group) && !fields.at_end()) ||
+                !parse_page_format(format, p.format))
+                return bad("is not \"page INDEX FILE W H FORMAT WHITE_X WHITE_Y [GROUP]\"");
             if (index != pages.size()) return bad("lists the pages out of order");
+            if (index == 0 && !p.group.empty()) return bad("puts the first page in a group");
             if (p.w <= 0 || p.h <= 0 || p.white_x < 0 || p.white_y < 0 || p.white_x + kWhiteSide > p.w ||
                 p.white_y + kWhiteSide > p.h || p.file.empty() || p.file[0] == '.' ||
                 p.file.find('/') != std::string::npos)
@@ -138,10 +143,10 @@ bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
 
 GlAtlas::~GlAtlas() { destroy(); }
 
-bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, std::string* error) {
+bool GlAtlas::load(const std::string& dir, const AtlasLoading& how, std::string* error) {
     destroy();
     dir_ = dir;
-    fetcher_ = fetcher;
+    how_ = how;
     const std::string txt = dir + "/atlas.txt";
     MappedFile index;
     std::string why;
@@ -155,7 +160,7 @@ bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, st
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
     for (const AtlasPage& p : pages_) {
-        if (fetcher_) {
+        if (how_.fetcher) {
             if (p.w > max_side || p.h > max_side) {
                 *error = p.file + " is larger than this GL's textures (" + std::to_string(max_side) + ")";
                 return false;
@@ -202,9 +207,15 @@ bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, st
         whites_.push_back(w);
     }
 
-    if (fetcher_) {
+    state_.assign(pages_.size(), PageState::Absent);
+    last_used_.assign(pages_.size(), 0);
+    if (how_.fetcher)
+        for (AtlasPage& p : pages_) p.group.clear();  // the browser's pages all stay
+    kept_count_ = size_t(std::count_if(pages_.begin(), pages_.end(), [](const AtlasPage& p) { return p.group.empty(); }));
+
+    if (how_.fetcher) {
         fetch_textures_.assign(pages_.size(), 0);
-        for (size_t i = 0; i < pages_.size(); ++i) fetcher_->fetch(i, pages_[i]);
+        for (size_t i = 0; i < pages_.size(); ++i) how_.fetcher->fetch(i, pages_[i]);
         return true;
     }
     {
@@ -212,23 +223,39 @@ bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, st
         if (!read_page(0, texels, error)) return false;
         upload(0, texels);
     }
-    next_inline_ = 1;
-    threaded_ = thread && pages_.size() > 1;
-    if (threaded_) {
+    for (size_t i = 1; i < pages_.size(); ++i)
+        if (pages_[i].group.empty()) ask(i);
+    if (how_.thread) {
         stop_ = false;
-        reader_ = std::thread([this] {
-            for (size_t i = 1; i < pages_.size() && !stop_; ++i) {
-                Arrived a{i, {}, {}};
-                read_page(i, a.texels, &a.error);
-                std::unique_lock lock(mutex_);
-                arrived_cv_.wait(lock, [&] { return stop_ || arrived_.size() < kMaxQueuedPages; });
-                if (stop_) return;
-                arrived_.push_back(std::move(a));
-                arrived_cv_.notify_all();
-            }
-        });
+        reader_ = std::thread([this] { read_asked_pages(); });
     }
     return true;
+}
+
+void GlAtlas::ask(size_t page) {
+    state_[page] = PageState::Asked;
+    std::lock_guard lock(mutex_);
+    asked_.push_back(page);
+    asked_cv_.notify_all();
+}
+
+void GlAtlas::read_asked_pages() {
+    while (true) {
+        size_t page = 0;
+        {
+            std::unique_lock lock(mutex_);
+            asked_cv_.wait(lock, [&] { return stop_ || (!asked_.empty() && arrived_.size() < kMaxQueuedPages); });
+            if (stop_) return;
+            page = asked_.front();
+            asked_.pop_front();
+        }
+        Arrived a{page, {}, {}};
+        read_page(page, a.texels, &a.error);
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        arrived_.push_back(std::move(a));
+        arrived_cv_.notify_all();
+    }
 }
 
 bool GlAtlas::read_page(size_t page, Texels& texels, std::string* error) const {
@@ -287,72 +314,119 @@ void GlAtlas::upload(size_t page, const Texels& texels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     textures_[page] = tex;
-    ++uploaded_;
+    state_[page] = PageState::Up;
+    last_used_[page] = frame_;
+    if (pages_[page].group.empty()) ++kept_up_;
+}
+
+void GlAtlas::unload(size_t page) {
+    glDeleteTextures(1, &textures_[page]);
+    textures_[page] = 0;
+    state_[page] = PageState::Absent;
+}
+
+GLuint GlAtlas::texture_for(const AtlasImage& img) {
+    const size_t page = size_t(img.page);
+    last_used_[page] = frame_;
+    if (state_[page] == PageState::Up) return textures_[page];
+    if (pages_[page].group.empty() || !error_.empty()) return 0;  // streaming in, or broken
+    if (how_.wait_for_pages && state_[page] == PageState::Absent) {
+        Texels texels;
+        if (read_page(page, texels, &error_)) upload(page, texels);
+        return textures_[page];
+    }
+    if (state_[page] == PageState::Absent) ask(page);
+    return 0;
 }
 
 void GlAtlas::poll() {
-    if (complete() || !error_.empty()) return;
-    if (fetcher_) {
-        for (size_t i = 0; i < pages_.size() && error_.empty(); ++i) {
-            if (textures_[i]) continue;
-            GLuint& tex = fetch_textures_[i];
-            if (!tex) {
-                glGenTextures(1, &tex);
-                GLint previous = 0;
-                glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-                glBindTexture(GL_TEXTURE_2D, tex);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-            }
-            switch (fetcher_->take(i, tex, &error_)) {
-                case PageFetcher::State::Waiting: break;
-                case PageFetcher::State::Ready:
-                    textures_[i] = tex;
-                    tex = 0;
-                    ++uploaded_;
-                    break;
-                case PageFetcher::State::Failed:
-                    if (error_.empty()) error_ = "cannot load the atlas page " + pages_[i].file;
-                    break;
-            }
-        }
+    ++frame_;
+    if (!error_.empty() || textures_.empty()) return;
+    if (how_.fetcher) {
+        poll_fetcher();
         return;
     }
-    if (!threaded_) {
-        Texels texels;
-        const size_t page = next_inline_++;
-        if (read_page(page, texels, &error_)) upload(page, texels);
-        return;
+    for (size_t i = 1; i < pages_.size(); ++i)
+        if (state_[i] == PageState::Up && !pages_[i].group.empty() && frame_ - last_used_[i] > kIdleFrames) unload(i);
+    // Without a thread the reading is done here too: one page a frame.
+    for (size_t uploaded = 0; uploaded < kUploadBytesPerPoll;) {
+        const size_t page = upload_one_arrived();
+        if (page == 0 || !how_.thread) break;
+        uploaded += page_bytes(pages_[page]);
     }
-    std::deque<Arrived> ready;
-    {
+}
+
+// One page read (by the thread, or here without one) is uploaded; which, or 0 when none was
+// waiting or it failed.
+size_t GlAtlas::upload_one_arrived() {
+    Arrived a{0, {}, {}};
+    if (how_.thread) {
         std::lock_guard lock(mutex_);
-        ready.swap(arrived_);
-        arrived_cv_.notify_all();
-    }
-    for (Arrived& a : ready) {
-        if (!a.error.empty()) {
-            error_ = a.error;
-            return;
+        if (arrived_.empty()) return 0;
+        a = std::move(arrived_.front());
+        arrived_.pop_front();
+        asked_cv_.notify_all();
+    } else {
+        {
+            std::lock_guard lock(mutex_);
+            if (asked_.empty()) return 0;
+            a.page = asked_.front();
+            asked_.pop_front();
         }
-        upload(a.page, a.texels);
+        read_page(a.page, a.texels, &a.error);
+    }
+    if (!a.error.empty()) {
+        error_ = a.error;
+        return 0;
+    }
+    upload(a.page, a.texels);
+    return a.page;
+}
+
+void GlAtlas::poll_fetcher() {
+    for (size_t i = 0; i < pages_.size() && error_.empty(); ++i) {
+        if (textures_[i]) continue;
+        GLuint& tex = fetch_textures_[i];
+        if (!tex) {
+            glGenTextures(1, &tex);
+            GLint previous = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        }
+        switch (how_.fetcher->take(i, tex, &error_)) {
+            case PageFetcher::State::Waiting: break;
+            case PageFetcher::State::Ready:
+                textures_[i] = tex;
+                tex = 0;
+                state_[i] = PageState::Up;
+                ++kept_up_;
+                break;
+            case PageFetcher::State::Failed:
+                if (error_.empty()) error_ = "cannot load the atlas page " + pages_[i].file;
+                break;
+        }
     }
 }
 
 bool GlAtlas::finish_loading() {
-    if (fetcher_) {
-        poll();
+    if (how_.fetcher) {
+        poll_fetcher();
         return complete() && error_.empty();
     }
-    while (!complete() && error_.empty()) {
-        if (threaded_) {
+    auto asked_left = [&] {
+        return std::any_of(state_.begin(), state_.end(), [](PageState s) { return s == PageState::Asked; });
+    };
+    while (error_.empty() && asked_left()) {
+        if (upload_one_arrived() != 0) continue;
+        if (how_.thread && error_.empty()) {
             std::unique_lock lock(mutex_);
             arrived_cv_.wait(lock, [&] { return !arrived_.empty(); });
         }
-        poll();
     }
     return error_.empty();
 }
@@ -362,7 +436,7 @@ void GlAtlas::stop_reader() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
-        arrived_cv_.notify_all();
+        asked_cv_.notify_all();
     }
     reader_.join();
     arrived_.clear();
@@ -376,13 +450,16 @@ void GlAtlas::destroy() {
         if (t) glDeleteTextures(1, &t);
     textures_.clear();
     fetch_textures_.clear();
-    fetcher_ = nullptr;
+    state_.clear();
+    last_used_.clear();
+    asked_.clear();
+    arrived_.clear();
+    how_ = {};
     pages_.clear();
     whites_.clear();
     images_.clear();
-    uploaded_ = 0;
-    next_inline_ = 0;
-    threaded_ = false;
+    kept_count_ = kept_up_ = 0;
+    frame_ = 0;
     error_.clear();
 }
 

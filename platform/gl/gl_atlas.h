@@ -3,11 +3,18 @@
 //
 // atlas.txt lists the pages in loading order and the images. load() reads the index, checks
 // that every page file is there and whole (so a broken install fails at once, naming the file),
-// and uploads page 0, which holds only what the first frame shows. The other pages stream in:
-// read on a thread of their own when the renderer may use one (desktop, headless), one page per
-// poll() otherwise (the browser), and uploaded on the GL thread by poll(), which the renderer
-// calls at the start of every frame. An image on a page that has not arrived yet is simply not
-// drawn; the game never waits for art.
+// and uploads page 0, which holds only what the first frame shows. The other pages without a
+// group stream in and stay: read on a thread of their own when the renderer may use one
+// (desktop, headless), one page per poll() otherwise (the browser), and uploaded on the GL
+// thread by poll(), which the renderer calls at the start of every frame, a few MiB a frame.
+//
+// A page of a group (one language's lettering, the shop's costumes) is loaded only once one of
+// its pictures is asked for, and let go once none has been for kIdleFrames frames, so texture
+// memory holds what the screens in use show. A picture asked for before its page is up either
+// waits for it there and then (AtlasLoading::wait_for_pages: tests and headless pictures, where
+// every frame must be whole) or has its page read on the streaming thread and is drawn from the
+// frame the page is up; the renderer counts such pictures (RenderStats::waiting), and the window
+// shows no frame that lacks one. The browser's pages (from a fetcher) all stay.
 //
 // Page texels are colours already multiplied by alpha, as the renderer's blending expects.
 #pragma once
@@ -44,7 +51,9 @@ struct AtlasPage {
     int w = 0, h = 0;
     PageFormat format = PageFormat::Rgba;
     int white_x = 0, white_y = 0;  // the page's opaque white block (4 x 4)
+    std::string group;             // empty: loaded at the start and kept
 };
+
 
 // Where pages are not files the atlas reads but pictures someone else decodes (the browser, off
 // its main thread): asked once per page to fetch it, then, at every poll, to put the page into
@@ -59,6 +68,15 @@ public:
     virtual State take(size_t page, GLuint texture, std::string* error) = 0;
 };
 
+struct AtlasLoading {
+    // Read the pages on a thread of their own (else one per poll()).
+    bool thread = true;
+    // A picture whose group page is not up: load the page at once (else ask the thread and skip it).
+    bool wait_for_pages = true;
+    // Pages someone else decodes (not owned, outliving the atlas); every page then stays.
+    PageFetcher* fetcher = nullptr;
+};
+
 // Parses atlas.txt; false on a malformed line or a rectangle outside its page, with `error`
 // naming the line.
 bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
@@ -71,22 +89,30 @@ public:
     GlAtlas& operator=(const GlAtlas&) = delete;
     ~GlAtlas();
 
+    // A group page nobody has drawn from for this many frames is let go.
+    static constexpr long kIdleFrames = 180;
+
     // Loads `dir`/atlas.txt and page 0 (the GL context must be current) and starts streaming the
-    // rest, on a thread when `thread` is true. With a `fetcher` (not owned, outliving the atlas)
-    // every page, the first too, comes from it instead of from files.
-    bool load(const std::string& dir, bool thread, PageFetcher* fetcher, std::string* error);
+    // pages without a group.
+    bool load(const std::string& dir, const AtlasLoading& how, std::string* error);
     void destroy();
 
-    // Uploads the pages that have arrived (or, without a thread, reads and uploads the next one).
+    // The start of a frame: lets idle group pages go and uploads pages that have arrived, a few
+    // MiB at most (without a thread, reads and uploads one here).
     void poll();
-    // Blocks until every page is uploaded (screenshots, tests); false if one failed. With a
-    // fetcher it cannot wait: it says whether all is there.
+    // Blocks until every page without a group and every group page asked for is uploaded
+    // (screenshots, tests); false if one failed. With a fetcher it cannot wait: it says whether
+    // all is there.
     bool finish_loading();
-    bool complete() const { return uploaded_ == pages_.size(); }
+    // Every page without a group is up.
+    bool complete() const { return kept_up_ == kept_count_; }
     // Why a page could not be loaded after load() returned; empty while all is well.
     const std::string& error() const { return error_; }
 
     const AtlasImage* find(const std::string& name) const;
+    // The texture to draw `img` from in this frame, or 0 while its page is not up (a group page
+    // is then asked for, or loaded at once with wait_for_pages).
+    GLuint texture_for(const AtlasImage& img);
     bool page_ready(int page) const { return page >= 0 && size_t(page) < textures_.size() && textures_[size_t(page)]; }
     GLuint texture(int page) const { return page_ready(page) ? textures_[size_t(page)] : 0; }
     // The page a texture belongs to, or -1.
@@ -94,6 +120,7 @@ public:
     // The white block of a page: plain coloured quads sample it without leaving the page's batch.
     const AtlasImage& white(int page) const { return whites_[size_t(page)]; }
     size_t page_count() const { return pages_.size(); }
+    const AtlasPage& page(size_t i) const { return pages_[i]; }
     // Bytes of texture memory the uploaded pages hold.
     size_t texture_bytes() const;
 
@@ -110,25 +137,33 @@ private:
         Texels texels;
         std::string error;
     };
+    enum class PageState : uint8_t { Absent, Asked, Up };
     bool read_page(size_t page, Texels& texels, std::string* error) const;
     void upload(size_t page, const Texels& texels);
+    void unload(size_t page);
+    void ask(size_t page);  // queues a page for reading
+    void read_asked_pages();  // the streaming thread
+    size_t upload_one_arrived();
+    void poll_fetcher();
     void stop_reader();
 
     std::string dir_;
     std::vector<AtlasPage> pages_;
     std::vector<AtlasImage> whites_;
     std::vector<GLuint> textures_;
+    std::vector<PageState> state_;  // GL thread only
+    std::vector<long> last_used_;   // the frame a page was last drawn from
     std::unordered_map<std::string, AtlasImage> images_;
-    size_t uploaded_ = 0;
-    size_t next_inline_ = 0;  // without a thread: the next page poll() reads
-    bool threaded_ = false;
-    PageFetcher* fetcher_ = nullptr;
+    size_t kept_count_ = 0, kept_up_ = 0;  // pages without a group: all of them, those up
+    long frame_ = 0;
+    AtlasLoading how_;
     std::vector<GLuint> fetch_textures_;  // handed to the fetcher, not yet filled
     std::string error_;
 
     std::thread reader_;
     std::mutex mutex_;
-    std::condition_variable arrived_cv_;
+    std::condition_variable asked_cv_, arrived_cv_;
+    std::deque<size_t> asked_;  // pages to read, in order
     std::deque<Arrived> arrived_;
     std::atomic<bool> stop_{false};
 };

@@ -151,7 +151,7 @@ bool GlRenderer::init(const std::string& asset_dir, const RendererDesc& desc, st
         *error = "cannot create the vertex buffers";
         return false;
     }
-    if (!atlas_.load(asset_dir, desc.stream_on_thread, desc.fetcher, error)) return false;
+    if (!atlas_.load(asset_dir, {desc.stream_on_thread, desc.wait_for_pages, desc.fetcher}, error)) return false;
     if (!desc.fonts_later && !add_fonts(asset_dir, error)) return false;
     if (!glyphs_.init(error)) return false;
     return true;
@@ -301,8 +301,11 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
                 std::fprintf(stderr, "renderer: no image \"%s\" in the atlas\n", cmd.image.c_str());
             return;
         }
-        texture = atlas_.texture(img->page);
-        if (!texture) return;  // its page is still on its way
+        texture = atlas_.texture_for(*img);
+        if (!texture) {  // its page is still on its way
+            ++stats_.waiting;
+            return;
+        }
         uv = {img->u0, img->v0, img->u1, img->v1};
         // The margins trimmed off the picture were transparent: draw only the kept part.
         dst = {cmd.dst.x + cmd.dst.w * img->fx0, cmd.dst.y + cmd.dst.h * img->fy0, cmd.dst.w * (img->fx1 - img->fx0),

@@ -24,7 +24,8 @@ struct RgbaImage {
 struct RenderStats {
     int batches = 0;
     int quads = 0;
-    int glyphs = 0;  // of the quads, those of text
+    int glyphs = 0;   // of the quads, those of text
+    int waiting = 0;  // pictures left out because their page of art is not up yet
 };
 
 class PageFetcher;  // platform/gl/gl_atlas.h
@@ -34,6 +35,11 @@ struct RendererDesc {
     bool stream_on_thread = true;
     // Pages decoded by someone else (the browser): not owned, outlives the renderer.
     PageFetcher* fetcher = nullptr;
+    // A picture on a page loaded on demand (a group of the atlas) that is not up yet: true, the
+    // frame waits while its page is loaded, so every frame is whole (headless, tests); false,
+    // the page streams in and the picture is drawn from the frame it is up, counted meanwhile in
+    // RenderStats::waiting (the window, which holds such frames back).
+    bool wait_for_pages = true;
     // The fonts come later (the browser fetches them after the first frame): create() loads
     // none, the shell hands them over with add_fonts(), and text is not drawn until then.
     bool fonts_later = false;

@@ -134,7 +134,7 @@ TEST_F(Lifecycle, CopyOfARunningTemplateStartsAfreshWithoutItsSequences) {
     ASSERT_TRUE(templ->has_sequences());
 
     SceneObject& copy = scene().spawn(templ->object(), {1, 0, 0});
-    copy.name = "Copy";
+    scene().rename(copy, "Copy");
     auto* copied = copy.get<Probe>();
     EXPECT_FALSE(copied->has_sequences());
     journal->clear();
@@ -142,6 +142,77 @@ TEST_F(Lifecycle, CopyOfARunningTemplateStartsAfreshWithoutItsSequences) {
     EXPECT_EQ(lines_with(*journal, "start"), (Journal{"T start@4"}));  // the copy's own start
     EXPECT_FALSE(copied->has_sequences());
     EXPECT_TRUE(templ->has_sequences());
+}
+
+// A started object shown during a pass by an object before it takes part in that very pass;
+// one hidden so sits it out; and the passes after them see the change too.
+TEST_F(Lifecycle, ShowingOrHidingDuringAPassTakesEffectInThatPass) {
+    auto journal = std::make_shared<Journal>();
+    load("Main", [&](Scene& s) {
+        auto& a = s.create("A").add<Probe>(journal, "A");
+        a.when_ticked = in_frame(2, [](Probe& p) {
+            p.scene().find("B")->set_active(false);
+            p.scene().find("C")->set_active(true);
+        });
+        s.create("B").add<Probe>(journal, "B");
+        s.create("Empty");  // no components: never visited
+        s.create("C").add<Probe>(journal, "C");
+    });
+    step();  // all started
+    scene().find("C")->set_active(false);
+    journal->clear();
+    step();
+    EXPECT_EQ(*journal, (Journal{"A tick@2", "C tick@2", "A late@2", "C late@2"}));
+    journal->clear();
+    step();
+    EXPECT_EQ(*journal, (Journal{"A tick@3", "C tick@3", "A late@3", "C late@3"}));
+}
+
+// An object that had no components, or a copy spawned during a frame, joins the passes from
+// the next frame on; a destroyed one leaves them.
+TEST_F(Lifecycle, ObjectsJoinAndLeaveThePassesAsTheyChange) {
+    auto journal = std::make_shared<Journal>();
+    load("Main", [&](Scene& s) {
+        s.create("Bare");
+        s.create("Template").add<Probe>(journal, "T");
+    });
+    step();
+    scene().find("Bare")->add<Probe>(journal, "B");
+    SceneObject& copy = scene().spawn(*scene().find("Template"), {});
+    scene().rename(copy, "Copy");
+    journal->clear();
+    step();
+    EXPECT_EQ(lines_with(*journal, "tick"), (Journal{"B tick@2", "T tick@2", "T tick@2"}));
+    scene().destroy(*scene().find("Bare"));
+    journal->clear();
+    step();
+    EXPECT_EQ(lines_with(*journal, "tick"), (Journal{"T tick@3", "T tick@3"}));
+}
+
+// Objects are found by name as they were created, the first one still standing, after renames,
+// destructions and new objects of the same name.
+TEST_F(Lifecycle, FindByNameFollowsRenamesAndDestructions) {
+    load("Main", [&](Scene& s) {
+        s.create("Crate");
+        s.create("Crate");
+    });
+    SceneObject* first = scene().find("Crate");
+    ASSERT_NE(first, nullptr);
+    scene().rename(*first, "Lid");
+    SceneObject* second = scene().find("Crate");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(scene().find("Lid"), first);
+    scene().destroy(*second);
+    EXPECT_EQ(scene().find("Crate"), nullptr) << "destroyed objects are not found, even within the frame";
+    step();
+    SceneObject& third = scene().create("Crate");
+    scene().rename(*first, "Crate");
+    EXPECT_EQ(scene().find("Crate"), first) << "the older object comes first";
+    scene().destroy(*first);
+    step();
+    EXPECT_EQ(scene().find("Crate"), &third);
+    EXPECT_EQ(scene().find("Lid"), nullptr);
 }
 
 TEST_F(Lifecycle, DestroyingDuringTicksTakesEffectAfterTheFrame) {

@@ -103,6 +103,20 @@ TEST(Synth, LoopLayersWrapTheirTailToTheStart) {
     EXPECT_EQ(grown.samples, (std::vector<float>{0, 0, 0.5f, 1, 1.5f, 2}));
 }
 
+// Filtering a loop as it is heard gives, sample for sample, the middle lap of three laid end to
+// end and filtered whole, the way it was first done (at four times the memory).
+TEST(Synth, ALoopIsFilteredAsItIsHeardRoundAndRound) {
+    SoundClip loop = tone({.wave = Wave::Square, .hz = 55, .seconds = 0.3f, .env = {}, .gain = 0.8f});
+    SoundClip laps;
+    for (int lap = 0; lap < 3; ++lap) laps.samples.insert(laps.samples.end(), loop.samples.begin(), loop.samples.end());
+    highpass(laps, 40);
+    highpass(laps, 40);
+    const std::vector<float> middle(laps.samples.begin() + long(loop.samples.size()),
+                                    laps.samples.begin() + long(2 * loop.samples.size()));
+    highpass_twice_as_loop(loop, 40);
+    EXPECT_EQ(loop.samples, middle);
+}
+
 TEST(Synth, NotesLandOnTheirBeats) {
     // 60 bpm: beat n starts at n seconds. Percussive clicks make each onset easy to find.
     SoundClip loop = silence(4.0);

@@ -1,4 +1,5 @@
 // Saved data at start-up, the best score at game over, the results and the title screen.
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_manager.h"
@@ -95,6 +96,59 @@ TEST(SavedData, AFirstStartKilledPartWayIsSetUpWholeAtTheNextStart) {
         EXPECT_EQ(saved_data_of(store.kept), first_run_store(1)) << "killed after " << survive << " writes";
         EXPECT_EQ(again.saved().isKorean, 1) << "killed after " << survive << " writes";
     }
+}
+
+// A memory store that records how each value arrived, and can refuse batches (a full disk).
+class WriteRecorder final : public PreferenceStore {
+public:
+    bool has(const std::string& key) const override { return kept.has(key); }
+    int32_t get_int(const std::string& key, int32_t fallback) const override { return kept.get_int(key, fallback); }
+    float get_float(const std::string& key, float fallback) const override { return kept.get_float(key, fallback); }
+    bool set_int(const std::string& key, int32_t value) override {
+        singles.push_back(key);
+        return kept.set_int(key, value);
+    }
+    bool set_float(const std::string& key, float value) override {
+        singles.push_back(key);
+        return kept.set_float(key, value);
+    }
+    bool set_many(const std::map<std::string, PrefValue>& values) override {
+        batches.push_back(values);
+        return !refuse_batches && kept.set_many(values);
+    }
+    bool remove_all() override { return kept.remove_all(); }
+    std::map<std::string, PrefValue> entries() const override { return kept.entries(); }
+    MemoryPreferenceStore kept;
+    std::vector<std::string> singles;
+    std::vector<std::map<std::string, PrefValue>> batches;
+    bool refuse_batches = false;
+};
+
+// The setup is one write holding every default, "first" among them: a file store saves once and
+// a crash keeps all of it or none. A store that cannot take it leaves nothing set up, says so, and
+// the next start sets up again.
+TEST(SavedData, TheFirstRunSetupIsOneWrite) {
+    WriteRecorder store;
+    { TitleApp first(store, "English"); }
+    const auto want = first_run_store(1);
+    const auto setup = std::find_if(store.batches.begin(), store.batches.end(),
+                                    [](const auto& batch) { return batch.count("first") != 0; });
+    ASSERT_NE(setup, store.batches.end());
+    EXPECT_EQ(*setup, want);
+    for (const std::string& key : store.singles) EXPECT_EQ(want.count(key), 0u) << key << " was written alone";
+
+    WriteRecorder full_disk;
+    full_disk.refuse_batches = true;
+    {
+        TitleApp refused(full_disk, "English");
+        EXPECT_TRUE(refused.engine->log().contains(
+            "DataManager: the first-run setup could not be saved; it runs again at the next start"));
+        EXPECT_EQ(refused.saved().isKorean, 1) << "the game goes on with the setup in memory";
+    }
+    EXPECT_FALSE(full_disk.kept.has("first"));
+    full_disk.refuse_batches = false;
+    TitleApp again(full_disk, "English");
+    EXPECT_EQ(saved_data_of(full_disk.kept), want);
 }
 
 TEST(SavedData, LaterStartsLoadWhatIsStored) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
+#include "platform/gl/gl_atlas.h"
 #include "tests/platform/render_test_support.h"
 
 namespace lb {
@@ -124,6 +126,81 @@ TEST_F(AtlasStream, ATrimmedPictureKeepsItsPlaceInItsRectangle) {
     img = renderer->read_pixels(0, 0, 64, 48);
     EXPECT_TRUE(near(pixel(img, 18, 30), {255, 0, 0, 255}));
     EXPECT_TRUE(near(pixel(img, 30, 18), {0, 0, 255, 255}));
+}
+
+// A page of a group is loaded only for the frames that draw from it. Waiting (headless, tests),
+// the frame that first asks for a picture has it; streaming (the window), that frame leaves it
+// out and says so, and a later one has it. Idle, the page goes and its memory with it.
+TEST_F(AtlasStream, AGroupPageIsThereWhileItsPicturesAreDrawn) {
+    std::vector<std::pair<std::string, RgbaImage>> art = pictures();
+    art.push_back({"costume", solid(8, 8, {255, 255, 0, 255})});
+    const fs::path dir = packed_assets(art, "--first logo --group shop=cost*");
+    ASSERT_FALSE(dir.empty());
+    const DrawList with = frame_of({quad({0, 0, 32, 48}, {1, 1, 1, 1}, kAll, "costume")});
+    const DrawList without = frame_of({quad({0, 0, 32, 48}, {1, 1, 1, 1}, kAll, "logo")});
+    const Rgba yellow{255, 255, 0, 255}, blue{0, 0, 255, 255};
+    for (bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "waiting" : "streaming");
+        std::string error;
+        auto renderer = Renderer::create(dir.string(), &error, {.stream_on_thread = false, .wait_for_pages = wait});
+        ASSERT_TRUE(renderer) << error;
+        ASSERT_TRUE(renderer->finish_loading());
+        const size_t kept = renderer->texture_bytes();
+        renderer->draw(with);
+        if (!wait) {
+            EXPECT_EQ(renderer->last_frame_stats().waiting, 1);
+            EXPECT_TRUE(near(pixel(renderer->read_pixels(0, 0, 64, 48), 10, 20), blue));
+            renderer->draw(with);  // the page read meanwhile is up at the start of this frame
+        }
+        EXPECT_EQ(renderer->last_frame_stats().waiting, 0);
+        EXPECT_TRUE(near(pixel(renderer->read_pixels(0, 0, 64, 48), 10, 20), yellow));
+        EXPECT_GT(renderer->texture_bytes(), kept);
+        for (long f = 0; f <= GlAtlas::kIdleFrames; ++f) renderer->draw(without);
+        EXPECT_EQ(renderer->texture_bytes(), kept) << "an idle group page stays";
+        renderer->draw(with);
+        if (!wait) renderer->draw(with);
+        EXPECT_TRUE(near(pixel(renderer->read_pixels(0, 0, 64, 48), 10, 20), yellow)) << "it came back";
+    }
+    // On a thread, waiting for the art includes the group pages asked for.
+    std::string error;
+    auto renderer = Renderer::create(dir.string(), &error, {.wait_for_pages = false});
+    ASSERT_TRUE(renderer && renderer->finish_loading()) << error;
+    renderer->draw(with);
+    ASSERT_TRUE(renderer->finish_loading());
+    renderer->draw(with);
+    EXPECT_EQ(renderer->last_frame_stats().waiting, 0);
+    EXPECT_TRUE(near(pixel(renderer->read_pixels(0, 0, 64, 48), 10, 20), yellow));
+}
+
+// The packer keeps a group's pictures on pages of their own, and refuses a group it cannot make.
+TEST_F(AtlasStream, APackedGroupHasPagesOfItsOwn) {
+    std::vector<std::pair<std::string, RgbaImage>> art = pictures();
+    art.push_back({"costume", solid(8, 8, {255, 128, 0, 128})});  // the same format as "soft"
+    const fs::path dir = packed_assets(art, "--first logo --group shop:64=costume");
+    ASSERT_FALSE(dir.empty());
+    std::ifstream index(dir / "atlas.txt");
+    std::map<int, std::string> group_of_page;
+    std::map<std::string, int> page_of;
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream f(line);
+        std::string first, file, format, group;
+        int page = 0, w = 0, h = 0, wx = 0, wy = 0;
+        f >> first;
+        if (first == "page") {
+            f >> page >> file >> w >> h >> format >> wx >> wy >> group;
+            group_of_page[page] = group;
+        } else {
+            f >> page_of[first];
+        }
+    }
+    EXPECT_EQ(group_of_page.at(page_of.at("costume")), "shop");
+    for (const char* kept : {"logo", "late", "soft"}) EXPECT_EQ(group_of_page.at(page_of.at(kept)), "") << kept;
+
+    testing::internal::CaptureStderr();  // the tool's complaints, expected here
+    EXPECT_TRUE(packed_assets_fails(art, "--group shop:16=costume"));  // 8 px and the borders do not fit 16
+    EXPECT_TRUE(packed_assets_fails(art, "--group shop=nothing*"));
+    EXPECT_TRUE(packed_assets_fails(art, "--group shop:8000=costume"));
+    testing::internal::GetCapturedStderr();
 }
 
 // What a broken install looks like: each fault stops the renderer at once, naming the file.

@@ -134,13 +134,11 @@ inline fs::path packed_assets_dir() {
     return process_pack_root() / (std::string(info->test_suite_name()) + "_" + info->name());
 }
 
-// A fresh asset folder holding `pictures` packed by the real atlas tool (built next to this
-// binary, with `options` such as "--first a,b") and the built fonts. Empty path and a failure
-// message if the tool fails.
-inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage>>& pictures,
-                              const std::string& options = "") {
+// Runs the real atlas tool (built next to this binary) on `pictures` with `options` such as
+// "--first a,b", into a fresh folder `dir`; whether it succeeded.
+inline bool run_packer(const std::vector<std::pair<std::string, RgbaImage>>& pictures, const std::string& options,
+                       const fs::path& dir) {
     static ProcessPackRootRemover remove_at_exit;
-    const fs::path dir = packed_assets_dir();
     fs::remove_all(dir);
     fs::create_directories(dir / "src");
     std::string cmd = (binary_dir() / "lb_atlas_pack").string();
@@ -149,18 +147,32 @@ inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage
         const fs::path png = dir / "src" / (name + ".png");
         if (!write_png(png.string(), img)) {
             ADD_FAILURE() << "cannot write " << png;
-            return {};
+            return false;
         }
         cmd.append(" ").append(png.string());
     }
     cmd += " > /dev/null";
-    if (std::system(cmd.c_str()) != 0) {
-        ADD_FAILURE() << "atlas tool failed: " << cmd;
+    return std::system(cmd.c_str()) == 0;
+}
+
+// A fresh asset folder holding `pictures` packed by the atlas tool with `options`, and the built
+// fonts. Empty path and a failure message if the tool fails.
+inline fs::path packed_assets(const std::vector<std::pair<std::string, RgbaImage>>& pictures,
+                              const std::string& options = "") {
+    const fs::path dir = packed_assets_dir();
+    if (!run_packer(pictures, options, dir)) {
+        ADD_FAILURE() << "atlas tool failed with " << options;
         return {};
     }
     for (const auto& entry : fs::directory_iterator(built_assets()))
         if (entry.path().extension() == ".ttf") fs::copy_file(entry.path(), dir / entry.path().filename());
     return dir;
+}
+
+// The atlas tool refuses `pictures` with `options`.
+inline bool packed_assets_fails(const std::vector<std::pair<std::string, RgbaImage>>& pictures,
+                                const std::string& options) {
+    return !run_packer(pictures, options, packed_assets_dir());
 }
 
 }  // namespace lb::render_test

@@ -495,7 +495,7 @@ TEST(GlyphBucket, WholePixelsThenScaledDownSteps) {
 }
 
 TEST(AtlasIndex, ReadsPagesAndImagesAndRejectsBrokenLines) {
-    const std::string pages = "page 0 page0.lbp 32 16 rgba 20 0\npage 1 page1.lbp 64 64 la 0 60\n";
+    const std::string pages = "page 0 page0.lbp 32 16 rgba 20 0\npage 1 page1.lbp 64 64 la 0 60 shop\n";
     std::vector<AtlasPage> page_list;
     std::unordered_map<std::string, AtlasImage> images;
     std::string error;
@@ -504,6 +504,8 @@ TEST(AtlasIndex, ReadsPagesAndImagesAndRejectsBrokenLines) {
         << error;
     ASSERT_EQ(page_list.size(), 2u);
     EXPECT_EQ(page_list[1].format, PageFormat::LuminanceAlpha);
+    EXPECT_EQ(page_list[0].group, "");
+    EXPECT_EQ(page_list[1].group, "shop");
     ASSERT_EQ(images.size(), 2u);
     const AtlasImage& box = images.at("box");
     EXPECT_EQ(box.page, 0);
@@ -515,7 +517,8 @@ TEST(AtlasIndex, ReadsPagesAndImagesAndRejectsBrokenLines) {
     for (const char* bad : {"box 0 2 4 8 6 10 8 1 2", "box 0 2 4 8 6 10 8 1 2 1 7", "box 0 a 4 8 6 10 8 1 2 1",
                             "box 0 30 0 4 4 4 4 0 0 1", "box 0 0 0 0 4 4 4 0 0 1", "box 2 0 0 4 4 4 4 0 0 1",
                             "box 0 0 0 4 4 4 4 1 0 1", "box 0 0 0 4 4 4 4 0 0 0", "page 0 p.lbp 8 8 rgb 0 0",
-                            "page 3 p.lbp 8 8 rgba 0 0", "page 0 ../p.lbp 8 8 rgba 0 0", "page 0 p.lbp 8 8 rgba 6 0"}) {
+                            "page 3 p.lbp 8 8 rgba 0 0", "page 0 ../p.lbp 8 8 rgba 0 0", "page 0 p.lbp 8 8 rgba 6 0",
+                            "page 0 p.lbp 8 8 rgba 0 0 shop", "page 0 p.lbp 8 8 rgba 0 0 shop more"}) {
         page_list.clear();
         images.clear();
         const bool is_page = std::string(bad).rfind("page", 0) == 0;
