@@ -24,8 +24,17 @@ target_compile_options(lb_engine PUBLIC
   -Wno-deprecated-experimental-coroutine -fno-rtti)
 
 set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
-set(LB_WEB_PAGE_QUALITY "60" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
-set(LB_WEB_ART_ALPHA_LEVELS "24" CACHE STRING "Levels the atlas pages' alpha is rounded to (tools/web_atlas_webp.py)")
+# How the pages are coded: empty is tools/web_atlas_webp.py's own choice (which its build-time
+# fidelity check holds to), so a build folder never keeps an old default in its cache.
+set(LB_WEB_WEBP_QUALITY "" CACHE STRING "WebP quality of the browser's atlas pages (empty: the tool's default)")
+set(LB_WEB_WEBP_ALPHA_LEVELS "" CACHE STRING "Levels the pages' alpha is rounded to (empty: the tool's default)")
+set(LB_WEB_WEBP_OPTIONS)
+if(LB_WEB_WEBP_QUALITY)
+  list(APPEND LB_WEB_WEBP_OPTIONS --quality=${LB_WEB_WEBP_QUALITY})
+endif()
+if(LB_WEB_WEBP_ALPHA_LEVELS)
+  list(APPEND LB_WEB_WEBP_OPTIONS --alpha-levels=${LB_WEB_WEBP_ALPHA_LEVELS})
+endif()
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
@@ -126,7 +135,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
   COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
-          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_PAGE_QUALITY} --alpha-levels=${LB_WEB_ART_ALPHA_LEVELS}
+          ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_WEBP_OPTIONS}
   DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_webp.py
   COMMENT "Coding the browser's atlas pages as WebP"
   VERBATIM)
