@@ -92,7 +92,7 @@ std::vector<std::vector<uint8_t>> FileReplayStore::recent() const {
 bool read_replay_file(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "rb");
     struct stat info {};
-    const int problem = !file                                   ? errno
+    const int problem = !file                                 ? errno
                         : ::fstat(::fileno(file), &info) != 0 ? errno
                         : !S_ISREG(info.st_mode)              ? EISDIR
                                                               : 0;

@@ -176,8 +176,8 @@ public:
             return false;
         }
         // The page fetches and decodes the art; the frames go on while it arrives.
-        renderer_ = Renderer::create(kAssetDir, &error,
-                                     RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_, .fonts_later = true});
+        renderer_ = Renderer::create(
+            kAssetDir, &error, RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_, .fonts_later = true});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -272,8 +272,8 @@ public:
         }
         if (!take_fonts()) return;
         // The intro is over and pictures or fonts are still missing (a slow link): the page says so.
-        const bool loading = !(renderer_->art_complete() && renderer_->fonts_ready()) &&
-                             e.time().unscaled_clock > kIntroSeconds;
+        const bool loading =
+            !(renderer_->art_complete() && renderer_->fonts_ready()) && e.time().unscaled_clock > kIntroSeconds;
         if (loading != told_loading_) {
             told_loading_ = loading;
             e.log().line(loading ? "web: the menu is up before the art" : "web: the art has arrived");
@@ -312,8 +312,9 @@ public:
     std::string drawing() const {
         const RenderStats stats = renderer_->last_frame_stats();
         auto yes = [](bool b) { return b ? "true" : "false"; };
-        return std::string("{\"fonts\":") + yes(renderer_->fonts_ready()) + ",\"art\":" + yes(renderer_->art_complete()) +
-               ",\"quads\":" + std::to_string(stats.quads) + ",\"glyphs\":" + std::to_string(stats.glyphs) + "}";
+        return std::string("{\"fonts\":") + yes(renderer_->fonts_ready()) +
+               ",\"art\":" + yes(renderer_->art_complete()) + ",\"quads\":" + std::to_string(stats.quads) +
+               ",\"glyphs\":" + std::to_string(stats.glyphs) + "}";
     }
     std::string object(const std::string& name) const { return object_state_json(session_->engine(), name); }
 

@@ -18,7 +18,8 @@ std::vector<long long> WebReplayStore::kept_numbers() const {
         if (start == std::string_view::npos) break;
         long long n = 0;
         const auto [end, ec] = std::from_chars(rest.data() + start, rest.data() + rest.size(), n);
-        if (ec != std::errc() || (end != rest.data() + rest.size() && std::string_view(" \t\r\n").find(*end) == std::string_view::npos))
+        if (ec != std::errc() ||
+            (end != rest.data() + rest.size() && std::string_view(" \t\r\n").find(*end) == std::string_view::npos))
             break;
         if (n > 0) out.push_back(n);
         rest.remove_prefix(size_t(end - rest.data()));

@@ -189,7 +189,9 @@ SceneObject* Scene::find(const std::string& name) const {
 }
 
 namespace {
-void drop_from(std::vector<SceneObject*>& list, SceneObject* obj) { list.erase(std::remove(list.begin(), list.end(), obj), list.end()); }
+void drop_from(std::vector<SceneObject*>& list, SceneObject* obj) {
+    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+}
 }  // namespace
 
 void Scene::rename(SceneObject& obj, std::string name) {

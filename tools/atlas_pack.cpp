@@ -84,7 +84,7 @@ struct Image {
     double zoom = 1;
     PageFormat format = PageFormat::Rgba;
     bool first = false;
-    std::string group;  // empty: a page that stays loaded
+    std::string group;           // empty: a page that stays loaded
     int page = 0, x = 0, y = 0;  // placement of the image itself (inside its border)
 };
 
@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
             }
             if (g.name.empty() || g.name == "-" || g.name.find_first_of(" \t") != std::string::npos || g.side < 16 ||
                 g.side > kLargestSide)
-                return fail("--group needs a name and a side of 16 to " + std::to_string(kLargestSide) + ", got " + entry);
+                return fail("--group needs a name and a side of 16 to " + std::to_string(kLargestSide) + ", got " +
+                            entry);
             for (const Group& other : groups)
                 if (other.name == g.name) return fail("two --group options name " + g.name);
             g.patterns = split_commas(entry.substr(eq + 1));

@@ -211,7 +211,8 @@ bool GlAtlas::load(const std::string& dir, const AtlasLoading& how, std::string*
     last_used_.assign(pages_.size(), 0);
     if (how_.fetcher)
         for (AtlasPage& p : pages_) p.group.clear();  // the browser's pages all stay
-    kept_count_ = size_t(std::count_if(pages_.begin(), pages_.end(), [](const AtlasPage& p) { return p.group.empty(); }));
+    kept_count_ =
+        size_t(std::count_if(pages_.begin(), pages_.end(), [](const AtlasPage& p) { return p.group.empty(); }));
 
     if (how_.fetcher) {
         fetch_textures_.assign(pages_.size(), 0);

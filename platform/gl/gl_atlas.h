@@ -54,7 +54,6 @@ struct AtlasPage {
     std::string group;             // empty: loaded at the start and kept
 };
 
-
 // Where pages are not files the atlas reads but pictures someone else decodes (the browser, off
 // its main thread): asked once per page to fetch it, then, at every poll, to put the page into
 // the given texture if it has arrived.
@@ -141,7 +140,7 @@ private:
     bool read_page(size_t page, Texels& texels, std::string* error) const;
     void upload(size_t page, const Texels& texels);
     void unload(size_t page);
-    void ask(size_t page);  // queues a page for reading
+    void ask(size_t page);    // queues a page for reading
     void read_asked_pages();  // the streaming thread
     size_t upload_one_arrived();
     void poll_fetcher();

@@ -196,7 +196,7 @@ TEST_F(AtlasStream, APackedGroupHasPagesOfItsOwn) {
     EXPECT_EQ(group_of_page.at(page_of.at("costume")), "shop");
     for (const char* kept : {"logo", "late", "soft"}) EXPECT_EQ(group_of_page.at(page_of.at(kept)), "") << kept;
 
-    testing::internal::CaptureStderr();  // the tool's complaints, expected here
+    testing::internal::CaptureStderr();                                // the tool's complaints, expected here
     EXPECT_TRUE(packed_assets_fails(art, "--group shop:16=costume"));  // 8 px and the borders do not fit 16
     EXPECT_TRUE(packed_assets_fails(art, "--group shop=nothing*"));
     EXPECT_TRUE(packed_assets_fails(art, "--group shop:8000=costume"));

@@ -383,9 +383,9 @@ TEST_F(RendererTest, FontsHandedOverLaterStartTheText) {
     block.kind = DrawCommand::Kind::Quad;
     block.dst = {0, 0, 20, 20};
     block.clip = {0, 0, 256, 128};
-    const DrawList list = list_of(256, 128, {0, 0, 0, 1},
-                                  {block, text("Loading Bay", {40, 0, 216, 128}, 40, TextAlign::Center, kWhite,
-                                               {0, 0, 256, 128})});
+    const DrawList list =
+        list_of(256, 128, {0, 0, 0, 1},
+                {block, text("Loading Bay", {40, 0, 216, 128}, 40, TextAlign::Center, kWhite, {0, 0, 256, 128})});
     auto inked = [&] {
         late->draw(list);
         const Rect ink = ink_box(late->read_pixels(40, 0, 216, 128));
