@@ -72,7 +72,8 @@ struct AtlasLoading {
     bool thread = true;
     // A picture whose group page is not up: load the page at once (else ask the thread and skip it).
     bool wait_for_pages = true;
-    // Pages someone else decodes (not owned, outliving the atlas); every page then stays.
+    // Pages someone else decodes (not owned, outliving the atlas): every page, the first too,
+    // comes from it instead of from files, and every page stays.
     PageFetcher* fetcher = nullptr;
 };
 
@@ -119,7 +120,6 @@ public:
     // The white block of a page: plain coloured quads sample it without leaving the page's batch.
     const AtlasImage& white(int page) const { return whites_[size_t(page)]; }
     size_t page_count() const { return pages_.size(); }
-    const AtlasPage& page(size_t i) const { return pages_[i]; }
     // Bytes of texture memory the uploaded pages hold.
     size_t texture_bytes() const;
 
