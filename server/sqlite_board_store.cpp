@@ -77,6 +77,7 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
             "CREATE TABLE IF NOT EXISTS best(player TEXT PRIMARY KEY REFERENCES players(id), "
             "score INTEGER NOT NULL, replay BLOB NOT NULL)");
         exec("CREATE INDEX IF NOT EXISTS best_order ON best(score DESC, player ASC)");
+        exec("CREATE TABLE IF NOT EXISTS shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL)");
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -200,6 +201,29 @@ std::optional<std::string> SqliteBoardStore::best_replay(const std::string& id) 
 int64_t SqliteBoardStore::players_ranked() {
     std::lock_guard lock(mutex_);
     auto& s = statement("SELECT COUNT(*) FROM best");
+    s.step();
+    return s.integer(0);
+}
+
+bool SqliteBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {
+    std::lock_guard lock(mutex_);
+    return statement("INSERT INTO shared(code, score, replay) VALUES(?, ?, ?)")
+        .bind(code)
+        .bind(score)
+        .bind_blob(replay)
+        .run_unless_constraint();
+}
+
+std::optional<SharedReplay> SqliteBoardStore::shared(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT score, replay FROM shared WHERE code = ?").bind(code);
+    if (!s.step()) return std::nullopt;
+    return SharedReplay{s.integer(0), s.text(1)};
+}
+
+int64_t SqliteBoardStore::shared_count() {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT COUNT(*) FROM shared");
     s.step();
     return s.integer(0);
 }

@@ -176,6 +176,20 @@ TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
     EXPECT_FALSE(store->submission("1-1"));
 }
 
+TEST_P(BoardStoreContract, SharedReplaysAreKeptUnderTheirCodeOnce) {
+    const std::string bytes("lbr\0\xff shared", 12);
+    EXPECT_TRUE(store->keep_shared("Ab3dE6gH9j", 4321, bytes));
+    EXPECT_FALSE(store->keep_shared("Ab3dE6gH9j", 1, "other")) << "a code is given once";
+    auto kept = store->shared("Ab3dE6gH9j");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->score, 4321);
+    EXPECT_EQ(kept->replay, bytes) << "the bytes come back as they went in";
+    EXPECT_FALSE(store->shared("ab3dE6gH9j")) << "codes are case-sensitive";
+    EXPECT_FALSE(store->shared("' OR 1=1 --"));
+    EXPECT_EQ(store->shared_count(), 1);
+    EXPECT_EQ(store->players_ranked(), 0) << "a shared replay is not a board row";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BoardStoreContract,
                          ::testing::Values(Backend{"SQLite", make_sqlite}, Backend{"Redis", make_redis}),
                          [](const ::testing::TestParamInfo<Backend>& p) { return std::string(p.param.name); });
