@@ -222,7 +222,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
         if (renderer && (rep.frames == 0 || last)) {
             // The last picture shows all the art, however fast the pages streamed in.
             if (last && !renderer->finish_loading()) return fail(err, "cannot load the art: " + renderer->load_error());
-            engine.build_draw_list(frame);
+            session->build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
             if (rep.frames == 0) {

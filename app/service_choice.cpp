@@ -50,10 +50,22 @@ void choose_services(SessionDesc& desc, const ServiceOptions& options) {
 #else
     std::string host;
     int port = 0;
-    if (!options.server.empty() && desc.record_games && parse_server_address(options.server, host, port)) {
+    const bool online = !options.server.empty() && parse_server_address(options.server, host, port);
+    if (online && desc.record_games) {
         ReplayStore* kept = kept_replays();
         desc.make_game_services = [host, port, kept](Engine& e) {
             return std::make_unique<NetworkGameServices>(e, std::make_unique<HttpTransport>(host, port), kept);
+        };
+    }
+    if (desc.record_games) {
+        const std::string folder = desc.prefs_path.empty() ? "" : shared_folder_beside(desc.prefs_path);
+        desc.make_sharer = [folder, online, host, port, page = options.share_page,
+                            copy = options.copy_to_clipboard](Engine& e) -> std::unique_ptr<ReplaySharer> {
+            return std::make_unique<FileReplaySharer>(
+                e, FileShareSettings{.folder = folder,
+                                     .board = online ? std::make_unique<HttpTransport>(host, port) : nullptr,
+                                     .page = page,
+                                     .copy = copy});
         };
     }
 #endif

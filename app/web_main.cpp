@@ -253,7 +253,7 @@ public:
         session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
-        e.build_draw_list(draw_list_);
+        session_->build_draw_list(draw_list_);
         renderer_->draw(draw_list_);
         if (!renderer_->load_error().empty()) {
             tell_page_error(renderer_->load_error());

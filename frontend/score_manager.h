@@ -34,6 +34,9 @@ public:
     Task updateHighScore();
     void AddLeaderboard();
     void ShowLeaderboardUI();
+    // The share button: the game just finished goes out as a file or a link (score_share.cpp),
+    // and a toast says what became of it.
+    void Share();
     // What lost the game, in both languages.
     game::Text loss_reason() const;
 };
