@@ -31,14 +31,24 @@ void choose_services(SessionDesc& desc, const ServiceOptions& options) {
     OnDeviceServicesSettings games;
     games.language = desc.language;
     games.id_seed = options.player_seed;
-    desc.make_game_services = [games](Engine& e) { return std::make_unique<OnDeviceGameServices>(e, games); };
-    // The client finds a score's replay among the ones the session keeps.
+    // The clients find a score's replay among the ones the session keeps.
     auto kept_replays = [&desc]() {
         if (!desc.replays && !desc.prefs_path.empty())
             desc.replays = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
         if (!desc.replays) desc.replays = std::make_unique<MemoryReplayStore>();
         return desc.replays.get();
     };
+    if (desc.record_games) {
+        ReplayStore* kept = kept_replays();
+        games.kept_replays = [kept] { return kept->recent(); };
+        games.replay_score = [](const std::vector<uint8_t>& bytes) -> std::optional<int64_t> {
+            Replay r;
+            std::string error;
+            if (!decode_replay(bytes, r, error)) return std::nullopt;
+            return r.final_score;
+        };
+    }
+    desc.make_game_services = [games](Engine& e) { return std::make_unique<OnDeviceGameServices>(e, games); };
 #ifdef __EMSCRIPTEN__
     std::string base;
     if (!options.server.empty() && desc.record_games && parse_browser_server(options.server, base)) {
