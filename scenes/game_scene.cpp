@@ -518,9 +518,9 @@ void build_game_scene(Scene& s) {
                 {0.35f, 0.6f, 1.0f, 1});
     icon_button(s, "ShareBtn", &panel, {290, kEndRowY}, 210, "icon_share", [&results] { results.Share(); },
                 {0.3f, 0.75f, 0.55f, 1});
-    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {260, 50}, {"다시 하기", "REPLAY"}, 38, C::label);
-    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {260, 50}, {"랭킹", "RANKING"}, 38, C::label);
-    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {260, 50}, {"공유", "SHARE"}, 38, C::label);
+    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {260, 50}, {"다시 하기", "REPLAY"}, 38, C::ink);
+    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {260, 50}, {"랭킹", "RANKING"}, 38, C::ink);
+    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {260, 50}, {"공유", "SHARE"}, 38, C::ink);
     // Items for the next game, for a player who has just lost.
     build_item_chips(s, panel, {0, -245}, "Result", gm);
 
