@@ -6,6 +6,7 @@
 #include "app/network_game_services.h"
 #ifdef __EMSCRIPTEN__
 #include "app/fetch_transport.h"
+#include "app/web_replay_sharer.h"
 #endif
 
 namespace lb {
@@ -51,12 +52,17 @@ void choose_services(SessionDesc& desc, const ServiceOptions& options) {
     desc.make_game_services = [games](Engine& e) { return std::make_unique<OnDeviceGameServices>(e, games); };
 #ifdef __EMSCRIPTEN__
     std::string base;
-    if (!options.server.empty() && desc.record_games && parse_browser_server(options.server, base)) {
+    const bool online = !options.server.empty() && parse_browser_server(options.server, base);
+    if (online && desc.record_games) {
         ReplayStore* kept = kept_replays();
         desc.make_game_services = [base, kept](Engine& e) {
             return std::make_unique<NetworkGameServices>(e, std::make_unique<FetchTransport>(base), kept);
         };
     }
+    if (desc.record_games)
+        desc.make_sharer = [online, base](Engine& e) -> std::unique_ptr<ReplaySharer> {
+            return std::make_unique<WebReplaySharer>(e, online ? std::make_unique<FetchTransport>(base) : nullptr);
+        };
 #else
     std::string host;
     int port = 0;

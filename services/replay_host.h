@@ -25,7 +25,8 @@ struct ShareResult {
     std::string where;
     std::string file;     // the file written, when one was
     std::string code;     // the board's short code, when it took the replay
-    bool copied = false;  // `where` went to the clipboard (or the system's share sheet)
+    bool copied = false;  // `where` went to the clipboard, or to the system's share sheet:
+    bool sheet = false;   // the share sheet took it (the browser's navigator.share)
     std::string why;
 };
 
