@@ -1,6 +1,7 @@
 // The game's side of the online leaderboard (server/http_api.h): register an anonymous
 // player, name them, send a score with its replay, read the top rows and the rows around a
-// player, fetch the replay behind a row, share a replay under a short code and fetch it back. Every answer comes back through the transport's poll(), on the main loop.
+// player, fetch the replay behind a row, share a replay under a short code and fetch it back. Every answer comes back
+// through the transport's poll(), on the main loop.
 //
 // Each call ends in one of three outcomes, which is what a sender's outbox acts on:
 //   Done     the server did it (a queued score counts: a worker verifies it later);

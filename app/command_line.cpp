@@ -270,8 +270,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                    "'");
 
     if (prefs_cmd->parsed()) {
-        if (page_opt->count() || headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count() || first_frame_flag->count() || replay_opt->count() || server_opt->count())
+        if (page_opt->count() || headless || language_opt->count() || assets_opt->count() || ads_opt->count() ||
+            board_opt->count() || unit_opt->count() || first_frame_flag->count() || replay_opt->count() ||
+            server_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;

@@ -223,8 +223,8 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
             drain.pull_seconds(frame_game_time);
 
         const bool replay_left = replay && !session->playback_done();
-        const bool last = (!(run_clock() - start_clock + 1e-9 < opt.seconds) && !replay_left) ||
-                          engine.quit_requested();
+        const bool last =
+            (!(run_clock() - start_clock + 1e-9 < opt.seconds) && !replay_left) || engine.quit_requested();
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {

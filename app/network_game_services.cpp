@@ -215,12 +215,14 @@ bool NetworkGameServices::has_replay(const LeaderboardEntry& row) const {
 
 void NetworkGameServices::load_replay(const LeaderboardEntry& row, ReplayLoaded done) {
     std::weak_ptr<bool> alive = alive_;
-    board_.player_replay(row.user_id, [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (call.outcome != BoardCall::Done) log("the row's replay could not be read: " + call.error);
-        if (done)
-            done(call.outcome == BoardCall::Done ? std::optional<std::vector<uint8_t>>(std::move(bytes)) : std::nullopt);
-    });
+    board_.player_replay(
+        row.user_id, [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (call.outcome != BoardCall::Done) log("the row's replay could not be read: " + call.error);
+            if (done)
+                done(call.outcome == BoardCall::Done ? std::optional<std::vector<uint8_t>>(std::move(bytes))
+                                                     : std::nullopt);
+        });
 }
 
 }  // namespace lb

@@ -90,21 +90,22 @@ void FileReplaySharer::share(const std::vector<uint8_t>& bytes, const Replay& re
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    board_->share_replay(bytes, [this, alive, r = std::move(r), done = std::move(done)](BoardCall call,
-                                                                                          std::string code) mutable {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (call.outcome == BoardCall::Done) {
-            r.code = code;
-            if (!settings_.page.empty()) {
-                r.kind = ShareResult::Kind::Link;
-                r.where = settings_.page + "#r=" + code;
+    board_->share_replay(
+        bytes, [this, alive, r = std::move(r), done = std::move(done)](BoardCall call, std::string code) mutable {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (call.outcome == BoardCall::Done) {
+                r.code = code;
+                if (!settings_.page.empty()) {
+                    r.kind = ShareResult::Kind::Link;
+                    r.where = settings_.page + "#r=" + code;
+                }
+            } else {
+                engine_.log().line("share: the board did not take the replay: " + call.error);
+                if (r.kind == ShareResult::Kind::Failed)
+                    r.why += "; the board did not take it either (" + call.error + ")";
             }
-        } else {
-            engine_.log().line("share: the board did not take the replay: " + call.error);
-            if (r.kind == ShareResult::Kind::Failed) r.why += "; the board did not take it either (" + call.error + ")";
-        }
-        finish(std::move(r), std::move(done));
-    });
+            finish(std::move(r), std::move(done));
+        });
 }
 
 }  // namespace lb

@@ -32,11 +32,11 @@ public:
 };
 
 struct FileShareSettings {
-    std::string folder;                                     // empty: no file (the preferences are in memory)
-    std::unique_ptr<Transport> board;                       // the board's; null: no short code
-    std::string page;                                       // the page that plays "#r=CODE"; empty: no link
-    std::function<bool(const std::string&)> copy{};         // the clipboard; unset: none
-    std::function<std::time_t()> now{};                     // unset: the system's clock
+    std::string folder;                              // empty: no file (the preferences are in memory)
+    std::unique_ptr<Transport> board;                // the board's; null: no short code
+    std::string page;                                // the page that plays "#r=CODE"; empty: no link
+    std::function<bool(const std::string&)> copy{};  // the clipboard; unset: none
+    std::function<std::time_t()> now{};              // unset: the system's clock
 };
 
 // "loadingbay-YYYYMMDD-HHMM-SCORE.lbr", in local time.

@@ -110,14 +110,15 @@ void WebReplaySharer::share(const std::vector<uint8_t>& bytes, const Replay&, Re
     }
     if (!board_) return hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
     std::weak_ptr<bool> alive = alive_;
-    board_->share_replay(bytes, [this, alive, page, bytes, done = std::move(done)](BoardCall call,
-                                                                                     std::string code) mutable {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (call.outcome == BoardCall::Done) return hand_to_page(page + "#r=" + code, std::move(done));
-        // The board is away or refused it: the long link still plays it.
-        engine_.log().line("share: the board did not take the replay: " + call.error);
-        hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
-    });
+    board_->share_replay(bytes,
+                         [this, alive, page, bytes, done = std::move(done)](BoardCall call, std::string code) mutable {
+                             if (auto a = alive.lock(); !a || !*a) return;
+                             if (call.outcome == BoardCall::Done)
+                                 return hand_to_page(page + "#r=" + code, std::move(done));
+                             // The board is away or refused it: the long link still plays it.
+                             engine_.log().line("share: the board did not take the replay: " + call.error);
+                             hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
+                         });
 }
 
 }  // namespace lb

@@ -19,12 +19,14 @@ std::string share_note(Engine& e, const ShareResult& r) {
         case ShareResult::Kind::Link:
             if (r.sheet) return game::tr_s(e, Text{"공유했어요!", "Shared!"});
             // A link that reached no clipboard is too long to read off a toast.
-            return game::tr_s(e, r.copied ? Text{"링크를 복사했어요. 붙여 넣어 보내 보세요!", "Link copied: paste it to a friend!"}
-                                          : Text{"링크를 복사하지 못했어요.", "The link could not be copied."});
+            return game::tr_s(
+                e, r.copied ? Text{"링크를 복사했어요. 붙여 넣어 보내 보세요!", "Link copied: paste it to a friend!"}
+                            : Text{"링크를 복사하지 못했어요.", "The link could not be copied."});
         case ShareResult::Kind::File: {
-            std::string note = game::tr_s(e, r.copied ? Text{"파일로 저장하고 경로를 복사했어요:", "Saved, path copied:"}
-                                                      : Text{"파일로 저장했어요:", "Saved as a file:"}) +
-                               "\n" + std::filesystem::path(r.file).filename().string();
+            std::string note =
+                game::tr_s(e, r.copied ? Text{"파일로 저장하고 경로를 복사했어요:", "Saved, path copied:"}
+                                       : Text{"파일로 저장했어요:", "Saved as a file:"}) +
+                "\n" + std::filesystem::path(r.file).filename().string();
             if (!r.code.empty()) note += game::tr_s(e, Text{" · 코드 ", " · code "}) + r.code;
             return note;
         }

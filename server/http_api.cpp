@@ -265,8 +265,9 @@ void HttpApi::routes() {
         auto r = service_.shared_replay(req.matches[1]);
         if (failed(res, r)) return;
         const std::string& bytes = r.value.replay;
-        send(res, 200,
-             json{{"replay", to_base64url(std::vector<uint8_t>(bytes.begin(), bytes.end()))}, {"score", r.value.score}});
+        send(
+            res, 200,
+            json{{"replay", to_base64url(std::vector<uint8_t>(bytes.begin(), bytes.end()))}, {"score", r.value.score}});
     });
 
     http.Get(R"(/v1/submissions/([0-9a-f-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -222,27 +222,28 @@ void LeaderboardScreen::Watch(int row) {
     notice(game::tr(engine(), kFetching));
     ObjRef self = &object();
     const unsigned ask = asked_;
-    game_services(engine()).load_replay(rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
-        auto* o = self.get();
-        auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
-        if (!screen || screen->asked_ != ask) return;  // closed, or read again since
-        Engine& e = screen->engine();
-        ReplayHost* h = replay_host(e);
-        if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
-        const WatchAnswer a = h->watch(*bytes);
-        switch (a.state) {
-            case WatchAnswer::State::Watching: screen->notice(""); break;
-            case WatchAnswer::State::OtherRules:
-                screen->notice(game::korean(e) ? "이 게임은 다른 규칙(버전 " + std::to_string(a.recorded_rules) +
-                                                     ")으로 기록되어 이 버전(" + std::to_string(a.our_rules) +
-                                                     ")에서는 볼 수 없어요."
-                                               : "Recorded under game rules " + std::to_string(a.recorded_rules) +
-                                                     "; this version plays rules " + std::to_string(a.our_rules) +
-                                                     ", so it cannot be shown.");
-                break;
-            case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
-        }
-    });
+    game_services(engine()).load_replay(
+        rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
+            auto* o = self.get();
+            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
+            if (!screen || screen->asked_ != ask) return;  // closed, or read again since
+            Engine& e = screen->engine();
+            ReplayHost* h = replay_host(e);
+            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
+            const WatchAnswer a = h->watch(*bytes);
+            switch (a.state) {
+                case WatchAnswer::State::Watching: screen->notice(""); break;
+                case WatchAnswer::State::OtherRules:
+                    screen->notice(game::korean(e) ? "이 게임은 다른 규칙(버전 " + std::to_string(a.recorded_rules) +
+                                                         ")으로 기록되어 이 버전(" + std::to_string(a.our_rules) +
+                                                         ")에서는 볼 수 없어요."
+                                                   : "Recorded under game rules " + std::to_string(a.recorded_rules) +
+                                                         "; this version plays rules " + std::to_string(a.our_rules) +
+                                                         ", so it cannot be shown.");
+                    break;
+                case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
+            }
+        });
 }
 
 void LeaderboardScreen::NewName() {
