@@ -8,6 +8,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "app/file_replay_store.h"
 #include "gameplay/rules_version.h"
+#include "gamekit/kit.h"
 #include "replay/game_start.h"
 #include "scenes/game_setup.h"
 
@@ -135,7 +136,7 @@ WatchAnswer AppSession::watch(const std::vector<uint8_t>& bytes) {
         engine_->log().line("watch: " + replay_rules_mismatch(replay.start));
         return a;
     }
-    watch_ = std::make_unique<ReplayWatch>(std::move(replay));
+    watch_ = std::make_unique<ReplayWatch>(std::move(replay), game::korean(*engine_));
     engine_->log().line("watch: watching a replay");
     a.state = WatchAnswer::State::Watching;
     return a;

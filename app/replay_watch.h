@@ -23,8 +23,9 @@ class HouseAdClient;
 
 class ReplayWatch {
 public:
-    // `replay` must be one this build plays (replay_rules_mismatch empty).
-    explicit ReplayWatch(Replay replay);
+    // `replay` must be one this build plays (replay_rules_mismatch empty). The game shows in the
+    // language it was played in; the bar speaks the watching player's (`korean`).
+    ReplayWatch(Replay replay, bool korean);
     ~ReplayWatch();
     ReplayWatch(const ReplayWatch&) = delete;
     ReplayWatch& operator=(const ReplayWatch&) = delete;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<OnDeviceGameServices> games_;
     std::unique_ptr<HouseAdClient> ads_;
     std::unique_ptr<ReplayFeed> feed_;
+    bool korean_ = false;
     bool closed_ = false;
 };
 
