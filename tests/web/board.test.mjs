@@ -226,3 +226,20 @@ test("the share button's short link, opened, plays the game from the page's boar
   assert.deepEqual([...player.said.errors, ...watcher.said.errors], []);
   await context.close();
 });
+
+test("a board row's play icon plays its game over the board, and the back gesture returns to it", async () => {
+  const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
+  const player = await boardPage(context, baseUrl);
+  await tapNamed(player.page, "RankBtn");
+  await waitForObject(player.page, "LBRowName0", (o) => o?.found && o.text === kSeeded.name, 20000);
+  await tapNamed(player.page, "LBWatch0", 10000);
+  await waitForSaid(player.said, /^watch: watching a replay$/, 20000);
+  await player.page.waitForTimeout(1500);
+  await player.page.screenshot({ path: path.join(process.env.LB_WEB_SHOTS || path.join(root, "build/wasm/web-test"), "watching-a-row-360x640x3.png") });
+  await player.page.evaluate(() => Module._lb_web_back());
+  await waitForSaid(player.said, /^watch: back to the game$/, 10000);
+  const row = await object(player.page, "LBRowName0");
+  assert.ok(row.found && row.shown, "the board is there as it was");
+  assert.deepEqual(player.said.errors, []);
+  await context.close();
+});
