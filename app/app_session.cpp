@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "data/shared_values.h"
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/file_replay_store.h"
@@ -53,6 +54,7 @@ AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1
     if (desc.make_sharer) sharer_ = desc.make_sharer(e);
     install_game(e,
                  ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services, .replays = this});
+    if (desc.today) shared(e).daily.today = std::move(desc.today);
     if (desc.record_games)
         recorder_ =
             std::make_unique<ReplayRecorder>(e, time_base_, [this](Replay&& r) { game_finished(std::move(r)); });

@@ -53,6 +53,8 @@ struct SessionDesc {
     // unit), a shell on real time a millisecond.
     int time_base = 1000;
     bool record_games = true;  // false while the session plays a replay back
+    // The UTC day of the daily challenge, yyyymmdd (tests); unset: the system clock.
+    std::function<int32_t()> today{};
     // Where finished games' replays are kept; unset: the folder beside the preference file
     // (FileReplayStore::beside), or memory when the preferences are in memory.
     std::unique_ptr<ReplayStore> replays{};

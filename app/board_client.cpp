@@ -54,6 +54,9 @@ HttpRequest authorised(const BoardCredentials& who, std::string method, std::str
     return r;
 }
 
+// "&board=B" for a named board.
+std::string board_query(const std::string& board) { return board.empty() ? std::string() : "&board=" + board; }
+
 // The answer's "replay" in base64url; a Done call without one becomes a Retry.
 std::vector<uint8_t> replay_of(BoardCall& c, const json& body) {
     if (c.outcome != BoardCall::Done) return {};
@@ -90,25 +93,18 @@ void BoardClient::set_name(const BoardCredentials& who, const std::string& name,
 }
 
 void BoardClient::submit(const BoardCredentials& who, int64_t score, const std::vector<uint8_t>& replay,
-                         std::function<void(BoardCall)> done) {
+                         const std::string& board, std::function<void(BoardCall)> done) {
     json body{{"player", who.id}, {"score", score}, {"replay", to_base64url(replay)}};
+    if (!board.empty()) body["board"] = board;
     transport_.send(authorised(who, "POST", "/v1/scores", body.dump()), [done = std::move(done)](HttpAnswer a) {
         json answer;
         done(call_of(a, answer));
     });
 }
 
-void BoardClient::top(int rows, std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
-    transport_.send({"GET", "/v1/board/top?n=" + std::to_string(rows), "", {}}, [done = std::move(done)](HttpAnswer a) {
-        json body;
-        BoardCall c = call_of(a, body);
-        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
-    });
-}
-
-void BoardClient::around(const std::string& id, int each_side,
-                         std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
-    transport_.send({"GET", "/v1/board/around/" + id + "?n=" + std::to_string(each_side), "", {}},
+void BoardClient::top(int rows, const std::string& board,
+                      std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
+    transport_.send({"GET", "/v1/board/top?n=" + std::to_string(rows) + board_query(board), "", {}},
                     [done = std::move(done)](HttpAnswer a) {
                         json body;
                         BoardCall c = call_of(a, body);
@@ -116,8 +112,19 @@ void BoardClient::around(const std::string& id, int each_side,
                     });
 }
 
-void BoardClient::player_replay(const std::string& id, ReplayDone done) {
-    transport_.send({"GET", "/v1/players/" + id + "/replay", "", {}}, [done = std::move(done)](HttpAnswer a) {
+void BoardClient::around(const std::string& id, int each_side, const std::string& board,
+                         std::function<void(BoardCall, std::vector<BoardRowView>)> done) {
+    transport_.send({"GET", "/v1/board/around/" + id + "?n=" + std::to_string(each_side) + board_query(board), "", {}},
+                    [done = std::move(done)](HttpAnswer a) {
+                        json body;
+                        BoardCall c = call_of(a, body);
+                        done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
+                    });
+}
+
+void BoardClient::player_replay(const std::string& id, const std::string& board, ReplayDone done) {
+    const std::string query = board.empty() ? std::string() : "?board=" + board;
+    transport_.send({"GET", "/v1/players/" + id + "/replay" + query, "", {}}, [done = std::move(done)](HttpAnswer a) {
         json body;
         BoardCall c = call_of(a, body);
         auto bytes = replay_of(c, body);

@@ -43,13 +43,16 @@ public:
 
     void register_player(std::function<void(BoardCall, BoardCredentials)> done);
     void set_name(const BoardCredentials& who, const std::string& name, std::function<void(BoardCall)> done);
+    // `board`: the server's name of the board (server/board_service.h); empty for the
+    // all-time board, which the requests then leave unnamed, as before there were others.
     void submit(const BoardCredentials& who, int64_t score, const std::vector<uint8_t>& replay,
-                std::function<void(BoardCall)> done);
-    void top(int rows, std::function<void(BoardCall, std::vector<BoardRowView>)> done);
-    void around(const std::string& id, int each_side, std::function<void(BoardCall, std::vector<BoardRowView>)> done);
+                const std::string& board, std::function<void(BoardCall)> done);
+    void top(int rows, const std::string& board, std::function<void(BoardCall, std::vector<BoardRowView>)> done);
+    void around(const std::string& id, int each_side, const std::string& board,
+                std::function<void(BoardCall, std::vector<BoardRowView>)> done);
     using ReplayDone = std::function<void(BoardCall, std::vector<uint8_t>)>;
     // The replay behind a player's best on the board.
-    void player_replay(const std::string& id, ReplayDone done);
+    void player_replay(const std::string& id, const std::string& board, ReplayDone done);
     // Shares a replay: the board plays it and keeps it under a short code (done's text).
     void share_replay(const std::vector<uint8_t>& replay, std::function<void(BoardCall, std::string)> done);
     void shared_replay(const std::string& code, ReplayDone done);

@@ -1,14 +1,17 @@
 #include "app/file_replay_store.h"
 
+// Plain POSIX files and folders, no std::filesystem or streams: the browser build links this
+// too (the session's default store), and those would bring their locale machinery along.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cstring>
 
 namespace lb {
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kPrefix = "replay-";
@@ -25,18 +28,39 @@ long long number_of(const std::string& name) {
         return -1;
     return std::stoll(digits);
 }
+
+std::string file_name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// mkdir -p; existing folders are fine, the first failure ends it (the write then fails).
+void make_folders(const std::string& folder) {
+    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        ::mkdir(folder.substr(0, at).c_str(), 0755);
+    ::mkdir(folder.c_str(), 0755);
+}
 }  // namespace
 
 std::string FileReplayStore::beside(const std::string& prefs_path) {
-    return (fs::path(prefs_path).parent_path() / "replays").string();
+    const size_t slash = prefs_path.rfind('/');
+    if (slash == std::string::npos) return "replays";
+    return joined(prefs_path.substr(0, slash == 0 ? 1 : slash), "replays");
 }
 
 std::vector<std::string> FileReplayStore::files_newest_first() const {
     std::vector<std::pair<long long, std::string>> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        const long long n = number_of(it->path().filename().string());
-        if (n >= 0) found.emplace_back(n, it->path().string());
+    if (DIR* dir = ::opendir(folder_.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const long long n = number_of(entry->d_name);
+            if (n >= 0) found.emplace_back(n, joined(folder_, entry->d_name));
+        }
+        ::closedir(dir);
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> out;
@@ -45,14 +69,13 @@ std::vector<std::string> FileReplayStore::files_newest_first() const {
 }
 
 bool FileReplayStore::keep(const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
+    make_folders(folder_);
     const auto files = files_newest_first();
-    const long long next = files.empty() ? 1 : number_of(fs::path(files.front()).filename().string()) + 1;
+    const long long next = files.empty() ? 1 : number_of(file_name(files.front())) + 1;
     char name[40];
     std::snprintf(name, sizeof name, "%s%06lld%s", kPrefix, next, kSuffix);
-    if (!write_replay_file((fs::path(folder_) / name).string(), bytes)) return false;
-    for (size_t i = kKept - 1; i < files.size(); ++i) fs::remove(files[i], ec);  // the new one is the kKept-th
+    if (!write_replay_file(joined(folder_, name), bytes)) return false;
+    for (size_t i = kKept - 1; i < files.size(); ++i) std::remove(files[i].c_str());  // the new one is the kKept-th
     return true;
 }
 
@@ -67,19 +90,27 @@ std::vector<std::vector<uint8_t>> FileReplayStore::recent() const {
 }
 
 bool read_replay_file(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes, std::string& error) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) {
-        error = "cannot read " + path + ": " + ec.message();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat info {};
+    const int problem = !file                                 ? errno
+                        : ::fstat(::fileno(file), &info) != 0 ? errno
+                        : !S_ISREG(info.st_mode)              ? EISDIR
+                                                              : 0;
+    if (problem != 0) {
+        error = "cannot read " + path + ": " + std::strerror(problem);
+        if (file) std::fclose(file);
         return false;
     }
+    const auto size = static_cast<unsigned long long>(info.st_size);
     if (size > max_bytes) {
+        std::fclose(file);
         error = path + " is larger than " + std::to_string(max_bytes) + " bytes: not a replay";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
     out.assign(size_t(size), 0);
-    if (!in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) {
+    const bool whole = std::fread(out.data(), 1, out.size(), file) == out.size();
+    std::fclose(file);
+    if (!whole) {
         error = "cannot read " + path;
         return false;
     }
@@ -88,21 +119,14 @@ bool read_replay_file(const std::string& path, std::vector<uint8_t>& out, size_t
 
 bool write_replay_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (!ec) return true;
-    fs::remove(temp, ec);
-    return false;
+    return true;
 }
 
 }  // namespace lb

@@ -1,6 +1,7 @@
 #include "app/network_game_services.h"
 
 #include "engine/engine.h"
+#include "gameplay/daily_challenge.h"
 #include "replay/replay.h"
 #include "services/leaderboard_screen.h"
 #include "services/store_text.h"
@@ -9,7 +10,13 @@ namespace lb {
 
 namespace {
 const std::string kIdKey = "Online.id", kTokenKey = "Online.token", kNameKey = "Online.name";
+
+// The server's name of the game's board: a day's board, or the all-time one (unnamed).
+std::string server_board(const std::string& leaderboard_id) {
+    const auto day = daily_board_day(leaderboard_id);
+    return day ? daily_server_board(*day) : std::string();
 }
+}  // namespace
 
 NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transport> transport, ReplayStore* replays)
     : engine_(engine),
@@ -105,12 +112,15 @@ void NetworkGameServices::set_local_player_name(const std::string& name, Done do
     });
 }
 
-std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score) const {
+std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score,
+                                                                   const std::string& leaderboard_id) const {
     if (!replays_) return std::nullopt;
+    const auto day = daily_board_day(leaderboard_id);
     for (auto& bytes : replays_->recent()) {
         Replay r;
         std::string error;
-        if (decode_replay(bytes, r, error) && r.final_score == score) return bytes;
+        if (!decode_replay(bytes, r, error) || r.final_score != score) continue;
+        if (!day || r.start.seed == daily_generator_state(*day)) return bytes;
     }
     return std::nullopt;
 }
@@ -139,7 +149,7 @@ void NetworkGameServices::send_due() {
     }
     for (const auto& r : outbox_.pending()) {
         if (in_flight_.count(r.seq) || (next_try_.count(r.seq) && next_try_[r.seq] > now)) continue;
-        auto replay = replay_of(r.score);
+        auto replay = replay_of(r.score, r.leaderboard_id);
         if (!replay) {
             finished(r.seq, {BoardCall::Refused, 0, "no replay of this game is kept on the device"});
             continue;
@@ -147,7 +157,7 @@ void NetworkGameServices::send_due() {
         in_flight_.insert(r.seq);
         std::weak_ptr<bool> alive = alive_;
         const int32_t seq = r.seq;
-        board_.submit(who_, r.score, *replay, [this, alive, seq](BoardCall call) {
+        board_.submit(who_, r.score, *replay, server_board(r.leaderboard_id), [this, alive, seq](BoardCall call) {
             if (auto a = alive.lock(); a && *a) finished(seq, call);
         });
     }
@@ -190,10 +200,11 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
         }
         if (done) done(std::move(entries));
     };
+    const std::string board = server_board(query.leaderboard_id);
     if (query.start == ScoreStart::PlayerCentered && signed_in())
-        board_.around(who_.id, std::max(0, query.rows / 2), std::move(rows_done));
+        board_.around(who_.id, std::max(0, query.rows / 2), board, std::move(rows_done));
     else
-        board_.top(std::max(1, query.rows), std::move(rows_done));
+        board_.top(std::max(1, query.rows), board, std::move(rows_done));
 }
 
 void NetworkGameServices::load_users(const std::vector<std::string>& ids, ProfilesLoaded done) {
@@ -205,7 +216,7 @@ void NetworkGameServices::load_users(const std::vector<std::string>& ids, Profil
     });
 }
 
-bool NetworkGameServices::has_replay(const LeaderboardEntry& row) const {
+bool NetworkGameServices::has_replay(const std::string&, const LeaderboardEntry& row) const {
     // Only a player id as the board gives them goes into a path.
     if (row.user_id.size() != 32) return false;
     for (char c : row.user_id)
@@ -213,16 +224,19 @@ bool NetworkGameServices::has_replay(const LeaderboardEntry& row) const {
     return true;
 }
 
-void NetworkGameServices::load_replay(const LeaderboardEntry& row, ReplayLoaded done) {
+void NetworkGameServices::load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row,
+                                      ReplayLoaded done) {
     std::weak_ptr<bool> alive = alive_;
-    board_.player_replay(
-        row.user_id, [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
-            if (auto a = alive.lock(); !a || !*a) return;
-            if (call.outcome != BoardCall::Done) log("the row's replay could not be read: " + call.error);
-            if (done)
-                done(call.outcome == BoardCall::Done ? std::optional<std::vector<uint8_t>>(std::move(bytes))
-                                                     : std::nullopt);
-        });
+    board_.player_replay(row.user_id, server_board(leaderboard_id),
+                         [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
+                             if (auto a = alive.lock(); !a || !*a) return;
+                             if (call.outcome != BoardCall::Done)
+                                 log("the row's replay could not be read: " + call.error);
+                             if (done)
+                                 done(call.outcome == BoardCall::Done
+                                          ? std::optional<std::vector<uint8_t>>(std::move(bytes))
+                                          : std::nullopt);
+                         });
 }
 
 }  // namespace lb

@@ -9,6 +9,10 @@
 // replay does not reach the score) drops it and logs why. A score with no kept replay behind it cannot be verified and
 // is dropped with a log line.
 //
+// Boards: a daily challenge's board (gameplay/daily_challenge.h, the configured id + "-daily-"
+// + the day) is the server's "daily-" + the day, and its report carries the replay of that
+// day's game; every other id is the server's all-time board.
+//
 // The transport's answers are taken once a frame, on the main loop; every callback runs there.
 // Owned by the app session, which destroys it before the engine.
 #pragma once
@@ -49,8 +53,8 @@ public:
     void load_scores(const ScoreQuery& query, ScoresLoaded done) override;
     void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override;
     // Every row of the board has its replay on the server (GET /v1/players/ID/replay).
-    bool has_replay(const LeaderboardEntry& row) const override;
-    void load_replay(const LeaderboardEntry& row, ReplayLoaded done) override;
+    bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const override;
+    void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) override;
 
     const ScoreOutbox& outbox() const { return outbox_; }
 
@@ -59,7 +63,8 @@ private:
     void each_frame();
     void send_due();
     void finished(int32_t seq, const BoardCall& call);
-    std::optional<std::vector<uint8_t>> replay_of(int64_t score) const;
+    // The kept replay of a game that ended with `score`; on a day's board, that day's game.
+    std::optional<std::vector<uint8_t>> replay_of(int64_t score, const std::string& leaderboard_id) const;
     void post(std::function<void()> fn);
     void log(const std::string& line);
 

@@ -3,7 +3,8 @@
 // calls of lb_web_back() and says when the phone is turned sideways; this file owns the rest.
 //
 // Start-up (main): the WebGL canvas -> the renderer over the preloaded /assets (the index of the
-// atlas and the fonts; the page fetches the atlas pages themselves, the logo's first) -> this
+// atlas; the page fetches the atlas pages themselves, the logo's first, and the fonts once the
+// first frame is up: text is drawn from when they arrive) -> this
 // tab's claim on the game (platform/web/one_tab_storage.h) -> the preference store on
 // localStorage -> the engine and the game -> input and sound -> the frame loop, which
 // the browser drives (emscripten_set_main_loop, one call per animation frame). A frame: fit the
@@ -39,6 +40,7 @@
 #include "data/shared_values.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
+#include "platform/gl/font_set.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/web/browser_language.h"
@@ -46,6 +48,7 @@
 #include "platform/web/one_tab_storage.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_font_fetcher.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_page_fetcher.h"
 #include "platform/web/web_preference_store.h"
@@ -198,7 +201,8 @@ public:
             return false;
         }
         // The page fetches and decodes the art; the frames go on while it arrives.
-        renderer_ = Renderer::create(kAssetDir, &error, RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_});
+        renderer_ = Renderer::create(
+            kAssetDir, &error, RendererDesc{.stream_on_thread = false, .fetcher = &fetcher_, .fonts_later = true});
         if (!renderer_) {
             tell_page_error("cannot start the renderer: " + error);
             return false;
@@ -323,15 +327,23 @@ public:
         session_->step(tracker_.take_frame(), (now - last_ms_) / 1000.0);
         last_ms_ = now;
         advance_web_audio(e.time().unscaled_delta);
-        session_->build_draw_list(draw_list_);
-        renderer_->draw(draw_list_);
+        // Until the logo can show, the splash covers the canvas: nothing is drawn into it (an
+        // empty list only takes in arrived pages), so the browser has no frame to composite and
+        // its cores go to fetching and decoding the logo.
+        if (!drew_ && !renderer_->first_art_ready()) renderer_->draw(DrawList{});
+        if (drew_ || renderer_->first_art_ready()) {
+            session_->build_draw_list(draw_list_);
+            renderer_->draw(draw_list_);
+        }
         if (!renderer_->load_error().empty()) {
             tell_page_error(renderer_->load_error());
             emscripten_cancel_main_loop();
             return;
         }
-        // The intro is over and pictures are still missing (a slow link): the page says so.
-        const bool loading = !renderer_->art_complete() && e.time().unscaled_clock > kIntroSeconds;
+        if (!take_fonts()) return;
+        // The intro is over and pictures or fonts are still missing (a slow link): the page says so.
+        const bool loading =
+            !(renderer_->art_complete() && renderer_->fonts_ready()) && e.time().unscaled_clock > kIntroSeconds;
         if (loading != told_loading_) {
             told_loading_ = loading;
             e.log().line(loading ? "web: the menu is up before the art" : "web: the art has arrived");
@@ -342,6 +354,8 @@ public:
             drew_ = true;
             e.log().line("web: first frame at " + std::to_string(static_cast<long>(now)) + " ms");
             lb_page_first_frame();
+            fetcher_.first_frame_drawn();
+            fonts_.fetch(FontSet::first_choice_files());
         }
         if (e.quit_requested()) {
             // A page cannot close itself: stop here and let the page offer a fresh start.
@@ -369,12 +383,40 @@ public:
         if (session_) set_away(hidden_, turned);
     }
     std::string state() { return session_ ? web_state_json(session_->engine()) : "null"; }
+    // What the last frame drew: {"fonts":true,"art":true,"quads":120,"glyphs":40}.
+    std::string drawing() const {
+        const RenderStats stats = renderer_->last_frame_stats();
+        auto yes = [](bool b) { return b ? "true" : "false"; };
+        return std::string("{\"fonts\":") + yes(renderer_->fonts_ready()) +
+               ",\"art\":" + yes(renderer_->art_complete()) + ",\"quads\":" + std::to_string(stats.quads) +
+               ",\"glyphs\":" + std::to_string(stats.glyphs) + "}";
+    }
     std::string object(const std::string& name) const {
         return session_ ? object_state_json(session_->engine(), name) : "null";
     }
 
 private:
     bool in_front() const { return !hidden_ && !turned_ && !elsewhere_; }
+
+    // Hands arrived fonts to the renderer; false (the page told, the loop stopped) when they
+    // cannot be had or used.
+    bool take_fonts() {
+        std::string error;
+        switch (fonts_.take(&error)) {
+            case WebFontFetcher::State::Idle:
+            case WebFontFetcher::State::Waiting: return true;
+            case WebFontFetcher::State::Ready:
+                if (renderer_->add_fonts(WebFontFetcher::kDir, &error)) {
+                    session_->engine().log().line("web: the fonts have arrived");
+                    return true;
+                }
+                break;
+            case WebFontFetcher::State::Failed: break;
+        }
+        tell_page_error(error);
+        emscripten_cancel_main_loop();
+        return false;
+    }
 
     void step_aside() {
         if (elsewhere_) return;
@@ -403,6 +445,7 @@ private:
 
     LocalStorage storage_;
     WebPageFetcher fetcher_;  // outlives the renderer
+    WebFontFetcher fonts_;
     OneTabStorage tab_{storage_, new_tab_id()};
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
@@ -451,6 +494,12 @@ EMSCRIPTEN_KEEPALIVE int lb_web_on_title_menu() { return lb::g_app && lb::g_app-
 // For the page's tests: see app/web_state.h.
 EMSCRIPTEN_KEEPALIVE const char* lb_state_json() {
     lb::g_json = lb::g_app ? lb::g_app->state() : "null";
+    return lb::g_json.c_str();
+}
+
+// For the page's tests: what the renderer drew last (WebApp::drawing).
+EMSCRIPTEN_KEEPALIVE const char* lb_drawing_json() {
+    lb::g_json = lb::g_app ? lb::g_app->drawing() : "null";
     return lb::g_json.c_str();
 }
 

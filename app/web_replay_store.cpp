@@ -1,6 +1,7 @@
 #include "app/web_replay_store.h"
 
-#include <sstream>
+#include <charconv>
+#include <string_view>
 
 #include "replay/base64url.h"
 
@@ -10,10 +11,19 @@ std::vector<long long> WebReplayStore::kept_numbers() const {
     std::vector<long long> out;
     StoredText list = storage_.get(prefix_ + "s");
     if (list.status != StoredText::ok) return out;
-    std::istringstream in(list.text);
-    long long n;
-    while (out.size() < 2 * kKept && in >> n)
+    // Numbers parted by blanks, up to the first that is not one.
+    std::string_view rest = list.text;
+    while (out.size() < 2 * kKept) {
+        const size_t start = rest.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) break;
+        long long n = 0;
+        const auto [end, ec] = std::from_chars(rest.data() + start, rest.data() + rest.size(), n);
+        if (ec != std::errc() ||
+            (end != rest.data() + rest.size() && std::string_view(" \t\r\n").find(*end) == std::string_view::npos))
+            break;
         if (n > 0) out.push_back(n);
+        rest.remove_prefix(size_t(end - rest.data()));
+    }
     return out;
 }
 

@@ -117,18 +117,18 @@ void reads(benchmark::State& state, lb::server::BoardStore* store, Read read) {
 }
 
 void BoardSqliteTop100(benchmark::State& state) {
-    reads(state, &million_sqlite(), [](auto& s) { return s.top(100); });
+    reads(state, &million_sqlite(), [](auto& s) { return s.top(lb::kAllTimeBoard, 100); });
 }
 void BoardSqliteAroundMiddle(benchmark::State& state) {
     const std::string id = middle_player();
-    reads(state, &million_sqlite(), [&](auto& s) { return s.around(id, 5); });
+    reads(state, &million_sqlite(), [&](auto& s) { return s.around(lb::kAllTimeBoard, id, 5); });
 }
 void BoardRedisTop100(benchmark::State& state) {
-    reads(state, million_redis().store.get(), [](auto& s) { return s.top(100); });
+    reads(state, million_redis().store.get(), [](auto& s) { return s.top(lb::kAllTimeBoard, 100); });
 }
 void BoardRedisAroundMiddle(benchmark::State& state) {
     const std::string id = middle_player();
-    reads(state, million_redis().store.get(), [&](auto& s) { return s.around(id, 5); });
+    reads(state, million_redis().store.get(), [&](auto& s) { return s.around(lb::kAllTimeBoard, id, 5); });
 }
 BENCHMARK(BoardSqliteTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BoardSqliteAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();

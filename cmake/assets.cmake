@@ -16,10 +16,9 @@ if(NOT LB_RSVG_CONVERT)
 endif()
 
 set(LB_ART_SCALE "1" CACHE STRING "Zoom factor for rasterising every SVG of assets/art")
-# The game's own factors; LB_ART_IMAGE_SCALES (the builder's) comes after them and wins.
-set(LB_ART_OWN_SCALES bg_bay=0.75 title_bg=0.75 truck_alert=0.5 sunburst=0.5 box_shadow=0.5
-    truck_cab_1=0.75 truck_cab_2=0.75 truck_cab_3=0.75 truck_body_1=0.75 truck_body_2=0.75 truck_body_3=0.75
-    truck_glass_1=0.75 truck_glass_2=0.75)
+# The game's own factors (cmake/art_scales.cmake); LB_ART_IMAGE_SCALES (the builder's) comes
+# after them and wins.
+include(${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake)
 set(LB_ART_IMAGE_SCALES "" CACHE STRING "Per-image zoom factors that replace LB_ART_SCALE, e.g. box=2;coin=0.5")
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_FONT_DIR_NANUM /usr/share/fonts/truetype/nanum)

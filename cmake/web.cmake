@@ -2,7 +2,8 @@
 # ${CMAKE_BINARY_DIR}/web/, the folder a web server serves as it is:
 #   index.html, loader.js      our page and its script (platform/web/page/)
 #   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas's index
-#                              and the fonts, cut down to the characters the game's texts use
+#   fonts/*.ttf                the fonts, cut down to the characters the game's texts use, fetched
+#                              once the first frame is up, and their licences
 #   art/page*.webp             the atlas pages, fetched and decoded by the browser while the intro
 #                              plays (page 0, the logo, first)
 #   manifest.webmanifest, icon-192.png, icon-512.png   what installing the page needs
@@ -15,18 +16,26 @@
 # the fonts.
 
 # The toolchain's libc++ lacks floating-point from_chars/to_chars and warns about the
-# experimental coroutines that engine/coro.h has to use; every library sees both fixes.
+# experimental coroutines that engine/coro.h has to use; every library sees both fixes. No
+# run-time type information: nothing asks for it (components are found by their class's key),
+# and its type names were about 8 KB of the compressed module.
 target_compile_options(lb_engine PUBLIC
   -include ${CMAKE_CURRENT_LIST_DIR}/../platform/web/charconv_compat.h
-  -Wno-deprecated-experimental-coroutine)
+  -Wno-deprecated-experimental-coroutine -fno-rtti)
 
 set(LB_WEB_ART_SCALE "0.6667" CACHE STRING "Zoom factor for the browser's atlas")
-set(LB_WEB_ART_QUALITY "75" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
+set(LB_WEB_PAGE_QUALITY "60" CACHE STRING "WebP quality of the browser's atlas pages (tools/web_atlas_webp.py)")
+set(LB_WEB_ART_ALPHA_LEVELS "24" CACHE STRING "Levels the atlas pages' alpha is rounded to (tools/web_atlas_webp.py)")
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
 set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
 file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_OUT}/art ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
+# Fonts were preloaded content once: a build folder of then must not ship them twice.
+file(GLOB LB_WEB_STALE_FONTS ${LB_WEB_CONTENT}/*.ttf)
+if(LB_WEB_STALE_FONTS)
+  file(REMOVE ${LB_WEB_STALE_FONTS})
+endif()
 set(LB_SOURCE ${CMAKE_CURRENT_LIST_DIR}/..)
 set(LB_PAGE ${LB_SOURCE}/platform/web/page)
 
@@ -80,16 +89,27 @@ add_custom_command(
   COMMENT "Building the atlas packer for the build machine"
   VERBATIM)
 
+# Every picture at LB_WEB_ART_SCALE times the game's own factor for it (cmake/art_scales.cmake);
+# the index records the factor, so the game still knows each picture's drawn size.
+include(${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake)
 file(GLOB LB_WEB_SVGS CONFIGURE_DEPENDS ${LB_SOURCE}/assets/art/*.svg)
 list(SORT LB_WEB_SVGS)
 set(LB_WEB_PNGS)
+set(LB_WEB_ZOOMS)
 foreach(svg ${LB_WEB_SVGS})
   get_filename_component(stem ${svg} NAME_WE)
   set(png ${LB_WEB_WORK}/raster/${stem}.png)
+  lb_art_own_scale(own ${stem})
+  set(zoom "${LB_WEB_ART_SCALE}")
+  if(NOT own STREQUAL "1")
+    execute_process(COMMAND ${LB_HOST_PYTHON} -c "print(round(${LB_WEB_ART_SCALE} * ${own}, 6))"
+                    OUTPUT_VARIABLE zoom OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  list(APPEND LB_WEB_ZOOMS --zoom ${stem}=${zoom})
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${LB_RSVG_CONVERT} --zoom=${LB_WEB_ART_SCALE} --format=png --output=${png} ${svg}
-    DEPENDS ${svg}
+    COMMAND ${LB_RSVG_CONVERT} --zoom=${zoom} --format=png --output=${png} ${svg}
+    DEPENDS ${svg} ${CMAKE_CURRENT_LIST_DIR}/art_scales.cmake
     VERBATIM)
   list(APPEND LB_WEB_PNGS ${png})
 endforeach()
@@ -98,7 +118,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${LB_WEB_WORK}/pages/atlas.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${LB_WEB_WORK}/pages
-  COMMAND ${LB_HOST_PACKER} --png --out ${LB_WEB_WORK}/pages --first ${LB_ART_FIRST} ${LB_WEB_PNGS}
+  COMMAND ${LB_HOST_PACKER} --png --out ${LB_WEB_WORK}/pages --first ${LB_ART_FIRST} ${LB_WEB_ZOOMS} ${LB_WEB_PNGS}
   DEPENDS ${LB_HOST_PACKER} ${LB_WEB_PNGS}
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
@@ -107,7 +127,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
   COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
-          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_ART_QUALITY}
+          ${LB_WEB_CONTENT}/atlas.txt --quality=${LB_WEB_PAGE_QUALITY} --alpha-levels=${LB_WEB_ART_ALPHA_LEVELS}
   DEPENDS ${LB_WEB_WORK}/pages/atlas.txt ${LB_SOURCE}/tools/web_atlas_webp.py
   COMMENT "Coding the browser's atlas pages as WebP"
   VERBATIM)
@@ -126,6 +146,9 @@ add_custom_target(lb_web_chars
   COMMENT "Listing the characters of the game's texts"
   VERBATIM)
 
+# The fonts are fetched by the page once the first frame is up (platform/web/web_font_fetcher.h),
+# from fonts/ beside it, with their licences; each face keeps only the characters the game draws
+# with it (tools/web_font_subset.py).
 set(LB_WEB_FONTS
   /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf
   /usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf
@@ -134,17 +157,24 @@ set(LB_WEB_FONTS
 set(LB_WEB_FONT_OUTS)
 foreach(font ${LB_WEB_FONTS})
   get_filename_component(name ${font} NAME)
-  add_custom_command(
-    OUTPUT ${LB_WEB_CONTENT}/${name}
-    COMMAND ${LB_HOST_PYTHON} -m fontTools.subset ${font} --text-file=${LB_WEB_CHARS} --no-hinting
-            --layout-features=kern --output-file=${LB_WEB_CONTENT}/${name}
-    DEPENDS ${font} ${LB_WEB_CHARS} lb_web_chars
-    COMMENT "Subsetting ${name}"
-    VERBATIM)
-  list(APPEND LB_WEB_FONT_OUTS ${LB_WEB_CONTENT}/${name})
+  list(APPEND LB_WEB_FONT_OUTS ${LB_WEB_OUT}/fonts/${name})
 endforeach()
+add_custom_command(
+  OUTPUT ${LB_WEB_FONT_OUTS}
+  COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_font_subset.py ${LB_WEB_CHARS} ${LB_WEB_OUT}/fonts ${LB_WEB_FONTS}
+  DEPENDS ${LB_WEB_FONTS} ${LB_WEB_CHARS} lb_web_chars ${LB_SOURCE}/tools/web_font_subset.py
+  COMMENT "Subsetting the browser's fonts"
+  VERBATIM)
+set(LB_WEB_FONT_LICENCES ${LB_WEB_OUT}/fonts/fonts-nanum.copyright ${LB_WEB_OUT}/fonts/fonts-dejavu-core.copyright)
+add_custom_command(
+  OUTPUT ${LB_WEB_FONT_LICENCES}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-nanum/copyright ${LB_WEB_OUT}/fonts/fonts-nanum.copyright
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-dejavu-core/copyright
+          ${LB_WEB_OUT}/fonts/fonts-dejavu-core.copyright
+  DEPENDS /usr/share/doc/fonts-nanum/copyright /usr/share/doc/fonts-dejavu-core/copyright
+  VERBATIM)
 
-add_custom_target(lb_web_content DEPENDS ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+add_custom_target(lb_web_content DEPENDS ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS} ${LB_WEB_FONT_LICENCES})
 add_dependencies(loadingbay lb_web_content)
 
 set(LB_WEB_EXPORTED_FUNCTIONS "_main,_malloc,_free")
@@ -156,7 +186,7 @@ target_link_options(loadingbay PRIVATE
   -sEXPORTED_FUNCTIONS=${LB_WEB_EXPORTED_FUNCTIONS}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
-set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS})
+set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/atlas.txt)
 
 # --- The page, the install manifest, the icons and the service worker ----------------------
 set(LB_WEB_PAGE_OUTS)
@@ -195,9 +225,9 @@ set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.
 add_custom_command(
   OUTPUT ${LB_WEB_OUT}/sw.js
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${LB_PAGE}/sw.js -DOUT=${LB_WEB_OUT}/sw.js -DDIR=${LB_WEB_OUT}
-          "-DFILES=${LB_WEB_CACHED}" -DGLOB=art/*.webp -P ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake
+          "-DFILES=${LB_WEB_CACHED}" "-DGLOB=art/*.webp;fonts/*.ttf" -P ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake
   DEPENDS ${LB_PAGE}/sw.js ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.cmake loadingbay ${LB_WEB_PAGE_OUTS}
-          ${LB_WEB_CONTENT}/atlas.txt
+          ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS}
   COMMENT "Stamping the service worker with the build's version"
   VERBATIM)
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)

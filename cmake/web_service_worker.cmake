@@ -1,14 +1,14 @@
 # Writes the service worker from its template (cmake -P, from cmake/web.cmake):
-#   -DTEMPLATE=sw.js -DOUT=web/sw.js -DDIR=web "-DFILES=index.html;loader.js;..." [-DGLOB=art/*.webp]
-# GLOB adds the files it matches under DIR (the atlas pages, as many as the art needs), sorted.
+#   -DTEMPLATE=sw.js -DOUT=web/sw.js -DDIR=web "-DFILES=index.html;loader.js;..." ["-DGLOB=art/*.webp;fonts/*.ttf"]
+# GLOB adds the files each of its patterns matches under DIR (the atlas pages, as many as the art needs), sorted.
 # @LB_WEB_VERSION@ becomes the first 16 hex digits of a SHA-256 over the names and contents of
 # FILES, @LB_WEB_FILES@ their names as a JavaScript list. Same build, same version: nothing the
 # page loads can change without the cache's name changing with it.
-if(GLOB)
-  file(GLOB matched RELATIVE ${DIR} ${DIR}/${GLOB})
+foreach(pattern ${GLOB})
+  file(GLOB matched RELATIVE ${DIR} ${DIR}/${pattern})
   list(SORT matched)
   list(APPEND FILES ${matched})
-endif()
+endforeach()
 set(digest_input "")
 set(names "")
 foreach(file ${FILES})

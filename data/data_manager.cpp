@@ -95,7 +95,9 @@ void DataManager::BuyCostume(int k) {
 }
 
 void DataManager::SaveCostumeAll() {
-    for (int k = 0; k < 41; ++k) write_int(BoxCosKey[size_t(k)], shared(*this).saved.BoxCostume[size_t(k)]);
+    std::vector<std::pair<std::string, int32_t>> all;
+    for (int k = 0; k < 41; ++k) all.emplace_back(BoxCosKey[size_t(k)], shared(*this).saved.BoxCostume[size_t(k)]);
+    write_pref_ints(engine(), all);
 }
 
 void DataManager::write_int(const std::string& key, int32_t value) { write_pref_int(engine(), key, value); }

@@ -2,6 +2,8 @@
 // and a write the store could not make durable is logged.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -10,6 +12,17 @@ namespace lb {
 inline bool write_pref_int(Engine& e, const std::string& key, int32_t value) {
     bool ok = e.prefs().set_int(key, value);
     e.events().emit(e.time().frame, "pref", {{"key", key}, {"value", int64_t(value)}, {"saved", ok}});
+    return ok;
+}
+
+// Several at once: one write of the store (one file rename, one storage entry) instead of one
+// per key; each key is still its own event, in the order given.
+inline bool write_pref_ints(Engine& e, const std::vector<std::pair<std::string, int32_t>>& values) {
+    PrefMap all;
+    for (const auto& [key, value] : values) all[key] = value;
+    bool ok = e.prefs().set_many(all);
+    for (const auto& [key, value] : values)
+        e.events().emit(e.time().frame, "pref", {{"key", key}, {"value", int64_t(value)}, {"saved", ok}});
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/engine.h"
@@ -37,10 +38,19 @@ struct ShopValues {
     bool TruckSlow = false, FeverMore = false, ClearBomb = false;
 };
 
+// The daily challenge (gameplay/daily_game.h): which day's game was asked for or is running.
+struct DailyGame {
+    int32_t requested = 0;             // the next play scene is this day's daily game
+    int32_t day = 0;                   // the play scene is this day's daily game; 0: a normal game
+    int32_t best_before = 0;           // the device's best of that day when the game began
+    std::function<int32_t()> today{};  // the UTC day, yyyymmdd; unset: the system clock
+};
+
 struct SharedValues : AppState {
     PlayCounters play;
     SavedValues saved;
     ShopValues shop;
+    DailyGame daily;
     ServiceClients services;  // not owned: the shell's
 };
 

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
+#include "gameplay/daily_game.h"
 #include "gamekit/kit.h"
 
 namespace lb {
@@ -67,6 +68,7 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
+    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.isKorean == 0));
     // Items kept from an earlier run of the app are still bought.
     const auto& items = shared(*this).shop;
     if (items.TruckSlow) show(TSBuy, true);
@@ -106,6 +108,15 @@ void LoadGame::PlayGame() {
     if (howto_open()) return;
     PlaySound("MenuClick");
     StopSound("LoadingBGM");
+    engine().load_scene("GameScene");
+}
+
+void LoadGame::PlayDaily() {
+    engine().log().line("PlayDaily func");
+    if (howto_open()) return;
+    PlaySound("MenuClick");
+    StopSound("LoadingBGM");
+    request_daily_game(engine());
     engine().load_scene("GameScene");
 }
 

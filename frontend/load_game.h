@@ -1,6 +1,7 @@
 // LoadGame: the title screen on "PlayManager". It plays the logo intro on its fixed timeline,
 // then reveals the menu (title art in the player's language, play, how-to, ranking, sound,
-// shop, coins); the play button loads "GameScene".
+// shop, coins, the daily challenge); the play button loads "GameScene", the daily button loads
+// it as today's challenge.
 #pragma once
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     ObjRef Shop;                                       // the shop panel
     ObjRef btnSoundOn, btnSoundOff;                    // the switch's buttons: shown while sound is off / on
     ObjRef coinValue;                                  // text widget: the coin total, may be absent
+    ObjRef dailyDate;                                  // text widget: today's date on the daily button, may be absent
     ObjRef TSBuy, FMBuy, CBBuy;                        // marks: slow truck, longer fever, bomb bought
     float LogoFade = 1.5f;                             // each logo fade's length, seconds
     float Crossfade = 0;                               // the fade-out's parameter
@@ -41,6 +43,7 @@ public:
     void ShowHowtoPlay();
     void ShowShop();
     void PlayGame();
+    void PlayDaily();  // the daily button: today's challenge (gameplay/daily_game.h)
     void SoundOn();
     void SoundOff();
     void PlaySound(const std::string& name);

@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gameplay/daily_challenge.h"
+#include "gameplay/daily_game.h"
 #include "gameplay/game_play_manager.h"
 #include "services/game_services.h"
 #include "services/leaderboard_ids.h"
@@ -21,6 +23,7 @@ void ScoreManager::on_start() {
     on = false;
     once = true;
     game::show(NewRecord, false);
+    game::show(DailyTag, false);
     gm = game::find<GamePlayManager>(scene(), "GameManager");
     DM = game::find<DataManager>(scene(), "DataManager");
 }
@@ -36,6 +39,15 @@ void ScoreManager::SetScore() {
     set_text(HSLabel, game::tr(engine(), vals.play.score > previous ? game::Text{"이전 최고 점수", "PREVIOUS BEST"}
                                                                     : game::Text{"최고 점수", "BEST"}));
     set_text(Reason, game::tr(engine(), loss_reason()));
+    if (const int32_t day = daily_game_day(engine()); day != 0) {
+        const int32_t before = vals.daily.best_before, score = vals.play.score;
+        const game::Text best_label = score > before ? game::Text{"오늘 최고 기록 경신! ", "NEW DAILY BEST! "}
+                                                     : game::Text{"오늘 최고 ", "DAILY BEST "};
+        set_text(DailyText, std::string(game::tr(engine(), {"오늘의 도전 · ", "DAILY CHALLENGE · "})) +
+                                daily_date_text(day, game::korean(engine())) + "\n" +
+                                std::string(game::tr(engine(), best_label)) + std::to_string(std::max(before, score)));
+        game::show(DailyTag, true);
+    }
     scoreSpeed = EndScore / 10000.f;
     if (std::floor(scoreSpeed) == 0) scoreSpeed = 1;
     on = true;
@@ -78,10 +90,14 @@ void ScoreManager::ShowScore() {
     set_text(MaxCombo, std::to_string(int64_t(EndCombo)));
     set_text(Trucks, std::to_string(int64_t(EndTruck)));
     game::play_sound(scene(), "GameOverSound");
-    if (gm && shared(*this).play.score > gm->savedScore) {
+    auto& vals = shared(*this);
+    if (gm && vals.play.score > gm->savedScore) {
         AddLeaderboard();
         start(updateHighScore());
     }
+    // A beaten day's best goes to the day's board, as a beaten best goes to the all-time one.
+    if (const int32_t day = daily_game_day(engine()); day != 0 && vals.play.score > vals.daily.best_before)
+        game_services(engine()).report_score(int64_t(vals.play.score), board_shown(), [](bool) {});
 }
 
 Task ScoreManager::updateHighScore() {
@@ -95,8 +111,12 @@ void ScoreManager::AddLeaderboard() {
                                          LeaderboardIds::of(engine()).leaderboard_rankingboard, [](bool) {});
 }
 
-void ScoreManager::ShowLeaderboardUI() {
-    game_services(engine()).show_leaderboard(LeaderboardIds::of(engine()).leaderboard_rankingboard);
+std::string ScoreManager::board_shown() const {
+    const std::string& all_time = LeaderboardIds::of(engine()).leaderboard_rankingboard;
+    const int32_t day = daily_game_day(engine());
+    return day != 0 ? daily_board_id(all_time, day) : all_time;
 }
+
+void ScoreManager::ShowLeaderboardUI() { game_services(engine()).show_leaderboard(board_shown()); }
 
 }  // namespace lb

@@ -6,6 +6,7 @@
 #include "extreme/extreme_manager.h"
 #include "frontend/score_manager.h"
 #include "gameplay/box.h"
+#include "gameplay/daily_game.h"
 #include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
@@ -20,6 +21,7 @@ void GamePlayManager::game_over_entry() {
     auto& play = counters();
     game::stop_sound(scene(), "GameBGM");
     if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
+    keep_daily_best(engine(), play.score);
     if (TM) TM->TruckOver();
     show(GameOverBG, true);
     if (auto jolt = game::find<GameOverJolt>(scene(), "GameOverJolt")) jolt->Play();

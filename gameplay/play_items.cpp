@@ -5,6 +5,7 @@
 #include "extreme/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
+#include "gameplay/daily_game.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "gameplay/tuning.h"
@@ -15,7 +16,9 @@ namespace lb {
 using game::show;
 
 void GamePlayManager::ItemCheck() {
-    auto& items = shared(*this).shop;
+    // A daily game is the same for everyone: the bought items wait for the next normal game.
+    ShopValues none;
+    auto& items = daily_game_day(engine()) != 0 ? none : shared(*this).shop;
     ItemTS = items.TruckSlow;
     ItemFM = items.FeverMore;
     ItemCB = items.ClearBomb;

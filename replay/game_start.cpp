@@ -28,9 +28,11 @@ ReplayStart begin_recorded_game(Engine& engine, int time_base) {
     s.screen_h = engine.screen_h();
     s.korean = vals.saved.isKorean == 0;
     s.sound_on = vals.saved.TotalSoundControl == 1;
-    s.truck_slow = vals.shop.TruckSlow;
-    s.fever_more = vals.shop.FeverMore;
-    s.clear_bomb = vals.shop.ClearBomb;
+    // A daily game uses no items (gameplay/daily_game.h): none is in its start.
+    const bool items = vals.daily.day == 0;
+    s.truck_slow = items && vals.shop.TruckSlow;
+    s.fever_more = items && vals.shop.FeverMore;
+    s.clear_bomb = items && vals.shop.ClearBomb;
     s.coins = vals.saved.TotalCoin;
     s.best_before = engine.prefs().get_int(kBestScoreKey, 0);
     if (auto* bm = box_manager(engine)) s.costume = bm->safe_costume();

@@ -511,6 +511,16 @@ void build_game_scene(Scene& s) {
     stamp.get<UIImage>()->rotation = 10;
     stamp.add<Animator>(appear(2.4f, 0.28f));
     results.NewRecord = &stamp;
+    // A daily game's badge over the panel's top edge: its day and the day's best.
+    auto still = [](SceneObject& o) -> SceneObject& {
+        o.get<UIImage>()->takes_touches = false;
+        return o;
+    };
+    auto& daily_tag = still(ui_image(s, "DailyTag", &panel, {0, 585}, {760, 136}, "btn_wide", C::button_blue));
+    daily_tag.set_active(false);
+    still(ui_image(s, "DailyTagIcon", &daily_tag, {-310, 0}, {100, 100}, "icon_daily"));
+    results.DailyText = &ui_text(s, "DailyText", &daily_tag, {45, 0}, {590, 120}, "", 40, C::white);
+    results.DailyTag = &daily_tag;
     // Replay, ranking and sharing this game, each with its word under it.
     constexpr float kEndRowY = -440, kEndCaptionY = -570;
     icon_button(s, "ReGameBtn", &panel, {-290, kEndRowY}, 210, "icon_replay", [&gm] { gm.ReGameBtn(); });

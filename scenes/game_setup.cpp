@@ -2,6 +2,7 @@
 
 #include "assets/sounds/sound_bank.h"
 #include "data/shared_values.h"
+#include "gameplay/daily_game.h"
 #include "scenes/game_scene.h"
 #include "scenes/title_scene.h"
 
@@ -15,6 +16,7 @@ void install_game(Engine& engine, const ServiceClients& services) {
     engine.audio().prepare(game_sound_names());  // while the logo shows, none is made mid-game
     engine.register_scene("Title", build_title_scene);
     engine.register_scene("GameScene", build_game_scene);
+    install_daily_game(engine);  // before the recorder: a daily game's seed is in place when it reads it
     engine.on_scene_loaded([&engine](const std::string& name) {
         engine.events().emit(engine.time().frame, "scene", {{"name", name}});
     });

@@ -132,7 +132,13 @@ void build_title_scene(Scene& s) {
     auto& coins = still(ui_image(s, "CoinPanel", &canvas, {330, 860}, {330, 110}, "btn_wide"));
     still(ui_image(s, "CoinIcon", &coins, {-110, 0}, {80, 80}, "icon_coin")).add<Rotate>();
     lg.coinValue = &ui_text(s, "coinValue", &coins, {40, 0}, {200, 90}, "0", 58, C::ink, TextAlign::Left);
-    lg.Buttons = {hidden(shop_btn), hidden(coins), hidden(glow)};
+    // Today's challenge: one board for every player of the day, above the play button.
+    auto& daily = ui_button(
+        s, "DailyBtn", &canvas, {0, 30}, {680, 150}, "btn_wide", [&lg] { lg.PlayDaily(); }, C::button_blue);
+    still(ui_image(s, "DailyIcon", &daily, {-258, 0}, {104, 104}, "icon_daily"));
+    ui_label(s, "DailyLabel", &daily, {50, 22}, {470, 64}, {"오늘의 도전", "DAILY CHALLENGE"}, 50, C::white);
+    lg.dailyDate = &ui_text(s, "DailyDate", &daily, {50, -34}, {470, 48}, "", 38, C::white);
+    lg.Buttons = {hidden(shop_btn), hidden(coins), hidden(glow), hidden(daily)};
     build_gliding_boxes(s);
     lg.TSBuy = &still(ui_image(s, "TSBuy", &canvas, {220, -860}, {90, 90}, "icon_item_slow"));
     lg.FMBuy = &still(ui_image(s, "FMBuy", &canvas, {320, -860}, {90, 90}, "icon_item_fever"));

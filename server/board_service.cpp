@@ -24,9 +24,27 @@ SubmissionState verify_submission(const Submission& s, const ReplayLimits& limit
     return {SubmissionState::Accepted, {}, v.score};
 }
 
-BoardService::BoardService(BoardStore& store, ServerLimits limits)
+std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today) {
+    const auto day = daily_server_board_day(board);
+    if (!day) return {};
+    const std::string name = "the daily challenge of " + std::to_string(*day);
+    if (*day != today && *day != day_before(today))
+        return name + " is not open: today is " + std::to_string(today) + " (UTC)";
+    if (start.seed != daily_generator_state(*day)) return "the replay is not " + name;
+    if (start.truck_slow || start.fever_more || start.clear_bomb) return "a game of " + name + " uses no items";
+    return {};
+}
+
+Result<std::string> BoardService::board_named(const std::string& name) {
+    if (name.empty() || name == kAllTimeBoard) return {Status::Ok, {}, kAllTimeBoard};
+    if (daily_server_board_day(name)) return {Status::Ok, {}, name};
+    return Result<std::string>::fail(Status::BadRequest, "board must be \"all\" or \"daily-yyyymmdd\"");
+}
+
+BoardService::BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today)
     : store_(store),
       limits_(limits),
+      today_(today ? std::move(today) : std::function<int32_t()>(utc_today)),
       per_address_(limits.address_per_second, limits.address_burst),
       per_player_submit_(limits.submit_per_second, limits.submit_burst),
       per_address_register_(limits.register_per_second, limits.register_burst),
@@ -83,7 +101,7 @@ SubmissionState BoardService::verify_limited(const Submission& s) {
 }
 
 Result<SubmitReply> BoardService::submit(const std::string& id, const std::string& token, int64_t score,
-                                         const std::string& replay_bytes) {
+                                         const std::string& replay_bytes, const std::string& board) {
     using R = Result<SubmitReply>;
     if (auto bad = check_player(id, token)) return *bad;
     if (!per_player_submit_.allow(id))
@@ -92,16 +110,20 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
     if (replay_bytes.size() > limits_.replay.max_bytes)
         return R::fail(Status::Refused,
                        "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
-    Submission s{{}, id, score, replay_bytes};
+    auto named = board_named(board);
+    if (named.status != Status::Ok) return R::fail(named.status, named.error);
+    Submission s{{}, id, score, replay_bytes, named.value};
+    // The cheap checks first; then a worker plays it (a queue) or this request does.
+    Replay replay;
+    std::string error;
+    if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error,
+                       limits_.replay))
+        return R::fail(Status::Refused, error);
+    if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
+        return R::fail(Status::Refused, mismatch);
+    if (std::string why = board_problem(s.board, replay.start, today_()); !why.empty())
+        return R::fail(Status::Refused, why);
     if (store_.has_queue()) {
-        // Only the cheap checks here; a worker plays it.
-        Replay replay;
-        std::string error;
-        if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error,
-                           limits_.replay))
-            return R::fail(Status::Refused, error);
-        if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
-            return R::fail(Status::Refused, mismatch);
         SubmitReply reply;
         reply.submission = store_.enqueue(s);
         return {Status::Queued, {}, reply};
@@ -109,8 +131,8 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
     const SubmissionState verdict = verify_limited(s);
     if (verdict.state != SubmissionState::Accepted) return R::fail(Status::Refused, verdict.reason);
     SubmitReply reply;
-    reply.improved = store_.offer_best(id, verdict.score, replay_bytes);
-    reply.best = store_.best(id).value_or(BoardRow{}).score;
+    reply.improved = store_.offer_best(s.board, id, verdict.score, replay_bytes);
+    reply.best = store_.best(s.board, id).value_or(BoardRow{}).score;
     return {Status::Ok, {}, reply};
 }
 
@@ -120,7 +142,8 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             auto s = store_.take(name, 500);
             if (!s) continue;
             SubmissionState result = verify_limited(*s);
-            if (result.state == SubmissionState::Accepted) store_.offer_best(s->player, result.score, s->replay);
+            if (result.state == SubmissionState::Accepted)
+                store_.offer_best(s->board, s->player, result.score, s->replay);
             store_.finish(*s, result);
         } catch (const std::exception&) {
             // The store is away (Redis restarting): the submission stays pending and is taken again.
@@ -162,29 +185,35 @@ BoardRow BoardService::shown(BoardRow row) const {
     return row;
 }
 
-Result<std::vector<BoardRow>> BoardService::top(int count) {
+Result<std::vector<BoardRow>> BoardService::top(int count, const std::string& board) {
     if (count < 1 || count > limits_.max_top)
         return Result<std::vector<BoardRow>>::fail(Status::BadRequest,
                                                    "n must be 1.." + std::to_string(limits_.max_top));
-    auto rows = store_.top(count);
+    auto named = board_named(board);
+    if (named.status != Status::Ok) return Result<std::vector<BoardRow>>::fail(named.status, named.error);
+    auto rows = store_.top(named.value, count);
     for (auto& r : rows) r = shown(std::move(r));
     return {Status::Ok, {}, std::move(rows)};
 }
 
-Result<std::vector<BoardRow>> BoardService::around(const std::string& id, int each_side) {
+Result<std::vector<BoardRow>> BoardService::around(const std::string& id, int each_side, const std::string& board) {
     using R = Result<std::vector<BoardRow>>;
     if (each_side < 0 || each_side > limits_.max_each_side)
         return R::fail(Status::BadRequest, "n must be 0.." + std::to_string(limits_.max_each_side));
     if (!looks_like_player_id(id)) return R::fail(Status::BadRequest, "not a player id");
-    auto rows = store_.around(id, each_side);
+    auto named = board_named(board);
+    if (named.status != Status::Ok) return R::fail(named.status, named.error);
+    auto rows = store_.around(named.value, id, each_side);
     if (rows.empty()) return R::fail(Status::NotFound, "the player has no score on the board");
     for (auto& r : rows) r = shown(std::move(r));
     return {Status::Ok, {}, std::move(rows)};
 }
 
-Result<BoardRow> BoardService::best(const std::string& id) {
+Result<BoardRow> BoardService::best(const std::string& id, const std::string& board) {
     if (!looks_like_player_id(id)) return Result<BoardRow>::fail(Status::BadRequest, "not a player id");
-    auto row = store_.best(id);
+    auto named = board_named(board);
+    if (named.status != Status::Ok) return Result<BoardRow>::fail(named.status, named.error);
+    auto row = store_.best(named.value, id);
     if (!row) return Result<BoardRow>::fail(Status::NotFound, "the player has no score on the board");
     return {Status::Ok, {}, shown(*row)};
 }

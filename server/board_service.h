@@ -5,9 +5,16 @@
 // A score enters the board only when its replay, played with this build's game rules, ends
 // with exactly that score. With a store that has a queue (Redis), submit() only checks what is
 // cheap to check and queues the submission; a worker (run_worker) verifies it later.
+//
+// Boards: the all-time board (kAllTimeBoard) and one for each day of the daily challenge
+// ("daily-yyyymmdd", gameplay/daily_challenge.h). A day's board takes only that day's game: a
+// replay whose seed is the day's and that uses no items, sent on the day itself or the day
+// after (UTC, so a game begun before midnight still counts).
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,17 +46,26 @@ struct SubmitReply {
 // Plays a submission's replay and says whether it reaches the claimed score.
 SubmissionState verify_submission(const Submission& s, const ReplayLimits& limits);
 
+// Why a replay may not go on `board` when today (UTC) is `today`; empty when it may.
+std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today);
+
 class BoardService {
 public:
-    BoardService(BoardStore& store, ServerLimits limits);
+    // `today`: the UTC day, yyyymmdd (tests set it; unset: the system clock).
+    BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today = {});
+
+    // A board name as a client sends it: empty or "all" for the all-time board, or a day's
+    // board of a real calendar day; anything else is a BadRequest.
+    static Result<std::string> board_named(const std::string& name);
 
     Result<Credentials> register_player(const std::string& address);
     Result<std::string> set_name(const std::string& id, const std::string& token, const std::string& name);
     Result<SubmitReply> submit(const std::string& id, const std::string& token, int64_t score,
-                               const std::string& replay_bytes);
-    Result<std::vector<BoardRow>> top(int count);
-    Result<std::vector<BoardRow>> around(const std::string& id, int each_side);
-    Result<BoardRow> best(const std::string& id);
+                               const std::string& replay_bytes, const std::string& board = kAllTimeBoard);
+    Result<std::vector<BoardRow>> top(int count, const std::string& board = kAllTimeBoard);
+    Result<std::vector<BoardRow>> around(const std::string& id, int each_side,
+                                         const std::string& board = kAllTimeBoard);
+    Result<BoardRow> best(const std::string& id, const std::string& board = kAllTimeBoard);
     Result<SubmissionState> submission(const std::string& id);
     // A replay a player shares: played like a submission (it must reach the score it recorded)
     // and kept under a new short code, which it returns. Verified in the request on every
@@ -72,6 +88,7 @@ private:
 
     BoardStore& store_;
     ServerLimits limits_;
+    std::function<int32_t()> today_;
     RateLimiter per_address_, per_player_submit_, per_address_register_, per_address_share_;
     // At most limits_.verifiers replays are played at once; the others wait their turn.
     std::mutex verify_mutex_;

@@ -2,11 +2,12 @@
 // (sqlite_board_store.h, the default) and Redis (redis_board_store.h) for a board that outgrows
 // one machine. Both pass one contract test (tests/server/board_store_contract_test.cpp).
 //
-// The board holds each player's best verified score only. Rows are ordered by score, highest
-// first; equal scores by player id, so every back end gives the same ranks. A queue of
-// submissions waiting for verification is part of the store where the back end has one
-// (Redis: a stream any number of `--worker`s consume); the SQLite server verifies in the
-// request itself.
+// A store keeps several boards, each named by its board id (kAllTimeBoard, "all", and a board
+// for each day of the daily challenge, "daily-yyyymmdd": gameplay/daily_challenge.h); players
+// and names are shared by all of them. A board holds each player's best verified score only. Rows are ordered by score,
+// highest first; equal scores by player id, so every back end gives the same ranks. A queue of submissions waiting for
+// verification is part of the store where the back end has one (Redis: a stream any number of `--worker`s consume); the
+// SQLite server verifies in the request itself.
 //
 // Every method is safe to call from several threads at once.
 #pragma once
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "gameplay/daily_challenge.h"
 
 namespace lb::server {
 
@@ -34,8 +37,9 @@ struct PlayerRecord {
 struct Submission {
     std::string id;  // given by the store on enqueue
     std::string player;
-    int64_t score = 0;   // claimed
-    std::string replay;  // the replay's bytes
+    int64_t score = 0;                  // claimed
+    std::string replay;                 // the replay's bytes
+    std::string board = kAllTimeBoard;  // the board it is for
 };
 
 struct SubmissionState {
@@ -58,15 +62,16 @@ public:
     virtual std::optional<PlayerRecord> player(const std::string& id) = 0;
     virtual bool set_name(const std::string& id, const std::string& name) = 0;
 
-    // Keeps the score (and its replay) when it beats the player's best; true when it did.
-    // Atomic: of concurrent submissions of one player the highest stays.
-    virtual bool offer_best(const std::string& id, int64_t score, const std::string& replay) = 0;
-    virtual std::vector<BoardRow> top(int count) = 0;
+    // Keeps the score (and its replay) when it beats the player's best on the board; true when
+    // it did. Atomic: of concurrent submissions of one player the highest stays.
+    virtual bool offer_best(const std::string& board, const std::string& id, int64_t score,
+                            const std::string& replay) = 0;
+    virtual std::vector<BoardRow> top(const std::string& board, int count) = 0;
     // The player's row with up to `each_side` rows above and below it; empty when not ranked.
-    virtual std::vector<BoardRow> around(const std::string& id, int each_side) = 0;
-    virtual std::optional<BoardRow> best(const std::string& id) = 0;
-    virtual std::optional<std::string> best_replay(const std::string& id) = 0;
-    virtual int64_t players_ranked() = 0;
+    virtual std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) = 0;
+    virtual std::optional<BoardRow> best(const std::string& board, const std::string& id) = 0;
+    virtual std::optional<std::string> best_replay(const std::string& board, const std::string& id) = 0;
+    virtual int64_t players_ranked(const std::string& board) = 0;
 
     // The verification queue; has_queue() false: enqueue is never called.
     virtual bool has_queue() const { return false; }

@@ -117,6 +117,16 @@ std::optional<int> count_param(const httplib::Request& req, int fallback, httpli
     return n;
 }
 
+// ?board=B (the all-time board when absent); nothing (and a 400 sent) when it names no board.
+std::optional<std::string> board_param(const httplib::Request& req, httplib::Response& res) {
+    auto named = BoardService::board_named(req.has_param("board") ? req.get_param_value("board") : std::string());
+    if (named.status != Status::Ok) {
+        send_error(res, 400, named.error);
+        return std::nullopt;
+    }
+    return named.value;
+}
+
 // The body's "replay" in base64url, within the replay limit; nothing (and the error sent) else.
 std::optional<std::vector<uint8_t>> replay_field(const json& body, size_t max_bytes, httplib::Response& res) {
     const size_t max_text = (max_bytes * 4 + 2) / 3;
@@ -216,8 +226,14 @@ void HttpApi::routes() {
             return send_error(res, 400, "\"score\" must be a whole number");
         auto bytes = replay_field(*body, service_.limits().replay.max_bytes, res);
         if (!bytes) return;
-        auto r =
-            service_.submit(*player, bearer(req), score->get<int64_t>(), std::string(bytes->begin(), bytes->end()));
+        std::string board = kAllTimeBoard;
+        if (body->contains("board")) {
+            auto named = text_field(*body, "board", 32, res);
+            if (!named) return;
+            board = *named;
+        }
+        auto r = service_.submit(*player, bearer(req), score->get<int64_t>(), std::string(bytes->begin(), bytes->end()),
+                                 board);
         if (failed(res, r)) return;
         if (r.status == Status::Queued) return send(res, 202, json{{"submission", r.value.submission}});
         send(res, 200, json{{"improved", r.value.improved}, {"best", r.value.best}});
@@ -226,7 +242,9 @@ void HttpApi::routes() {
     http.Get("/v1/board/top", [this](const httplib::Request& req, httplib::Response& res) {
         auto n = count_param(req, 10, res);
         if (!n) return;
-        auto r = service_.top(*n);
+        auto board = board_param(req, res);
+        if (!board) return;
+        auto r = service_.top(*n, *board);
         if (failed(res, r)) return;
         send(res, 200, rows_json(r.value));
     });
@@ -234,19 +252,25 @@ void HttpApi::routes() {
     http.Get(R"(/v1/board/around/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
         auto n = count_param(req, 5, res);
         if (!n) return;
-        auto r = service_.around(req.matches[1], *n);
+        auto board = board_param(req, res);
+        if (!board) return;
+        auto r = service_.around(req.matches[1], *n, *board);
         if (failed(res, r)) return;
         send(res, 200, rows_json(r.value));
     });
 
     http.Get(R"(/v1/players/([0-9a-f]{32})/best)", [this](const httplib::Request& req, httplib::Response& res) {
-        auto r = service_.best(req.matches[1]);
+        auto board = board_param(req, res);
+        if (!board) return;
+        auto r = service_.best(req.matches[1], *board);
         if (failed(res, r)) return;
         send(res, 200, row_json(r.value));
     });
 
     http.Get(R"(/v1/players/([0-9a-f]{32})/replay)", [this](const httplib::Request& req, httplib::Response& res) {
-        auto replay = service_.store().best_replay(req.matches[1]);
+        auto board = board_param(req, res);
+        if (!board) return;
+        auto replay = service_.store().best_replay(*board, req.matches[1]);
         if (!replay) return send_error(res, 404, "the player has no score on the board");
         send(res, 200, json{{"replay", to_base64url(std::vector<uint8_t>(replay->begin(), replay->end()))}});
     });

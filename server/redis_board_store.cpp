@@ -159,10 +159,20 @@ bool RedisBoardStore::set_name(const std::string& id, const std::string& name) {
     return r->integer == 1;
 }
 
-bool RedisBoardStore::offer_best(const std::string& id, int64_t score, const std::string& replay) {
+// The all-time board keeps the keys it had when it was the only one.
+std::string RedisBoardStore::board_key(const std::string& board) const {
+    return board == kAllTimeBoard ? prefix_ + ":board" : prefix_ + ":board:" + board;
+}
+
+std::string RedisBoardStore::replay_key(const std::string& board, const std::string& id) const {
+    return board == kAllTimeBoard ? prefix_ + ":replay:" + id : prefix_ + ":replay:" + board + ":" + id;
+}
+
+bool RedisBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
+                                 const std::string& replay) {
     std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"EVAL", kOfferBest, "3", prefix_ + ":board", prefix_ + ":replay:" + id,
-                          prefix_ + ":player:" + id, id, std::to_string(score), replay});
+    Reply r = conn_->run({"EVAL", kOfferBest, "3", board_key(board), replay_key(board, id), prefix_ + ":player:" + id,
+                          id, std::to_string(score), replay});
     return r->integer == 1;
 }
 
@@ -178,48 +188,50 @@ std::vector<BoardRow> RedisBoardStore::rows_from(int64_t first_rank, redisReply*
     return rows;
 }
 
-std::vector<BoardRow> RedisBoardStore::top(int count) {
+std::vector<BoardRow> RedisBoardStore::top(const std::string& board, int count) {
     std::lock_guard lock(mutex_);
     if (count < 1) return {};
-    Reply r = conn_->run({"ZRANGE", prefix_ + ":board", "0", std::to_string(count - 1), "WITHSCORES"});
+    Reply r = conn_->run({"ZRANGE", board_key(board), "0", std::to_string(count - 1), "WITHSCORES"});
     return rows_from(1, r.get());
 }
 
-std::vector<BoardRow> RedisBoardStore::around(const std::string& id, int each_side) {
+std::vector<BoardRow> RedisBoardStore::around(const std::string& board, const std::string& id, int each_side) {
     std::lock_guard lock(mutex_);
-    Reply rank = conn_->run({"ZRANK", prefix_ + ":board", id});
+    const std::string key = board_key(board);
+    Reply rank = conn_->run({"ZRANK", key, id});
     if (rank->type != REDIS_REPLY_INTEGER) return {};
     const int64_t from = std::max<int64_t>(0, rank->integer - each_side);
-    Reply r = conn_->run(
-        {"ZRANGE", prefix_ + ":board", std::to_string(from), std::to_string(rank->integer + each_side), "WITHSCORES"});
+    Reply r =
+        conn_->run({"ZRANGE", key, std::to_string(from), std::to_string(rank->integer + each_side), "WITHSCORES"});
     return rows_from(from + 1, r.get());
 }
 
-std::optional<BoardRow> RedisBoardStore::best(const std::string& id) {
+std::optional<BoardRow> RedisBoardStore::best(const std::string& board, const std::string& id) {
     std::lock_guard lock(mutex_);
-    Reply rank = conn_->run({"ZRANK", prefix_ + ":board", id});
+    const std::string key = board_key(board);
+    Reply rank = conn_->run({"ZRANK", key, id});
     if (rank->type != REDIS_REPLY_INTEGER) return std::nullopt;
-    Reply score = conn_->run({"ZSCORE", prefix_ + ":board", id});
+    Reply score = conn_->run({"ZSCORE", key, id});
     return BoardRow{rank->integer + 1, id, str(conn_->run({"HGET", prefix_ + ":player:" + id, "name"}).get()),
                     -number(score.get())};
 }
 
-std::optional<std::string> RedisBoardStore::best_replay(const std::string& id) {
+std::optional<std::string> RedisBoardStore::best_replay(const std::string& board, const std::string& id) {
     std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"GET", prefix_ + ":replay:" + id});
+    Reply r = conn_->run({"GET", replay_key(board, id)});
     if (r->type != REDIS_REPLY_STRING) return std::nullopt;
     return str(r.get());
 }
 
-int64_t RedisBoardStore::players_ranked() {
+int64_t RedisBoardStore::players_ranked(const std::string& board) {
     std::lock_guard lock(mutex_);
-    return conn_->run({"ZCARD", prefix_ + ":board"})->integer;
+    return conn_->run({"ZCARD", board_key(board)})->integer;
 }
 
 std::string RedisBoardStore::enqueue(const Submission& s) {
     std::lock_guard lock(mutex_);
     Reply id = conn_->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player, "score",
-                           std::to_string(s.score), "replay", s.replay});
+                           std::to_string(s.score), "replay", s.replay, "board", s.board});
     const std::string sid = str(id.get());
     const std::string key = prefix_ + ":sub:" + sid;
     conn_->run({"HSET", key, "state", "queued"});
@@ -240,6 +252,7 @@ std::optional<Submission> submission_of(const redisReply* entry) {
         if (k == "player") s.player = str(fields->element[i + 1]);
         if (k == "score") s.score = number(fields->element[i + 1]);
         if (k == "replay") s.replay = str(fields->element[i + 1]);
+        if (k == "board") s.board = str(fields->element[i + 1]);  // entries from before boards: the all-time one
     }
     return s;
 }

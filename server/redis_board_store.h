@@ -2,9 +2,11 @@
 // machine: any number of servers and verification workers share it.
 //
 //   PREFIX:player:ID   hash: token_hash, name
-//   PREFIX:board       sorted set of player ids by minus their best score, so that rank order
-//                      (ascending) is best first and equal scores fall in id order
-//   PREFIX:replay:ID   the replay behind the best
+//   PREFIX:board       the all-time board: a sorted set of player ids by minus their best
+//                      score, so that rank order (ascending) is best first and equal scores
+//                      fall in id order
+//   PREFIX:replay:ID   the replay behind the all-time best
+//   PREFIX:board:B, PREFIX:replay:B:ID   the same for any other board B (a day's: "daily-yyyymmdd")
 //   PREFIX:submissions stream of submissions, consumed by the group "verifiers"; a worker that
 //                      dies holding one loses it to the next worker after a minute
 //   PREFIX:sub:ID      hash: state, reason, score of a submission, kept for a day
@@ -33,12 +35,12 @@ public:
     bool add_player(const std::string& id, const std::string& token_hash) override;
     std::optional<PlayerRecord> player(const std::string& id) override;
     bool set_name(const std::string& id, const std::string& name) override;
-    bool offer_best(const std::string& id, int64_t score, const std::string& replay) override;
-    std::vector<BoardRow> top(int count) override;
-    std::vector<BoardRow> around(const std::string& id, int each_side) override;
-    std::optional<BoardRow> best(const std::string& id) override;
-    std::optional<std::string> best_replay(const std::string& id) override;
-    int64_t players_ranked() override;
+    bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay) override;
+    std::vector<BoardRow> top(const std::string& board, int count) override;
+    std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) override;
+    std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
+    std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
+    int64_t players_ranked(const std::string& board) override;
     bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
     std::optional<SharedReplay> shared(const std::string& code) override;
     int64_t shared_count() override;
@@ -58,6 +60,8 @@ public:
 
 private:
     std::vector<BoardRow> rows_from(int64_t first_rank, redisReply* range);
+    std::string board_key(const std::string& board) const;
+    std::string replay_key(const std::string& board, const std::string& id) const;
 
     std::string host_;
     int port_ = 0;

@@ -74,11 +74,26 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
             "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
             "name TEXT NOT NULL DEFAULT '')");
         exec(
-            "CREATE TABLE IF NOT EXISTS best(player TEXT PRIMARY KEY REFERENCES players(id), "
-            "score INTEGER NOT NULL, replay BLOB NOT NULL)");
-        exec("CREATE INDEX IF NOT EXISTS best_order ON best(score DESC, player ASC)");
+            "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), "
+            "score INTEGER NOT NULL, replay BLOB NOT NULL, PRIMARY KEY(board, player))");
+        exec("CREATE INDEX IF NOT EXISTS scores_order ON scores(board, score DESC, player ASC)");
+        // A file of the one-board days: its bests become the all-time board's, in one go.
+        auto& old = statement("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'best'");
+        old.step();
+        const bool one_board_file = old.integer(0) == 1;
+        old.reset();  // a statement still stepping would hold the table
+        if (one_board_file) {
+            exec("BEGIN IMMEDIATE");
+            auto& move = statement(
+                "INSERT OR IGNORE INTO scores(board, player, score, replay) SELECT ?, player, score, replay FROM best");
+            move.bind(std::string(kAllTimeBoard)).step();
+            move.reset();
+            exec("DROP TABLE best");
+            exec("COMMIT");
+        }
         exec("CREATE TABLE IF NOT EXISTS shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL)");
     } catch (...) {
+        statements_.clear();
         sqlite3_close(db_);
         throw;
     }
@@ -126,81 +141,87 @@ bool SqliteBoardStore::set_name(const std::string& id, const std::string& name) 
     return sqlite3_changes(db_) == 1;
 }
 
-bool SqliteBoardStore::offer_best(const std::string& id, int64_t score, const std::string& replay) {
+bool SqliteBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
+                                  const std::string& replay) {
     std::lock_guard lock(mutex_);
     // One statement: the higher of the kept and the offered score stays, whoever comes first.
     auto& s = statement(
-        "INSERT INTO best(player, score, replay) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(player) DO UPDATE SET score = excluded.score, replay = excluded.replay "
-        "WHERE excluded.score > best.score");
-    if (!s.bind(id).bind(score).bind_blob(replay).run_unless_constraint()) return false;
+        "INSERT INTO scores(board, player, score, replay) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, replay = excluded.replay "
+        "WHERE excluded.score > scores.score");
+    if (!s.bind(board).bind(id).bind(score).bind_blob(replay).run_unless_constraint()) return false;
     return sqlite3_changes(db_) == 1;
 }
 
-std::vector<BoardRow> SqliteBoardStore::top(int count) {
+std::vector<BoardRow> SqliteBoardStore::top(const std::string& board, int count) {
     std::lock_guard lock(mutex_);
     auto& s = statement(
-        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
-        "ORDER BY b.score DESC, b.player ASC LIMIT ?");
-    s.bind(int64_t(count));
+        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "WHERE b.board = ? ORDER BY b.score DESC, b.player ASC LIMIT ?");
+    s.bind(board).bind(int64_t(count));
     std::vector<BoardRow> rows;
     while (s.step()) rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2)});
     return rows;
 }
 
-std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& id, int64_t& score) {
-    auto& mine = statement("SELECT score FROM best WHERE player = ?").bind(id);
+std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, const std::string& id, int64_t& score) {
+    auto& mine = statement("SELECT score FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!mine.step()) return std::nullopt;
     score = mine.integer(0);
-    auto& higher = statement("SELECT COUNT(*) FROM best WHERE score > ?").bind(score);
+    auto& higher = statement("SELECT COUNT(*) FROM scores WHERE board = ? AND score > ?").bind(board).bind(score);
     higher.step();
     int64_t above = higher.integer(0);
-    auto& ties = statement("SELECT COUNT(*) FROM best WHERE score = ? AND player < ?").bind(score).bind(id);
+    auto& ties = statement("SELECT COUNT(*) FROM scores WHERE board = ? AND score = ? AND player < ?")
+                     .bind(board)
+                     .bind(score)
+                     .bind(id);
     ties.step();
     return above + ties.integer(0) + 1;
 }
 
-std::vector<BoardRow> SqliteBoardStore::around(const std::string& id, int each_side) {
+std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const std::string& id, int each_side) {
     std::lock_guard lock(mutex_);
     int64_t score = 0;
-    const auto rank = rank_locked(id, score);
+    const auto rank = rank_locked(board, id, score);
     if (!rank) return {};
     std::vector<BoardRow> above;
     auto& up = statement(
-        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
-        "WHERE b.score > ?1 OR (b.score = ?1 AND b.player < ?2) ORDER BY b.score ASC, b.player DESC LIMIT ?3");
-    up.bind(score).bind(id).bind(int64_t(each_side));
+        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "WHERE b.board = ?4 AND (b.score > ?1 OR (b.score = ?1 AND b.player < ?2)) "
+        "ORDER BY b.score ASC, b.player DESC LIMIT ?3");
+    up.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
     while (up.step()) above.push_back({*rank - int64_t(above.size()) - 1, up.text(0), up.text(1), up.integer(2)});
     std::vector<BoardRow> rows(above.rbegin(), above.rend());
     auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
     rows.push_back({*rank, id, me.step() ? me.text(0) : std::string(), score});
     auto& down = statement(
-        "SELECT b.player, p.name, b.score FROM best b JOIN players p ON p.id = b.player "
-        "WHERE b.score < ?1 OR (b.score = ?1 AND b.player > ?2) ORDER BY b.score DESC, b.player ASC LIMIT ?3");
-    down.bind(score).bind(id).bind(int64_t(each_side));
+        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "WHERE b.board = ?4 AND (b.score < ?1 OR (b.score = ?1 AND b.player > ?2)) "
+        "ORDER BY b.score DESC, b.player ASC LIMIT ?3");
+    down.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
     for (int64_t r = *rank + 1; down.step(); ++r) rows.push_back({r, down.text(0), down.text(1), down.integer(2)});
     return rows;
 }
 
-std::optional<BoardRow> SqliteBoardStore::best(const std::string& id) {
+std::optional<BoardRow> SqliteBoardStore::best(const std::string& board, const std::string& id) {
     std::lock_guard lock(mutex_);
     int64_t score = 0;
-    const auto rank = rank_locked(id, score);
+    const auto rank = rank_locked(board, id, score);
     if (!rank) return std::nullopt;
     auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
     return BoardRow{*rank, id, me.step() ? me.text(0) : std::string(), score};
 }
 
-std::optional<std::string> SqliteBoardStore::best_replay(const std::string& id) {
+std::optional<std::string> SqliteBoardStore::best_replay(const std::string& board, const std::string& id) {
     std::lock_guard lock(mutex_);
-    auto& s = statement("SELECT replay FROM best WHERE player = ?").bind(id);
+    auto& s = statement("SELECT replay FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!s.step()) return std::nullopt;
     return s.text(0);
 }
 
-int64_t SqliteBoardStore::players_ranked() {
+int64_t SqliteBoardStore::players_ranked(const std::string& board) {
     std::lock_guard lock(mutex_);
-    auto& s = statement("SELECT COUNT(*) FROM best");
+    auto& s = statement("SELECT COUNT(*) FROM scores WHERE board = ?").bind(board);
     s.step();
     return s.integer(0);
 }
@@ -235,7 +256,8 @@ void SqliteBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count
         char id[40];
         std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(i));
         statement("INSERT INTO players(id, token_hash) VALUES(?, 'x')").bind(std::string(id)).step();
-        statement("INSERT INTO best(player, score, replay) VALUES(?, ?, x'')")
+        statement("INSERT INTO scores(board, player, score, replay) VALUES(?, ?, ?, x'')")
+            .bind(std::string(kAllTimeBoard))
             .bind(std::string(id))
             .bind(score_of(i))
             .step();

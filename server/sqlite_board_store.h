@@ -1,6 +1,8 @@
 // The board in one SQLite file (the default: `loadingbay-server --db FILE`). One connection
 // behind a mutex, in WAL mode; every statement is prepared once with bound parameters, so no
-// value a player sends is ever part of the SQL text.
+// value a player sends is ever part of the SQL text. Every board's bests are in one table keyed
+// by (board, player); a file from before there were several boards (its table "best") is
+// moved into it, as the all-time board, when it is opened.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -22,12 +24,12 @@ public:
     bool add_player(const std::string& id, const std::string& token_hash) override;
     std::optional<PlayerRecord> player(const std::string& id) override;
     bool set_name(const std::string& id, const std::string& name) override;
-    bool offer_best(const std::string& id, int64_t score, const std::string& replay) override;
-    std::vector<BoardRow> top(int count) override;
-    std::vector<BoardRow> around(const std::string& id, int each_side) override;
-    std::optional<BoardRow> best(const std::string& id) override;
-    std::optional<std::string> best_replay(const std::string& id) override;
-    int64_t players_ranked() override;
+    bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay) override;
+    std::vector<BoardRow> top(const std::string& board, int count) override;
+    std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) override;
+    std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
+    std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
+    int64_t players_ranked(const std::string& board) override;
     bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
     std::optional<SharedReplay> shared(const std::string& code) override;
     int64_t shared_count() override;
@@ -39,7 +41,7 @@ public:
 private:
     class Statement;
     Statement& statement(const char* sql);
-    std::optional<int64_t> rank_locked(const std::string& id, int64_t& score);
+    std::optional<int64_t> rank_locked(const std::string& board, const std::string& id, int64_t& score);
     void exec(const char* sql);
 
     std::mutex mutex_;

@@ -1,6 +1,9 @@
 #include "services/device_leaderboard.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "gameplay/daily_challenge.h"
 
 #include "services/store_text.h"
 
@@ -62,10 +65,19 @@ bool DeviceLeaderboard::add_into(std::map<std::string, PrefValue>& batch, const 
         for (int s = 0; s < kSlots && slot < 0; ++s)
             if (!used[size_t(s)]) slot = s;
         if (slot < 0) {
-            // Every slot is taken by other boards: the lowest row of all gives way.
-            auto worst = std::min_element(all.begin(), all.end(),
-                                          [](auto& a, auto& b) { return a.second.score < b.second.score; });
-            if (worst->second.score > row.score) return false;
+            // Every slot is taken by other boards. The oldest day's board of the daily challenge
+            // gives way first (its lowest row): a day gone by must not push out the all-time
+            // board. Without one, the lowest row of all gives way.
+            std::optional<int32_t> oldest;
+            for (auto& r : all)
+                if (auto day = daily_board_day(r.second.leaderboard_id);
+                    day && r.second.leaderboard_id != row.leaderboard_id && (!oldest || *day < *oldest))
+                    oldest = day;
+            auto worst = all.end();
+            for (auto it = all.begin(); it != all.end(); ++it)
+                if (!oldest || daily_board_day(it->second.leaderboard_id) == oldest)
+                    if (worst == all.end() || it->second.score < worst->second.score) worst = it;
+            if (!oldest && worst->second.score > row.score) return false;
             slot = worst->first;
         }
     }

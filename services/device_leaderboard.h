@@ -1,6 +1,7 @@
 // The on-device leaderboard: the best scores made on this device, each with its board, its
 // player and its day, kept in the preference store. Rows of one board are ranked by score, the
-// earlier day (then the earlier report) first on a tie. Each board keeps its kRows best.
+// earlier day (then the earlier report) first on a tie. Each board keeps its kRows best; when
+// every slot is taken, a past day's board of the daily challenge gives up its rows first.
 // Used from the main loop only.
 #pragma once
 #include <cstdint>

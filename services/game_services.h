@@ -78,8 +78,8 @@ public:
     // ask for (a row without one shows no way to watch it), and the replay's bytes, or nothing
     // when it could not be had after all. A client that keeps no replays says there is none.
     using ReplayLoaded = std::function<void(std::optional<std::vector<uint8_t>>)>;
-    virtual bool has_replay(const LeaderboardEntry& row) const { return false; }
-    virtual void load_replay(const LeaderboardEntry& row, ReplayLoaded done) {}
+    virtual bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const { return false; }
+    virtual void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) {}
 };
 
 // The app's client, as the shell handed it to the session.

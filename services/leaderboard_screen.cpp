@@ -6,6 +6,9 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gameplay/daily_challenge.h"
+#include "gameplay/daily_game.h"
+#include "services/leaderboard_ids.h"
 #include "services/overlay_kit.h"
 #include "services/player_names.h"
 #include "services/replay_host.h"
@@ -29,11 +32,18 @@ constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
 constexpr Text kFetching{"게임을 불러오는 중…", "Fetching the game…"};
 constexpr Text kNoReplay{"이 게임은 불러올 수 없었어요.", "This game could not be fetched."};
 constexpr Text kCannotWatch{"이 게임은 재생할 수 없어요.", "This game cannot be played."};
+constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
+                           "No scores today yet.\nPlay the daily challenge!"};
+constexpr Text kAllTimeTab{"전체", "ALL TIME"};
+constexpr Text kDailyTab{"오늘", "DAILY"};
 
 // Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
 constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
 constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
+// The tabs stand on the panel's top edge; the chosen one wears the panel's colour.
+constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
+constexpr float kTabY = 880, kTabW = 440, kTabH = 150;
 
 std::string date_text(int32_t d) {
     if (d <= 0) return "-";
@@ -47,7 +57,7 @@ void open_leaderboard_screen(Engine& engine, const std::string& leaderboard_id) 
     Scene& s = engine.scene();
     if (auto* open = s.find("LeaderboardScreen"); open && !open->destroyed())
         if (auto* screen = open->get<LeaderboardScreen>()) {
-            screen->leaderboard_id = leaderboard_id;
+            screen->show_board(leaderboard_id);
             screen->Refresh();
             return;
         }
@@ -62,7 +72,8 @@ void LeaderboardScreen::build() {
     Scene& s = scene();
     Engine& e = engine();
     auto& root = object();
-    auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", {1, 0.98f, 0.93f, 1}, true);
+    build_tabs(root);
+    auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", kPanel, true);
     auto& title = overlay::text(s, "LBTitle", panel, {40, 700}, {440, 120}, game::tr(e, kTitle), 88, kAccent);
     // The cup sits just left of the title, whatever its length.
     overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700},
@@ -118,9 +129,47 @@ void LeaderboardScreen::build() {
     game::show(&notice_->object(), false);
 }
 
-void LeaderboardScreen::on_start() {
+void LeaderboardScreen::build_tabs(SceneObject& root) {
+    Scene& s = scene();
+    Engine& e = engine();
+    all_time_id_ = LeaderboardIds::of(e).leaderboard_rankingboard;
+    const int32_t day = daily_board_day(leaderboard_id).value_or(daily_today(e));
+    daily_id_ = daily_board_id(all_time_id_, day);
+    auto tab = [&](const char* name, float x, std::string label, std::function<void()> on_click) -> SceneObject* {
+        auto& b = overlay::button(s, name, root, {x, kTabY}, {kTabW, kTabH}, "btn_wide", kTabOff, std::move(on_click));
+        overlay::set_fitted(overlay::text(s, std::string(name) + "Label", b, {0, 12}, {kTabW - 50, 70}, "", 44, kInk),
+                            label, 44);
+        return &b;
+    };
+    tab_all_ = tab("LBTabAll", -235, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
+    tab_daily_ =
+        tab("LBTabDaily", 235, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
+            [this] { ShowDaily(); });
+}
+
+void LeaderboardScreen::show_board(const std::string& id) {
+    leaderboard_id = id;
+    for (auto [tab, on] : {std::pair{tab_all_, id == all_time_id_}, std::pair{tab_daily_, id == daily_id_}})
+        if (auto* o = tab.get())
+            if (auto* img = o->get<UIImage>()) img->color = on ? kPanel : kTabOff;
     engine().events().emit(engine().time().frame, "leaderboard_screen", {{"board", leaderboard_id}});
+}
+
+void LeaderboardScreen::ShowAllTime() {
+    game::play_sound(scene(), "MenuClick");
+    show_board(all_time_id_);
+    Refresh();
+}
+
+void LeaderboardScreen::ShowDaily() {
+    game::play_sound(scene(), "MenuClick");
+    show_board(daily_id_);
+    Refresh();
+}
+
+void LeaderboardScreen::on_start() {
     build();
+    show_board(leaderboard_id);
     Refresh();
 }
 
@@ -179,7 +228,7 @@ void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
     r.name->bold = r.mine;
     game::show(r.mark, r.mine);
     r.entry = *e;
-    game::show(r.watch, client.has_replay(*e));
+    game::show(r.watch, client.has_replay(leaderboard_id, *e));
 }
 
 void LeaderboardScreen::show_rows() {
@@ -204,7 +253,7 @@ void LeaderboardScreen::show_rows() {
     else if (loading)
         message = game::tr(e, kLoading);
     else if (top_.empty())
-        message = game::tr(e, kEmpty);
+        message = game::tr(e, showing_daily() ? kDailyEmpty : kEmpty);
     message_->text = std::string(message);
     game::show(&message_->object(), !message.empty());
 }
@@ -223,7 +272,7 @@ void LeaderboardScreen::Watch(int row) {
     ObjRef self = &object();
     const unsigned ask = asked_;
     game_services(engine()).load_replay(
-        rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
+        leaderboard_id, rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
             auto* o = self.get();
             auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
             if (!screen || screen->asked_ != ask) return;  // closed, or read again since

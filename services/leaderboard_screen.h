@@ -29,6 +29,13 @@ public:
     void on_start() override;
     void Close();
     void NewName();
+    // The tabs: the all-time board, or the day's board (the day of the board the screen was
+    // opened on, else today).
+    void ShowAllTime();
+    void ShowDaily();
+    bool showing_daily() const { return leaderboard_id == daily_id_; }
+    // Shows `id`'s board, its tab chosen (the caller refreshes).
+    void show_board(const std::string& id);
     // Reads the board again (after a new name, or when the client's rows change).
     void Refresh();
     // Plays the game behind a shown row (its play icon), over this screen, which waits as it is.
@@ -44,6 +51,7 @@ private:
     void build();
     void show_rows();
     void fill_row(int index, const LeaderboardEntry* e);
+    void build_tabs(SceneObject& root);
 
     struct RowWidgets {
         ObjRef root, mark;
@@ -54,6 +62,8 @@ private:
     };
     void notice(std::string_view text);
     std::vector<RowWidgets> rows_;
+    std::string all_time_id_, daily_id_;
+    ObjRef tab_all_, tab_daily_;
     ObjRef gap_;
     UIText *name_ = nullptr, *message_ = nullptr, *notice_ = nullptr;
     std::vector<LeaderboardEntry> top_, around_;

@@ -178,13 +178,15 @@ void OnDeviceGameServices::load_users(const std::vector<std::string>& ids, Profi
     });
 }
 
-bool OnDeviceGameServices::has_replay(const LeaderboardEntry& row) const {
+// Any board's row: a kept game is found by its score.
+bool OnDeviceGameServices::has_replay(const std::string&, const LeaderboardEntry& row) const {
     return signed_in_ && row.user_id == id_ && kept_.count(row.value) > 0;
 }
 
-void OnDeviceGameServices::load_replay(const LeaderboardEntry& row, ReplayLoaded done) {
+void OnDeviceGameServices::load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row,
+                                       ReplayLoaded done) {
     std::optional<std::vector<uint8_t>> found;
-    if (has_replay(row)) found = kept_.at(row.value);
+    if (has_replay(leaderboard_id, row)) found = kept_.at(row.value);
     post([done = std::move(done), found = std::move(found)]() mutable {
         if (done) done(std::move(found));
     });

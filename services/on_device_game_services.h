@@ -57,8 +57,8 @@ public:
     void show_leaderboard(const std::string& leaderboard_id) override;
     void load_scores(const ScoreQuery& query, ScoresLoaded done) override;
     void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override;
-    bool has_replay(const LeaderboardEntry& row) const override;
-    void load_replay(const LeaderboardEntry& row, ReplayLoaded done) override;
+    bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const override;
+    void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) override;
 
     const ScoreOutbox& outbox() const { return outbox_; }
 

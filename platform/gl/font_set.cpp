@@ -2,7 +2,6 @@
 #include "platform/gl/font_set.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace lb {
 
@@ -15,6 +14,10 @@ const char* const kHangulFiles[] = {"NanumGothicBold.ttf", "NanumGothic.ttf"};
 const char* const kSymbolFiles[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
 
 }  // namespace
+
+std::vector<std::string> FontSet::first_choice_files() {
+    return {kBoldFiles[0], kRegularFiles[0], kHangulFiles[0], kSymbolFiles[0]};
+}
 
 bool FontSet::load(const std::string& dir, std::string* error) {
     auto load_first = [&](auto& names) -> const Face* {

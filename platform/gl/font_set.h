@@ -42,6 +42,8 @@ class FontSet {
 public:
     // Loads the faces from `dir`; false with `error` set if no text face is there.
     bool load(const std::string& dir, std::string* error);
+    // The file each face is read from first: what a shell that fetches the fonts must fetch.
+    static std::vector<std::string> first_choice_files();
 
     GlyphRef find(uint32_t codepoint, bool bold) const;
     LineMetrics line_metrics(bool bold, float px) const;

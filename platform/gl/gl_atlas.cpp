@@ -1,9 +1,9 @@
 // Loading the atlas; see gl_atlas.h.
 #include "platform/gl/gl_atlas.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "stb_image.h"
 
@@ -33,29 +33,72 @@ std::string check_native_page(const std::string& path, const AtlasPage& page, co
     return {};
 }
 
+// The blank-separated fields of one line of atlas.txt (no streams: the browser build would carry
+// all of iostream's locale machinery for them).
+class Fields {
+public:
+    explicit Fields(std::string_view line) : rest_(line) {}
+    bool word(std::string_view& out) {
+        const size_t start = rest_.find_first_not_of(kBlank);
+        if (start == std::string_view::npos) return false;
+        const size_t end = std::min(rest_.find_first_of(kBlank, start), rest_.size());
+        out = rest_.substr(start, end - start);
+        rest_.remove_prefix(end);
+        return true;
+    }
+    bool word(std::string& out) {
+        std::string_view w;
+        if (!word(w)) return false;
+        out = std::string(w);
+        return true;
+    }
+    // A whole field that is a number of T's kind.
+    template <class T>
+    bool number(T& out) {
+        std::string_view w;
+        if (!word(w)) return false;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+        return ec == std::errc() && end == w.data() + w.size();
+    }
+    template <class... T>
+    bool numbers(T&... out) {
+        return (number(out) && ...);
+    }
+    bool at_end() {
+        std::string_view w;
+        return !word(w);
+    }
+
+private:
+    static constexpr std::string_view kBlank = " \t\r\v\f";
+    std::string_view rest_;
+};
+
 }  // namespace
 
 bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
                        std::unordered_map<std::string, AtlasImage>& images, std::string* error) {
-    std::istringstream lines{std::string(text)};
     std::string line;
     int number = 0;
     auto bad = [&](const std::string& what) {
         *error = "atlas.txt line " + std::to_string(number) + " " + what + ": " + line;
         return false;
     };
-    while (std::getline(lines, line)) {
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        line = std::string(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::istringstream fields(line);
-        std::string first, rest;
-        fields >> first;
+        Fields fields(line);
+        std::string first;
+        fields.word(first);
         if (first == "page") {
             size_t index = 0;
             std::string format;
             AtlasPage p;
-            if (!(fields >> index >> p.file >> p.w >> p.h >> format >> p.white_x >> p.white_y) || (fields >> rest) ||
-                !parse_page_format(format, p.format))
+            if (!fields.number(index) || !fields.word(p.file) || !fields.numbers(p.w, p.h) || !fields.word(format) ||
+                !fields.numbers(p.white_x, p.white_y) || !fields.at_end() || !parse_page_format(format, p.format))
                 return bad("is not \"page INDEX FILE W H FORMAT WHITE_X WHITE_Y\"");
             if (index != pages.size()) return bad("lists the pages out of order");
             if (p.w <= 0 || p.h <= 0 || p.white_x < 0 || p.white_y < 0 || p.white_x + kWhiteSide > p.w ||
@@ -66,9 +109,9 @@ bool parse_atlas_index(std::string_view text, std::vector<AtlasPage>& pages,
             continue;
         }
         AtlasImage img;
-        if (!(fields >> img.page >> img.x >> img.y >> img.w >> img.h >> img.source_w >> img.source_h >> img.left >>
-              img.top >> img.zoom) ||
-            (fields >> rest))
+        if (!fields.numbers(img.page, img.x, img.y, img.w, img.h, img.source_w, img.source_h, img.left, img.top,
+                            img.zoom) ||
+            !fields.at_end())
             return bad("is not \"NAME PAGE X Y W H SOURCE_W SOURCE_H LEFT TOP ZOOM\"");
         if (img.page < 0 || size_t(img.page) >= pages.size()) return bad("names a page not listed before it");
         const AtlasPage& p = pages[size_t(img.page)];
@@ -100,14 +143,14 @@ bool GlAtlas::load(const std::string& dir, bool thread, PageFetcher* fetcher, st
     dir_ = dir;
     fetcher_ = fetcher;
     const std::string txt = dir + "/atlas.txt";
-    std::ifstream in(txt);
-    std::stringstream index;
-    index << in.rdbuf();
-    if (!in) {
+    MappedFile index;
+    std::string why;
+    if (!index.open(txt, &why)) {
         *error = "cannot read " + txt + "; was lb_assets built?";
         return false;
     }
-    if (!parse_atlas_index(index.str(), pages_, images_, error)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(index.data()), index.size());
+    if (!parse_atlas_index(text, pages_, images_, error)) return false;
 
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);

@@ -104,6 +104,8 @@ public:
     bool finish_loading() override { return atlas_.finish_loading(); }
     bool art_complete() const override { return atlas_.complete(); }
     bool first_art_ready() const override { return atlas_.page_ready(0); }
+    bool add_fonts(const std::string& dir, std::string* error) override;
+    bool fonts_ready() const override { return fonts_ready_; }
     const std::string& load_error() const override { return atlas_.error(); }
     size_t texture_bytes() const override;
 
@@ -123,6 +125,7 @@ private:
     QuadBatch batch_;
     GlAtlas atlas_;
     FontSet fonts_;
+    bool fonts_ready_ = false;
     GlyphCache glyphs_;
     TextBlock text_;
 
@@ -149,8 +152,17 @@ bool GlRenderer::init(const std::string& asset_dir, const RendererDesc& desc, st
         return false;
     }
     if (!atlas_.load(asset_dir, desc.stream_on_thread, desc.fetcher, error)) return false;
-    if (!fonts_.load(asset_dir, error)) return false;
+    if (!desc.fonts_later && !add_fonts(asset_dir, error)) return false;
     if (!glyphs_.init(error)) return false;
+    return true;
+}
+
+bool GlRenderer::add_fonts(const std::string& dir, std::string* error) {
+    if (fonts_ready_) return true;
+    FontSet fonts;
+    if (!fonts.load(dir, error)) return false;
+    fonts_ = std::move(fonts);
+    fonts_ready_ = true;
     return true;
 }
 
@@ -306,7 +318,7 @@ void GlRenderer::draw_quad(const DrawCommand& cmd, PixelBox clip) {
 }
 
 void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
-    if (!(cmd.tint.a > 0) || cmd.text.empty()) return;
+    if (!(cmd.tint.a > 0) || cmd.text.empty() || !fonts_ready_) return;
     const float px = layout_text_fitted(fonts_, cmd.text, cmd.font_px, cmd.bold, cmd.align, cmd.dst, text_);
     const int bucket = glyph_bucket_px(px);
     if (bucket <= 0) return;
@@ -336,6 +348,7 @@ void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
         float corners[8];
         rotated_corners(quad, cmd.rotation_deg, centre, corners);
         push(corners, {g->u0, g->v0, g->u1, g->v1}, rgba);
+        ++stats_.glyphs;
     }
 }
 

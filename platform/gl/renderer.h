@@ -24,6 +24,7 @@ struct RgbaImage {
 struct RenderStats {
     int batches = 0;
     int quads = 0;
+    int glyphs = 0;  // of the quads, those of text
 };
 
 class PageFetcher;  // platform/gl/gl_atlas.h
@@ -33,6 +34,9 @@ struct RendererDesc {
     bool stream_on_thread = true;
     // Pages decoded by someone else (the browser): not owned, outlives the renderer.
     PageFetcher* fetcher = nullptr;
+    // The fonts come later (the browser fetches them after the first frame): create() loads
+    // none, the shell hands them over with add_fonts(), and text is not drawn until then.
+    bool fonts_later = false;
 };
 
 class Renderer {
@@ -71,6 +75,10 @@ public:
     virtual bool art_complete() const = 0;
     // The first page (what the first frame shows) is there.
     virtual bool first_art_ready() const = 0;
+    // Loads the fonts from `dir` (a renderer made with fonts_later); false with `error` set if
+    // no text face is there, and text stays undrawn.
+    virtual bool add_fonts(const std::string& dir, std::string* error) = 0;
+    virtual bool fonts_ready() const = 0;
     // A page of art that could not be loaded after create(), naming its file; empty if none.
     virtual const std::string& load_error() const = 0;
     // Texture memory held: atlas pages, glyph cache and render targets.

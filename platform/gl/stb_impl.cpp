@@ -14,6 +14,11 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#ifdef __EMSCRIPTEN__
+// The browser decodes its pages of art itself (platform/web/web_page_fetcher.h): its build
+// carries no PNG decoder of ours, and an atlas page read from a file there fails to load.
+#define STBI_NO_PNG
+#endif
 #include "stb_image.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -19,7 +19,7 @@ std::unique_ptr<WebCanvas> WebCanvas::create(const std::string& selector, double
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
-    attrs.enableExtensionsByDefault = EM_TRUE;
+    attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer needs none, and enabling them all is slow
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0) {
         *error = "this browser gives no WebGL context (code " + std::to_string(static_cast<long>(context)) + ")";

@@ -41,8 +41,19 @@ EM_JS(int, lb_js_take_page, (int page, int texture), {
 void WebPageFetcher::fetch(size_t page, const AtlasPage& info) {
     if (urls_.size() <= page) urls_.resize(page + 1);
     urls_[page] = "art/" + info.file;
-    lb_js_fetch_page(static_cast<int>(page), urls_[page].c_str());
+    if (page == 0 || first_drawn_)
+        ask(page);
+    else
+        held_.push_back(page);
 }
+
+void WebPageFetcher::first_frame_drawn() {
+    first_drawn_ = true;
+    for (size_t page : held_) ask(page);
+    held_.clear();
+}
+
+void WebPageFetcher::ask(size_t page) { lb_js_fetch_page(static_cast<int>(page), urls_[page].c_str()); }
 
 PageFetcher::State WebPageFetcher::take(size_t page, GLuint texture, std::string* error) {
     switch (lb_js_take_page(static_cast<int>(page), static_cast<int>(texture))) {

@@ -43,7 +43,7 @@ TEST(BoardClient, RetriesWhileTheServerIsAwayAndDeliversOnceItIsBack) {
     ASSERT_TRUE(decode_replay(game, decoded, error));
 
     std::optional<BoardCall> away;
-    client.submit({std::string(32, 'a'), "t"}, decoded.final_score, game, [&](BoardCall c) { away = c; });
+    client.submit({std::string(32, 'a'), "t"}, decoded.final_score, game, "", [&](BoardCall c) { away = c; });
     BoardCall c = wait_for(transport, away);
     EXPECT_EQ(c.outcome, BoardCall::Retry) << "nobody listening: keep it";
     EXPECT_EQ(c.status, 0);
@@ -67,21 +67,21 @@ TEST(BoardClient, RetriesWhileTheServerIsAwayAndDeliversOnceItIsBack) {
     EXPECT_EQ(bad_name.outcome, BoardCall::Refused);
     EXPECT_EQ(bad_name.status, 400);
 
-    client.submit(who, decoded.final_score, game, [&](BoardCall call) { sent = call; });
+    client.submit(who, decoded.final_score, game, "", [&](BoardCall call) { sent = call; });
     EXPECT_EQ(wait_for(transport, sent).outcome, BoardCall::Done);
-    client.submit(who, decoded.final_score + 1, game, [&](BoardCall call) { forged = call; });
+    client.submit(who, decoded.final_score + 1, game, "", [&](BoardCall call) { forged = call; });
     BoardCall no = wait_for(transport, forged);
     EXPECT_EQ(no.outcome, BoardCall::Refused) << "a refused replay is dropped, not retried";
     EXPECT_EQ(no.status, 422);
     EXPECT_NE(no.error.find("not " + std::to_string(decoded.final_score + 1)), std::string::npos) << no.error;
 
     std::optional<std::pair<BoardCall, std::vector<BoardRowView>>> top, near;
-    client.top(10, [&](BoardCall call, std::vector<BoardRowView> rows) { top.emplace(call, rows); });
+    client.top(10, "", [&](BoardCall call, std::vector<BoardRowView> rows) { top.emplace(call, rows); });
     auto [top_call, rows] = wait_for(transport, top);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "트럭왕");
     EXPECT_EQ(rows[0].score, decoded.final_score);
-    client.around(who.id, 5, [&](BoardCall call, std::vector<BoardRowView> r) { near.emplace(call, r); });
+    client.around(who.id, 5, "", [&](BoardCall call, std::vector<BoardRowView> r) { near.emplace(call, r); });
     EXPECT_EQ(wait_for(transport, near).second.size(), 1u);
 }
 

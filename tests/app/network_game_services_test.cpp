@@ -9,8 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/headless_run.h"
+#include "app/input_script.h"
 #include "app/service_choice.h"
+#include "data/shared_values.h"
+#include "gameplay/daily_challenge.h"
 #include "tests/server/board_server_fixture.h"
 
 namespace lb::test {
@@ -96,11 +100,50 @@ TEST_F(NetworkGame, ReportsWaitForAServerThatIsAwayAndGoInWhenItIsBack) {
     ASSERT_GT(away.best_game, 0);
     BoardServer server(BoardServer::Kind::Sqlite, roomy_limits(), port);
     ASSERT_EQ(server.port(), port);
-    EXPECT_EQ(server.store().players_ranked(), 0);
+    EXPECT_EQ(server.store().players_ranked(kAllTimeBoard), 0);
     next_start_until(dir, address, server, away.best_game);
     json top = server.get("/v1/board/top");
     ASSERT_GE(top["rows"].size(), 1u) << top.dump();
     EXPECT_GE(top["rows"][0]["score"].get<int64_t>(), away.best_game) << "the kept report, with its kept replay";
+}
+
+TEST_F(NetworkGame, ADailyGamesReportGoesToTheServersBoardOfThatDay) {
+    constexpr int32_t kDay = 20261224;
+    BoardServer server(BoardServer::Kind::Sqlite, roomy_limits(), 0, [] { return kDay; });
+    SessionDesc desc;
+    desc.prefs_path = (dir / "prefs.txt").string();
+    desc.keep_lines = false;
+    desc.today = [] { return kDay; };
+    ServiceOptions services;
+    services.server = "http://127.0.0.1:" + std::to_string(server.port());
+    services.ads = ServiceOptions::Ads::Off;
+    choose_services(desc, services);
+    AppSession session(std::move(desc));
+    Engine& engine = session.engine();
+    engine.audio().set_recording(false);
+    TouchTracker tracker;
+    for (int i = 0; i < 8 * 60; ++i) session.step(tracker.take_frame(), 1.0 / 60);
+    Vec2 at;
+    ASSERT_TRUE(screen_position_of(engine, "DailyBtn", at));
+    tracker.press(1, at);
+    tracker.release(1, at);
+    auto bot = make_autoplay(engine, AutoplayOptions{.miss_chance = 0.02, .seed = 3});
+    for (int i = 0; i < 60 * 60 * 10 && !session.last_replay(); ++i) {
+        bot->feed(engine, tracker);
+        session.step(tracker.take_frame(), 1.0 / 60);
+    }
+    ASSERT_TRUE(session.last_replay());
+    const int64_t score = session.last_replay()->final_score;
+    ASSERT_GT(score, 0);
+    const std::string board = "/v1/board/top?board=" + daily_server_board(kDay);
+    json rows;
+    for (int i = 0; i < 3000 && rows.empty(); ++i) {  // the results' report, then the server's answer
+        session.step({}, 1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (i % 20 == 19) rows = server.get(board)["rows"];
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["score"], score) << "verified against the day's seed";
 }
 
 }  // namespace lb::test

@@ -372,6 +372,43 @@ TEST_F(RendererTest, TextIsTintedAndClipped) {
     EXPECT_EQ(green_or_blue, 0);
 }
 
+// A renderer whose fonts come later (the browser's) draws everything but text until they are
+// handed over; a folder without them is named and changes nothing.
+TEST_F(RendererTest, FontsHandedOverLaterStartTheText) {
+    std::string error;
+    auto late = Renderer::create(built_assets().string(), &error, RendererDesc{.fonts_later = true});
+    ASSERT_TRUE(late) << error;
+    ASSERT_TRUE(late->finish_loading()) << late->load_error();
+    DrawCommand block;
+    block.kind = DrawCommand::Kind::Quad;
+    block.dst = {0, 0, 20, 20};
+    block.clip = {0, 0, 256, 128};
+    const DrawList list =
+        list_of(256, 128, {0, 0, 0, 1},
+                {block, text("Loading Bay", {40, 0, 216, 128}, 40, TextAlign::Center, kWhite, {0, 0, 256, 128})});
+    auto inked = [&] {
+        late->draw(list);
+        const Rect ink = ink_box(late->read_pixels(40, 0, 216, 128));
+        return ink.w > 0;
+    };
+    EXPECT_FALSE(late->fonts_ready());
+    EXPECT_FALSE(inked());
+    EXPECT_EQ(late->last_frame_stats().glyphs, 0);
+    EXPECT_EQ(late->last_frame_stats().quads, 1) << "the rest of the frame is drawn";
+
+    const std::string empty = ::testing::TempDir() + "no_fonts_here";
+    EXPECT_FALSE(late->add_fonts(empty, &error));
+    EXPECT_NE(error.find(empty), std::string::npos) << error;
+    EXPECT_FALSE(late->fonts_ready());
+    EXPECT_FALSE(inked());
+
+    ASSERT_TRUE(late->add_fonts(built_assets().string(), &error)) << error;
+    EXPECT_TRUE(late->fonts_ready());
+    EXPECT_TRUE(inked());
+    EXPECT_GT(late->last_frame_stats().glyphs, 5);
+    EXPECT_EQ(late->last_frame_stats().quads, 1 + late->last_frame_stats().glyphs);
+}
+
 TEST_F(RendererTest, SmallSizeChangesKeepTheTextInPlace) {
     // Text that grows a little (an animation) reuses a glyph size and only scales it.
     float last_w = 0;

@@ -11,6 +11,7 @@
 #include "app/service_choice.h"
 #include "app/autoplay.h"
 #include "data/shared_values.h"
+#include "app/input_script.h"
 
 namespace lb::test {
 
@@ -45,6 +46,42 @@ inline BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds,
         }
         bot->feed(engine, tracker);
         session.step(tracker.take_frame(), frame_seconds);
+    }
+    BotGame g;
+    if (session.last_replay()) g.replay = *session.last_replay();
+    g.score = shared(engine).play.score;
+    return g;
+}
+
+// A daily challenge of `day` played as a player would: the title's daily button, then the bot
+// until the game ends. `items`: the three items are bought before it (a daily game leaves them).
+inline BotGame play_one_daily_game(uint64_t seed, int32_t day, bool items = false) {
+    SessionDesc desc;
+    desc.seed = seed;
+    desc.time_base = 60;
+    desc.keep_lines = false;
+    desc.today = [day] { return day; };
+    choose_services(desc, ServiceOptions{});
+    AppSession session(std::move(desc));
+    Engine& engine = session.engine();
+    engine.audio().set_recording(false);
+    auto& shop = shared(engine).shop;
+    shop.TruckSlow = shop.FeverMore = shop.ClearBomb = items;
+    TouchTracker tracker;
+    for (int frame = 0; frame < 8 * 60; ++frame) session.step(tracker.take_frame(), 1.0 / 60);
+    Vec2 at;
+    if (auto* button = engine.scene().find("DailyBtn"); button && screen_position_of(engine, *button, at)) {
+        tracker.press(1, at);
+        tracker.release(1, at);
+    }
+    session.step(tracker.take_frame(), 1.0 / 60);
+    AutoplayOptions bot_options;
+    bot_options.seed = seed;
+    bot_options.miss_chance = 0.01;
+    auto bot = make_autoplay(engine, bot_options);
+    for (int frame = 0; frame < 60 * 60 * 10 && !session.last_replay(); ++frame) {
+        bot->feed(engine, tracker);
+        session.step(tracker.take_frame(), 1.0 / 60);
     }
     BotGame g;
     if (session.last_replay()) g.replay = *session.last_replay();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -33,8 +34,8 @@ class BoardServer {
 public:
     enum class Kind { Sqlite, Redis };
 
-    // `port` 0: a free one.
-    BoardServer(Kind kind, server::ServerLimits limits, int port = 0) {
+    // `port` 0: a free one. `today`: the server's UTC day (unset: the system clock).
+    BoardServer(Kind kind, server::ServerLimits limits, int port = 0, std::function<int32_t()> today = {}) {
         if (kind == Kind::Redis) {
             redis_ = std::make_unique<RedisServer>();
             if (!redis_->up()) {
@@ -46,7 +47,7 @@ public:
             file_ = std::filesystem::temp_directory_path() / ("lb_server_" + std::to_string(::getpid()) + ".db");
             store_ = std::make_unique<server::SqliteBoardStore>(file_.string());
         }
-        service_ = std::make_unique<server::BoardService>(*store_, limits);
+        service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today));
         if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
         api_ = std::make_unique<server::HttpApi>(*service_);
         port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;
@@ -81,20 +82,23 @@ public:
         return {body["id"], body["token"]};
     }
     // `via`: a client of the caller's own (one per thread), else the fixture's.
+    // `board`: sent when not empty.
     httplib::Result submit(const TestPlayer& p, int64_t score, const std::string& replay, const std::string& token = {},
-                           httplib::Client* via = nullptr) {
+                           httplib::Client* via = nullptr, const std::string& board = {}) {
         json body{{"player", p.id},
                   {"score", score},
                   {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))}};
+        if (!board.empty()) body["board"] = board;
         httplib::Headers h{{"Authorization", "Bearer " + (token.empty() ? p.token : token)}};
         return (via ? *via : *client_).Post("/v1/scores", h, body.dump(), "application/json");
     }
     // A submission's final answer: the status of the request, or of its verification when it
     // was queued (200 accepted, 422 refused), with the body that said so.
     std::pair<int, json> submit_and_wait(const TestPlayer& p, int64_t score, const std::string& replay,
-                                         const std::string& token = {}, httplib::Client* via = nullptr) {
+                                         const std::string& token = {}, httplib::Client* via = nullptr,
+                                         const std::string& board = {}) {
         httplib::Client& c = via ? *via : *client_;
-        auto res = submit(p, score, replay, token, &c);
+        auto res = submit(p, score, replay, token, &c, board);
         if (!res) return {0, {}};
         json body = json::parse(res->body, nullptr, false);
         if (res->status != 202) return {res->status, body};

@@ -112,7 +112,7 @@ TEST_P(BoardServerTest, ForgedScoresAreRefusedAndNothingIsStored) {
         EXPECT_EQ(status, f.status) << body.dump();
         EXPECT_TRUE(body.contains("error")) << body.dump();
     }
-    EXPECT_EQ(server->store().players_ranked(), 0);
+    EXPECT_EQ(server->store().players_ranked(kAllTimeBoard), 0);
     EXPECT_EQ(server->get("/v1/board/top")["rows"].size(), 0u);
     server->get("/v1/players/" + cheat.id + "/best", 404);
 

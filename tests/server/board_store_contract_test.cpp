@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "server/redis_board_store.h"
 #include "server/sqlite_board_store.h"
 #include "tests/server/redis_fixture.h"
@@ -17,6 +19,8 @@ namespace lb::test {
 using namespace lb::server;
 
 namespace {
+
+const std::string kAll = kAllTimeBoard;
 
 std::string id_of(int n) {
     char id[40];
@@ -64,7 +68,7 @@ protected:
     void add(int n, int64_t score) {
         ASSERT_TRUE(store->add_player(id_of(n), "hash" + std::to_string(n)));
         if (score > 0) {
-            ASSERT_TRUE(store->offer_best(id_of(n), score, "replay" + std::to_string(score)));
+            ASSERT_TRUE(store->offer_best(kAll, id_of(n), score, "replay" + std::to_string(score)));
         }
     }
 };
@@ -81,21 +85,21 @@ TEST_P(BoardStoreContract, PlayersAndNames) {
     EXPECT_EQ(store->player(id_of(1))->name, "트럭 King");
     EXPECT_FALSE(store->set_name(id_of(2), "ghost"));
     EXPECT_FALSE(store->player(id_of(2))) << "naming an unknown id makes no player";
-    EXPECT_FALSE(store->offer_best(id_of(2), 10, "r")) << "an unknown player has no best";
-    EXPECT_EQ(store->players_ranked(), 0);
+    EXPECT_FALSE(store->offer_best(kAll, id_of(2), 10, "r")) << "an unknown player has no best";
+    EXPECT_EQ(store->players_ranked(kAll), 0);
 }
 
 TEST_P(BoardStoreContract, BestOnlyWithItsReplay) {
     add(1, 0);
-    EXPECT_TRUE(store->offer_best(id_of(1), 500, "five hundred"));
-    EXPECT_FALSE(store->offer_best(id_of(1), 300, "three hundred"));
-    EXPECT_FALSE(store->offer_best(id_of(1), 500, "again"));
-    EXPECT_EQ(store->best(id_of(1))->score, 500);
-    EXPECT_EQ(store->best_replay(id_of(1)), "five hundred");
-    EXPECT_TRUE(store->offer_best(id_of(1), 900, std::string("nine\0hundred", 12)));
-    EXPECT_EQ(store->best(id_of(1))->score, 900);
-    EXPECT_EQ(store->best_replay(id_of(1)), std::string("nine\0hundred", 12)) << "replays are bytes";
-    EXPECT_EQ(store->players_ranked(), 1);
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 500, "five hundred"));
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 300, "three hundred"));
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 500, "again"));
+    EXPECT_EQ(store->best(kAll, id_of(1))->score, 500);
+    EXPECT_EQ(store->best_replay(kAll, id_of(1)), "five hundred");
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, std::string("nine\0hundred", 12)));
+    EXPECT_EQ(store->best(kAll, id_of(1))->score, 900);
+    EXPECT_EQ(store->best_replay(kAll, id_of(1)), std::string("nine\0hundred", 12)) << "replays are bytes";
+    EXPECT_EQ(store->players_ranked(kAll), 1);
 }
 
 TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
@@ -103,7 +107,7 @@ TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
     const int64_t scores[] = {0, 100, 900, 300, 500, 500, 500, 700, 200, 800};
     for (int n = 1; n <= 9; ++n) add(n, scores[n]);
     store->set_name(id_of(2), "top");
-    auto top = store->top(4);
+    auto top = store->top(kAll, 4);
     ASSERT_EQ(top.size(), 4u);
     EXPECT_EQ(top[0].id, id_of(2));
     EXPECT_EQ(top[0].name, "top");
@@ -111,9 +115,9 @@ TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
     EXPECT_EQ(top[1].id, id_of(9));
     EXPECT_EQ(top[3].id, id_of(4)) << "of equal scores the lower id first";
     EXPECT_EQ(top[3].rank, 4);
-    EXPECT_EQ(store->top(100).size(), 9u);
+    EXPECT_EQ(store->top(kAll, 100).size(), 9u);
 
-    auto mid = store->around(id_of(5), 2);
+    auto mid = store->around(kAll, id_of(5), 2);
     ASSERT_EQ(mid.size(), 5u);
     EXPECT_EQ(mid[0].id, id_of(7));
     EXPECT_EQ(mid[1].id, id_of(4));
@@ -123,17 +127,17 @@ TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
     EXPECT_EQ(mid[4].id, id_of(3));
     EXPECT_EQ(mid[4].rank, 7);
 
-    auto first = store->around(id_of(2), 2);
+    auto first = store->around(kAll, id_of(2), 2);
     ASSERT_EQ(first.size(), 3u) << "nothing above the best";
     EXPECT_EQ(first[0].rank, 1);
-    auto last = store->around(id_of(1), 3);
+    auto last = store->around(kAll, id_of(1), 3);
     ASSERT_EQ(last.size(), 4u) << "nothing below the last";
     EXPECT_EQ(last.back().rank, 9);
     EXPECT_EQ(last.back().score, 100);
-    EXPECT_TRUE(store->around(id_of(42), 3).empty());
+    EXPECT_TRUE(store->around(kAll, id_of(42), 3).empty());
 
-    EXPECT_EQ(store->best(id_of(6))->rank, 6);
-    EXPECT_FALSE(store->best(id_of(42)));
+    EXPECT_EQ(store->best(kAll, id_of(6))->rank, 6);
+    EXPECT_FALSE(store->best(kAll, id_of(42)));
 }
 
 TEST_P(BoardStoreContract, ConcurrentOffersOfOnePlayerKeepTheHighest) {
@@ -143,15 +147,48 @@ TEST_P(BoardStoreContract, ConcurrentOffersOfOnePlayerKeepTheHighest) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 40; ++i) {
                 const int64_t score = 1 + (i * 8 + t) * 37 % 1000;
-                store->offer_best(id_of(1), score, "r" + std::to_string(score));
+                store->offer_best(kAll, id_of(1), score, "r" + std::to_string(score));
             }
         });
     for (auto& th : threads) th.join();
     int64_t highest = 0;
     for (int t = 0; t < 8; ++t)
         for (int i = 0; i < 40; ++i) highest = std::max<int64_t>(highest, 1 + (i * 8 + t) * 37 % 1000);
-    EXPECT_EQ(store->best(id_of(1))->score, highest);
-    EXPECT_EQ(store->best_replay(id_of(1)), "r" + std::to_string(highest)) << "the replay belongs to the best";
+    EXPECT_EQ(store->best(kAll, id_of(1))->score, highest);
+    EXPECT_EQ(store->best_replay(kAll, id_of(1)), "r" + std::to_string(highest)) << "the replay belongs to the best";
+}
+
+TEST_P(BoardStoreContract, EachBoardKeepsItsOwnBestsRanksAndReplays) {
+    const std::string day = "daily-20261224", next_day = "daily-20261225";
+    add(1, 0);
+    add(2, 0);
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, "all 900"));
+    EXPECT_TRUE(store->offer_best(day, id_of(1), 300, "day 300"));
+    EXPECT_TRUE(store->offer_best(day, id_of(2), 500, "day 500"));
+    EXPECT_FALSE(store->offer_best(day, id_of(1), 200, "day 200")) << "best-only within the day's board";
+    EXPECT_TRUE(store->offer_best(day, id_of(1), 400, "day 400")) << "the all-time 900 does not block a day's 400";
+
+    EXPECT_EQ(store->best(kAll, id_of(1))->score, 900);
+    EXPECT_EQ(store->best(day, id_of(1))->score, 400);
+    EXPECT_EQ(store->best(day, id_of(1))->rank, 2);
+    EXPECT_EQ(store->best_replay(kAll, id_of(1)), "all 900");
+    EXPECT_EQ(store->best_replay(day, id_of(1)), "day 400");
+    EXPECT_FALSE(store->best(kAll, id_of(2))) << "a day's score is not on the all-time board by itself";
+    EXPECT_FALSE(store->best_replay(next_day, id_of(1)));
+    ASSERT_EQ(store->top(day, 10).size(), 2u);
+    EXPECT_EQ(store->top(day, 10)[0].id, id_of(2));
+    EXPECT_EQ(store->top(kAll, 10).size(), 1u);
+    EXPECT_TRUE(store->top(next_day, 10).empty());
+    EXPECT_EQ(store->around(day, id_of(1), 1).size(), 2u);
+    EXPECT_TRUE(store->around(next_day, id_of(1), 1).empty());
+    EXPECT_EQ(store->players_ranked(day), 2);
+    EXPECT_EQ(store->players_ranked(kAll), 1);
+
+    if (!store->has_queue()) return;
+    store->enqueue({{}, id_of(1), 10, "r", day});
+    auto taken = store->take("w1", 100);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->board, day) << "a queued submission keeps its board";
 }
 
 TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
@@ -187,7 +224,34 @@ TEST_P(BoardStoreContract, SharedReplaysAreKeptUnderTheirCodeOnce) {
     EXPECT_FALSE(store->shared("ab3dE6gH9j")) << "codes are case-sensitive";
     EXPECT_FALSE(store->shared("' OR 1=1 --"));
     EXPECT_EQ(store->shared_count(), 1);
-    EXPECT_EQ(store->players_ranked(), 0) << "a shared replay is not a board row";
+    EXPECT_EQ(store->players_ranked(kAll), 0) << "a shared replay is not a board row";
+}
+
+// A file written when the store held one board keeps its bests, now as the all-time board's.
+TEST(SqliteBoardStore, AFileOfOneBoardBecomesTheAllTimeBoard) {
+    const auto file = std::filesystem::temp_directory_path() / ("lb_oneboard_" + std::to_string(::getpid()) + ".db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+        const char* old_schema =
+            "CREATE TABLE players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, name TEXT NOT NULL DEFAULT '');"
+            "CREATE TABLE best(player TEXT PRIMARY KEY REFERENCES players(id), score INTEGER NOT NULL, "
+            "replay BLOB NOT NULL);"
+            "INSERT INTO players(id, token_hash, name) VALUES('00000000000000000000000000000001', 'h', 'old');"
+            "INSERT INTO best(player, score, replay) VALUES('00000000000000000000000000000001', 777, x'0102');";
+        ASSERT_EQ(sqlite3_exec(db, old_schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int open = 0; open < 2; ++open) {  // and again: the move happens once
+        SqliteBoardStore store(file.string());
+        auto row = store.best(kAll, id_of(1));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->score, 777);
+        EXPECT_EQ(row->name, "old");
+        EXPECT_EQ(store.best_replay(kAll, id_of(1)), std::string("\x01\x02"));
+        EXPECT_EQ(store.players_ranked(kAll), 1);
+    }
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardStoreContract,

@@ -39,7 +39,7 @@ Replay kept_game() {
 
 TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
     server::ServerLimits limits = roomy_limits();
-    BoardServer srv(BoardServer::Kind::Sqlite, limits);
+    BoardServer srv(BoardServer::Kind::Sqlite, limits, 0, [] { return 20261224; });
     TestPlayer p = srv.register_player();
     const Replay game = kept_game();
     const std::string good = replay_bytes(game);
@@ -58,6 +58,13 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         return json{{"player", p.id},
                     {"score", score},
                     {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))}}
+            .dump();
+    };
+    auto board_body = [&](const json& board, const std::string& replay) {
+        return json{{"player", p.id},
+                    {"score", game.final_score},
+                    {"replay", to_base64url(std::vector<uint8_t>(replay.begin(), replay.end()))},
+                    {"board", board}}
             .dump();
     };
     auto name_body = [](const std::string& name) { return json{{"name", name}}.dump(); };
@@ -119,6 +126,15 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         {"top of 1e3 rows", "GET", "/v1/board/top?n=1e3", "", "", 400},
         {"around of 1000 rows", "GET", "/v1/board/around/" + p.id + "?n=1000", "", "", 400},
         {"a path 20000 bytes long", "GET", "/v1/board/top/" + std::string(20000, 'a'), "", "", 414},
+        {"a board of no such day", "POST", "/v1/scores", board_body("daily-20261340", good), auth, 400},
+        {"a board of a path", "POST", "/v1/scores", board_body("../../etc/passwd", good), auth, 400},
+        {"a board name of 40 bytes", "POST", "/v1/scores", board_body(std::string(40, 'd'), good), auth, 400},
+        {"a board as a number", "POST", "/v1/scores", board_body(20261224, good), auth, 400},
+        {"a board of a short day", "POST", "/v1/scores", board_body("daily-2026122", good), auth, 400},
+        {"a normal game on today's board", "POST", "/v1/scores", board_body("daily-20261224", good), auth, 422},
+        {"top of a board of SQL", "GET", "/v1/board/top?board=x'%20OR%20'1'='1", "", "", 400},
+        {"around on a board of no day", "GET", "/v1/board/around/" + p.id + "?board=daily-99999999", "", "", 400},
+        {"a replay of a made-up board", "GET", "/v1/players/" + p.id + "/replay?board=weekly", "", "", 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +151,8 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
             EXPECT_TRUE(body.is_object() && body.contains("error")) << res->body;
         }
     }
-    EXPECT_EQ(srv.store().players_ranked(), 0);
+    EXPECT_EQ(srv.store().players_ranked(kAllTimeBoard), 0);
+    EXPECT_EQ(srv.store().players_ranked("daily-20261224"), 0);
     EXPECT_EQ(srv.store().player(p.id)->name, "") << "no name was taken";
     // And the server is still well: the honest request works.
     auto [status, body] = srv.submit_and_wait(p, game.final_score, good);

@@ -53,7 +53,7 @@ TEST_P(SharedReplayTest, AVerifiedReplayComesBackByItsCodeAndPlaysToItsScore) {
     auto again = share(*server, kept);
     ASSERT_TRUE(again && again->status == 201);
     EXPECT_NE(json::parse(again->body)["code"], code) << "every share gets a code of its own";
-    EXPECT_EQ(server->store().players_ranked(), 0) << "sharing puts nothing on the board";
+    EXPECT_EQ(server->store().players_ranked(kAllTimeBoard), 0) << "sharing puts nothing on the board";
 
     server->get("/v1/replays/ZZZZZZZZZZ", 404);
     server->get("/v1/replays/short", 400);

@@ -110,6 +110,30 @@ TEST(DeviceLeaderboard, RanksByScoreThenEarlierDayAndFindsThePlayersRow) {
     EXPECT_EQ(rows.back().score, 1001);
 }
 
+// Two days of daily challenges fill every slot; the all-time board still takes its rows, from
+// the oldest day's.
+TEST(DeviceLeaderboard, APastDaysBoardGivesWayBeforeTheAllTimeOne) {
+    MemoryPreferenceStore store;
+    DeviceLeaderboard board(store);
+    auto add = [&](const std::string& id, int64_t score, int32_t seq) {
+        PrefBatch batch;
+        bool made = board.add_into(batch, {id, "me", score, 20261224, seq});
+        store.set_many(batch);
+        return made;
+    };
+    const std::string all = "lb", yesterday = "lb-daily-20261223", today = "lb-daily-20261224";
+    int seq = 0;
+    for (int i = 0; i < DeviceLeaderboard::kRows; ++i) add(yesterday, 9000 + i, ++seq);
+    for (int i = 0; i < DeviceLeaderboard::kRows; ++i) add(today, 8000 + i, ++seq);
+    EXPECT_TRUE(add(all, 10, ++seq)) << "a low all-time row still makes it";
+    EXPECT_TRUE(add(today, 8100, ++seq)) << "a full board replaces its own lowest";
+    EXPECT_TRUE(add(all, 20, ++seq));
+    EXPECT_EQ(board.rows(all).size(), 2u);
+    EXPECT_EQ(board.rows(yesterday).size(), size_t(DeviceLeaderboard::kRows) - 2);
+    EXPECT_EQ(board.rows(yesterday).back().score, 9002) << "the oldest day's lowest rows went";
+    EXPECT_EQ(board.rows(today).size(), size_t(DeviceLeaderboard::kRows));
+}
+
 TEST(PlayerNames, DrawnNamesPassTheCheckAndHostileOnesDoNot) {
     for (uint64_t d : {0ull, 1ull, 12345ull, ~0ull}) {
         EXPECT_TRUE(acceptable_player_name(make_player_name(true, d))) << make_player_name(true, d);

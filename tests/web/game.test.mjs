@@ -603,6 +603,53 @@ describe("art over a slow or failing link", () => {
   });
 });
 
+describe("fonts over a slow or failing link", () => {
+  // The fonts are asked for once the logo is up; text is drawn from when they arrive.
+  const fonts = /\/fonts\/[^/]+\.ttf$/;
+  const drawing = (game) => game.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lb_drawing_json())));
+
+  test("the first frame draws before the fonts arrive, and text appears once they do", async () => {
+    const context = await browser.newContext(phone);
+    const held = [];
+    await context.route(fonts, (route) => held.push(route));
+    const game = await openGame(context);
+    await waitFor(game, "the menu", (st) => st.scene === "Title" && st.clock > 6.3);
+    assert.ok(held.length >= 2, `the fonts were asked for after the first frame: ${held.length}`);
+    const before = await drawing(game);
+    assert.equal(before.fonts, false);
+    assert.equal(before.glyphs, 0, "no text drawn without fonts");
+    assert.ok(before.quads > 0, "the pictures are drawn meanwhile");
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), false,
+                 "the page says it is still loading");
+    for (const route of held) await route.continue();
+    await waitForLine(game, /^web: the fonts have arrived$/);
+    await nextFrames(game);
+    const after = await drawing(game);
+    assert.equal(after.fonts, true);
+    assert.ok(after.glyphs > 0, `the menu's texts are drawn: ${JSON.stringify(after)}`);
+    await waitForLine(game, /^web: the art has arrived$/);
+    assert.equal(await game.page.evaluate(() => document.getElementById("loading-art").hidden), true);
+    await game.page.screenshot({ path: path.join(shots, "fonts-late-title.png") });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test("a font that cannot be had ends with a message naming it", async () => {
+    const context = await browser.newContext(phone);
+    let asked = 0;
+    await context.route(/\/fonts\/NanumSquareRoundR\.ttf$/, (route) => {
+      asked += 1;
+      return route.fulfill({ status: 503, body: "" });
+    });
+    const game = await openGame(context);
+    await waitForLine(game, /^web: cannot load fonts\/NanumSquareRoundR\.ttf; check the connection and reload$/, 15000);
+    const note = await noteText(game);
+    assert.match(note ?? "", /fonts\/NanumSquareRoundR\.ttf/);
+    assert.ok(asked >= 3, `tried three times before giving up: ${asked}`);
+    await context.close();
+  });
+});
+
 describe("offline", () => {
   test("after one visit the game starts without a network", async () => {
     const context = await browser.newContext(phone);

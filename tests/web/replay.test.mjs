@@ -21,3 +21,10 @@ test("a kept desktop game plays to the same score with the browser build's rules
   assert.equal(m[1], m[2]);
   assert.ok(Number(m[1]) > 10000);
 });
+
+test("the browser build draws the daily challenge's seed the desktop build draws", () => {
+  const out = execFileSync(process.execPath,
+    ["--no-experimental-fetch", path.join(tools, "replay_check.js"), "--daily-seed", "20261224"], { encoding: "utf8" });
+  // Pinned in tests/game/daily_test.cpp for the native builds.
+  assert.match(out, /^daily seed 15305612847771372935 state 6138231706681738989$/m);
+});

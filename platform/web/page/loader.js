@@ -15,7 +15,11 @@
 //     retrying a failed fetch a few times, and hands the picture over when the game's frame asks
 //     (Module.lbTakePage). If the intro ends before it has all arrived (a slow link), a line at
 //     the bottom says what is still loading (Module.onLoadingArt).
-//   - offline: registers the service worker (sw.js), which keeps this build's files.
+//   - the fonts: fetched once the game has drawn its first frame (the logo needs none), from
+//     fonts/, and handed to the game all at once (Module.lbFetchFonts, lbTakeFonts), which
+//     writes them into its file system; a font that cannot be had is named like a page of art.
+//   - offline: registers the service worker (sw.js), which keeps this build's files, once the
+//     first frame is up.
 //   - a lost WebGL context: the page starts again once the browser gives the context back.
 //   - one tab at a time: another tab's claim on the game (a "storage" event on its owner entry)
 //     is handed to the game, which stops and has the page offer to play here (a reload).
@@ -59,6 +63,7 @@
       if (m && +m[2] > 0) fill.style.width = Math.min(100, (100 * m[1]) / m[2]) + "%";
     },
     onFirstFrame: function () {
+      if (window.performance && performance.mark) performance.mark("loadingbay first frame");  // for the browser's profiler
       loaded = true;
       splash.hidden = true;
       tellSideways();
@@ -101,22 +106,72 @@
     });
   }
 
-  Module.lbFetchPage = function (index, url) {
+  // Fetches `url` and hands its body to `use` (a promise), trying again a few times; `done` gets
+  // what `use` made, or { error } after the last try.
+  function fetchWithRetries(url, use, done) {
     var tries = 0;
     function attempt() {
       tries += 1;
       fetch(url).then(function (response) {
         if (!response.ok) throw new Error("HTTP " + response.status);
-        return response.blob();
-      }).then(decode).then(function (got) {
-        pages[index] = got;
-      }).catch(function (e) {
+        return use(response);
+      }).then(done).catch(function (e) {
         console.warn("web: " + url + ": " + e.message + (tries < TRIES ? ", trying again" : ", giving up"));
         if (tries < TRIES) setTimeout(attempt, 400 * tries);
-        else pages[index] = { error: e.message };
+        else done({ error: e.message });
       });
     }
     attempt();
+  }
+
+  function fetchPicture(url, done) {
+    fetchWithRetries(url, function (response) { return response.blob().then(decode); }, done);
+  }
+
+  // The logo's page (the packer's first, always page0.webp) is fetched and decoded from the
+  // start, while the game's module compiles and starts, instead of from when the game asks.
+  var early = {};  // url -> { got, waiting: [callbacks] } of a fetch begun before the game asked
+  ["art/page0.webp"].forEach(function (url) {
+    var entry = early[url] = { got: null, waiting: [] };
+    fetchPicture(url, function (got) {
+      entry.got = got;
+      entry.waiting.forEach(function (use) { use(got); });
+    });
+  });
+
+  Module.lbFetchPage = function (index, url) {
+    var keep = function (got) { pages[index] = got; };
+    var entry = early[url];
+    if (!entry) return fetchPicture(url, keep);
+    delete early[url];
+    if (entry.got) keep(entry.got);
+    else entry.waiting.push(keep);
+  };
+
+  // --- The fonts -------------------------------------------------------------------------------
+  // Asked for once the first frame is up; handed over (Module.lbTakeFonts) when every file is
+  // here, as { files: [{ name, bytes }], failed: -1 }, or as { failed: index } when one is not.
+  var fonts = null;
+  Module.lbFetchFonts = function (urls) {
+    fonts = { files: [], left: urls.length, failed: -1, taken: false };
+    urls.forEach(function (url, index) {
+      fetchWithRetries(url, function (response) { return response.arrayBuffer(); }, function (got) {
+        if (got.error) {
+          if (fonts.failed < 0) fonts.failed = index;
+        } else {
+          fonts.files[index] = { name: url.slice(url.lastIndexOf("/") + 1), bytes: new Uint8Array(got) };
+        }
+        fonts.left -= 1;
+      });
+    });
+  };
+
+  Module.lbTakeFonts = function () {
+    if (!fonts || fonts.taken || (fonts.left > 0 && fonts.failed < 0)) return null;
+    fonts.taken = true;
+    var got = { files: fonts.files, failed: fonts.failed };
+    fonts.files = [];
+    return got;
   };
 
   Module.lbTakePage = function (index) {
@@ -344,9 +399,21 @@
   window.addEventListener("appinstalled", hideKeepNotice);
 
   // --- Offline ---------------------------------------------------------------------------------
+  // Registered once the first frame is up (and the page has loaded): its install fetches every
+  // file of the build, which must not take the link from what the first frame needs.
+  var worker = { loaded: document.readyState === "complete", drawn: false, asked: false };
+  function registerWorker() {
+    if (worker.asked || !worker.loaded || !worker.drawn) return;
+    worker.asked = true;
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("web: no offline copy: " + e); });
+  }
   if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("web: no offline copy: " + e); });
-    });
+    window.addEventListener("load", function () { worker.loaded = true; registerWorker(); });
+    var firstFrame = Module.onFirstFrame;
+    Module.onFirstFrame = function () {
+      firstFrame();
+      worker.drawn = true;
+      registerWorker();
+    };
   }
 })();

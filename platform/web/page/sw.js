@@ -12,7 +12,9 @@ var FILES = [@LB_WEB_FILES@];
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(["./"].concat(FILES).map(function (file) { return new Request(file, { cache: "reload" }); }));
+    // "no-cache": asked of the server again, which answers "not modified" for a file the visit
+    // has just downloaded instead of sending it twice.
+    return cache.addAll(["./"].concat(FILES).map(function (file) { return new Request(file, { cache: "no-cache" }); }));
   }));
 });
 

@@ -1,0 +1,148 @@
+// The browser's time to its first frame, as a new visitor on a phone would have it: headless
+// Debian chromium pinned to two cores (taskset), a 360 x 640 phone at device scale 3, a fresh
+// profile every run (no HTTP cache, no service worker), the build served from this machine.
+// The figure is the game's own report, "web: first frame at N ms" (performance.now() at the
+// frame that first draws, counted from navigation start). A measurement, not a test: it prints
+// every run, the median and the machine's load average.
+//
+//   node bench/web_first_frame.mjs [--dir build/wasm/web] [--runs 9] [--cores 0,1]
+//                                  [--shots DIR]   also screenshots of the title, the shop's
+//                                                  costumes and a game, one run each
+//                                  [--locale ko-KR] the browser's language for the screenshots
+// Needs tests/web's node_modules (scripts/test-web.sh installs them) and chromium on PATH.
+import { spawn, execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { chmodSync, mkdtempSync, writeFileSync, mkdirSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "..");
+const require = createRequire(path.join(root, "tests/web/package.json"));
+const { chromium } = require("playwright-core");
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+const dir = path.resolve(option("--dir", path.join(root, "build/wasm/web")));
+const runs = Math.max(1, Number(option("--runs", "9")));
+const cores = option("--cores", "0,1");
+const shots = option("--shots", "");
+const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const shotPhone = { ...phone, locale: option("--locale", "en-US") };
+
+function serve() {
+  const server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    server.on("exit", (code) => reject(new Error(`web_serve.py ended with ${code}`)));
+    server.stdout.setEncoding("utf8");
+    server.stdout.on("data", (text) => {
+      const m = /(http:\/\/\S+)/.exec(text);
+      if (m) resolve({ server, url: m[1] });
+    });
+  });
+}
+
+// chromium through taskset, so the browser and every process it starts run on `cores` only.
+function pinnedChromium() {
+  const real = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
+  const wrapper = path.join(mkdtempSync(path.join(os.tmpdir(), "lb-chromium-")), "chromium");
+  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${real} "$@"\n`);
+  chmodSync(wrapper, 0o755);
+  return wrapper;
+}
+
+async function firstFrame(browser, url) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  await page.goto(url);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const line = lines.find((l) => /^web: first frame at \d+ ms$/.test(l));
+    if (line) {
+      const ms = Number(/(\d+) ms/.exec(line)[1]);
+      // What the page asked for before its first frame, and when each arrived.
+      const fetched = await page.evaluate((before) => performance.getEntriesByType("resource")
+        .filter((r) => r.startTime < before).map((r) => r.name.replace(/^.*\//, "") + "@" + Math.round(r.responseEnd)), ms);
+      await context.close();
+      return { ms, fetched };
+    }
+    if (Date.now() > deadline) throw new Error("no first frame: " + lines.slice(-5).join(" | "));
+    await page.waitForTimeout(10);
+  }
+}
+
+async function screenshots(browser, url) {
+  mkdirSync(shots, { recursive: true });
+  const context = await browser.newContext(shotPhone);
+  const page = await context.newPage();
+  await page.goto(url);
+  const object = (n) => page.evaluate((name) => JSON.parse(Module.ccall("lb_object_json", "string", ["string"], [name])), n);
+  const tap = async (name) => {
+    for (let i = 0; i < 200; ++i) {
+      const o = await object(name).catch(() => null);
+      if (o?.found && o.shown) {
+        const at = await page.evaluate(([x, y]) => {
+          const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+          return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
+        }, [o.x, o.y]);
+        await page.touchscreen.tap(at.x, at.y);
+        return;
+      }
+      await page.waitForTimeout(100);
+    }
+    throw new Error(`${name} never showed`);
+  };
+  await page.waitForFunction(() => window.Module && Module._lb_drawing_json &&
+    JSON.parse(Module.UTF8ToString(Module._lb_drawing_json())).art, null, { timeout: 30000 });
+  await object("PlayBtn");
+  await page.waitForTimeout(7500);
+  await page.evaluate(() => { document.getElementById("keep").hidden = true; });
+  await page.screenshot({ path: path.join(shots, "title.png") });
+  await tap("ShopBtn");
+  await tap("CostumeTabBtn");
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(shots, "shop-costumes.png") });
+  await page.goBack().catch(() => {});
+  await context.close();
+  const game = await browser.newContext(shotPhone);
+  const play = await game.newPage();
+  await play.goto(url);
+  await play.waitForTimeout(7500);
+  await play.evaluate(() => { document.getElementById("keep").hidden = true; });
+  const o = await play.evaluate(() => JSON.parse(Module.ccall("lb_object_json", "string", ["string"], ["PlayBtn"])));
+  const at = await play.evaluate(([x, y]) => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
+  }, [o.x, o.y]);
+  await play.touchscreen.tap(at.x, at.y);
+  await play.waitForTimeout(6000);
+  await play.screenshot({ path: path.join(shots, "play.png") });
+  await game.close();
+}
+
+const { server, url } = await serve();
+const browser = await chromium.launch({ executablePath: pinnedChromium(), headless: true });
+try {
+  await firstFrame(browser, url);  // the browser's own start-up is not the page's
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const load = os.loadavg()[0].toFixed(1);
+    const { ms, fetched } = await firstFrame(browser, url);
+    times.push(ms);
+    console.log(`run ${i + 1}: first frame at ${ms} ms (load ${load}; ${fetched.join(" ")})`);
+  }
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(`first frame, chromium on cores ${cores}: median ${median} ms, min ${times[0]}, ` +
+              `max ${times[times.length - 1]} over ${runs} runs; load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+  if (shots) await screenshots(browser, url);
+} finally {
+  await browser.close();
+  server.kill();
+}

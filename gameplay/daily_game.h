@@ -1,0 +1,42 @@
+// The daily challenge in the running game: one board for everyone each UTC day. The title's
+// daily button asks for it; the play scene then starts with the generator reseeded from the
+// day (gameplay/daily_challenge.h), so every player of the day gets the same boxes and trucks.
+//
+// Rules of a daily game:
+// - Items bought in the shop are not used and not consumed: the game is the same for everyone,
+//   and they stay for the next normal game.
+// - It counts for the all-time best like any game (the same rules, never easier), and it has a
+//   best of its own for its day ("DailyDay", "DailyBest"), written at game over with the
+//   all-time best; beating it reports the score to the day's board.
+// - Replay (the pause panel's, the results') plays the same day's challenge again. Loading
+//   any other scene ends it: the next game from the title is a normal game unless the daily
+//   button asks again.
+//
+// install_daily_game hooks the scene loads; it must run before anything that reads the
+// generator's state when the play scene loads (the replay recorder), so the recorded seed is
+// the day's.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace lb {
+
+inline const std::string kDailyDayKey = "DailyDay", kDailyBestKey = "DailyBest";
+
+void install_daily_game(Engine& engine);
+// Today as the daily challenge counts days (the app's clock seam, or the system's UTC day).
+int32_t daily_today(Engine& engine);
+// The next play-scene load is today's daily game.
+void request_daily_game(Engine& engine);
+// The day of the daily game being played; 0 in a normal game.
+int32_t daily_game_day(Engine& engine);
+// The device's best of a day (0 when none is kept for it).
+int32_t stored_daily_best(Engine& engine, int32_t day);
+// A day as the game shows it: "12월 24일" in Korean, "DEC 24" in English.
+std::string daily_date_text(int32_t day, bool korean);
+// At game over: keeps the score as the day's best when it beats it (a daily game only).
+void keep_daily_best(Engine& engine, int32_t score);
+
+}  // namespace lb

@@ -1,0 +1,118 @@
+// The daily challenge's boards on the server, on both back ends: a day's board takes that
+// day's game only (its seed, no items), sent on the day or the day after; anything else is
+// refused with nothing stored, and the all-time board never sees a day's submission.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "gameplay/daily_challenge.h"
+#include "replay/replay_player.h"
+#include "tests/replay/bot_game.h"
+#include "tests/server/board_server_fixture.h"
+
+namespace lb::test {
+
+namespace {
+
+constexpr int32_t kDay = 20261224;
+
+std::string bytes_of(const Replay& r) {
+    auto b = encode_replay(r);
+    return std::string(b.begin(), b.end());
+}
+
+// The day's challenge, from the title's daily button, with the three items bought before it.
+const BotGame& daily_game() {
+    static const BotGame g = play_one_daily_game(5, kDay, true);
+    return g;
+}
+
+}  // namespace
+
+TEST(DailyReplay, RecordsTheDaysSeedNoItemsAndPlaysBackToItsScore) {
+    const BotGame& g = daily_game();
+    ASSERT_GT(g.score, 0);
+    EXPECT_EQ(g.replay.start.seed, daily_generator_state(kDay));
+    EXPECT_FALSE(g.replay.start.truck_slow || g.replay.start.fever_more || g.replay.start.clear_bomb)
+        << "bought, but not used by a daily game";
+    const ReplayVerdict v = verify_replay(g.replay);
+    ASSERT_TRUE(v.ok) << v.error;
+    EXPECT_EQ(v.score, g.score);
+}
+
+class DailyBoardTest : public ::testing::TestWithParam<BoardServer::Kind> {
+protected:
+    std::atomic<int32_t> today{kDay};
+    std::unique_ptr<BoardServer> server;
+    void SetUp() override {
+        server = std::make_unique<BoardServer>(GetParam(), roomy_limits(), 0, [this] { return today.load(); });
+        if (!server->up()) GTEST_SKIP() << server->why_not();
+    }
+    json rows(const std::string& board) { return server->get("/v1/board/top?n=10&board=" + board)["rows"]; }
+};
+
+TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
+    const BotGame& g = daily_game();
+    const std::string bytes = bytes_of(g.replay), board = daily_server_board(kDay);
+    TestPlayer early = server->register_player(), late = server->register_player();
+    auto [status, body] = server->submit_and_wait(early, g.score, bytes, {}, nullptr, board);
+    ASSERT_EQ(status, 200) << body.dump();
+    today = day_after(kDay);  // just past midnight: yesterday's game still counts
+    std::tie(status, body) = server->submit_and_wait(late, g.score, bytes, {}, nullptr, board);
+    ASSERT_EQ(status, 200) << body.dump();
+
+    ASSERT_EQ(rows(board).size(), 2u);
+    EXPECT_EQ(rows(board)[0]["id"], std::min(early.id, late.id));
+    EXPECT_EQ(rows(board)[0]["score"], g.score);
+    EXPECT_EQ(server->get("/v1/board/top?n=10")["rows"].size(), 0u) << "the all-time board is another";
+    EXPECT_EQ(server->get("/v1/players/" + early.id + "/best?board=" + board)["score"], g.score);
+    server->get("/v1/players/" + early.id + "/best", 404);
+    EXPECT_EQ(server->get("/v1/board/around/" + late.id + "?n=2&board=" + board)["rows"].size(), 2u);
+    json replay = server->get("/v1/players/" + early.id + "/replay?board=" + board);
+    EXPECT_EQ(from_base64url(replay["replay"].get<std::string>()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored) {
+    const BotGame& g = daily_game();
+    const std::string kept = kept_bot_game_bytes();
+    Replay normal;
+    std::string error;
+    ASSERT_TRUE(decode_replay(std::vector<uint8_t>(kept.begin(), kept.end()), normal, error)) << error;
+    Replay with_items = g.replay;
+    with_items.start.truck_slow = true;
+    struct Case {
+        const char* what;
+        int32_t server_day;
+        std::string board;
+        int64_t score;
+        std::string replay;
+    } cases[] = {
+        {"a normal game on the day's board", kDay, daily_server_board(kDay), normal.final_score, kept},
+        {"the day's game on the next day's board", day_after(kDay), daily_server_board(day_after(kDay)), g.score,
+         bytes_of(g.replay)},
+        {"the day's game two days on", day_after(day_after(kDay)), daily_server_board(kDay), g.score,
+         bytes_of(g.replay)},
+        {"a board of tomorrow", kDay, daily_server_board(day_after(kDay)), g.score, bytes_of(g.replay)},
+        {"the day's game with an item", kDay, daily_server_board(kDay), g.score, bytes_of(with_items)},
+    };
+    TestPlayer p = server->register_player();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        today = c.server_day;
+        auto [status, body] = server->submit_and_wait(p, c.score, c.replay, {}, nullptr, c.board);
+        EXPECT_EQ(status, 422) << body.dump();
+        EXPECT_TRUE(body.contains("error")) << body.dump();
+    }
+    for (int32_t d = kDay; d != day_after(day_after(day_after(kDay))); d = day_after(d))
+        EXPECT_EQ(server->store().players_ranked(daily_server_board(d)), 0) << d;
+    EXPECT_EQ(server->store().players_ranked(kAllTimeBoard), 0);
+    today = kDay;
+    EXPECT_EQ(server->submit_and_wait(p, normal.final_score, kept).first, 200) << "the normal game is all-time's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DailyBoardTest, ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
+                         [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {
+                             return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite") : std::string("Redis");
+                         });
+
+}  // namespace lb::test
