@@ -8,6 +8,8 @@
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
 #include "app/file_replay_store.h"
+#include "gameplay/rules_version.h"
+#include "gamekit/kit.h"
 #include "replay/game_start.h"
 #include "scenes/game_setup.h"
 
@@ -49,7 +51,9 @@ AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1
         throw std::invalid_argument("the shell chose no service clients (app/service_choice.h)");
     games_ = desc.make_game_services(e);
     ads_ = desc.make_ad_client(e);
-    install_game(e, ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services});
+    if (desc.make_sharer) sharer_ = desc.make_sharer(e);
+    install_game(e,
+                 ServiceClients{.games = games_.get(), .ads = ads_.get(), .settings = desc.services, .replays = this});
     if (desc.today) shared(e).daily.today = std::move(desc.today);
     if (desc.record_games)
         recorder_ =
@@ -65,6 +69,14 @@ void AppSession::play_back(Replay replay) {
 }
 
 void AppSession::step(InputFrame input, double real_seconds) {
+    if (watch_) {
+        watch_->step(input, real_seconds, engine_->screen_w(), engine_->screen_h());
+        if (watch_->closed()) {
+            watch_.reset();
+            engine_->log().line("watch: back to the game");
+        }
+        return;
+    }
     if (feed_ && feed_->step(*engine_)) return;  // a playback's frames, whatever the shell saw
     // Whole units only; what is left over goes to the next frame, so game time keeps pace.
     const double seconds = std::clamp(std::isfinite(real_seconds) ? real_seconds : 0.0, 0.0, Time::kMaxFrame);
@@ -87,6 +99,51 @@ void AppSession::resized(int w, int h) {
     engine_->set_screen_size(w, h);
 }
 
+void AppSession::build_draw_list(DrawList& out) const {
+    if (watch_)
+        watch_->build_draw_list(out, engine_->screen_w(), engine_->screen_h());
+    else
+        engine_->build_draw_list(out);
+}
+
+void AppSession::share_last_game(Shared done) {
+    auto refuse = [this, &done](std::string why) {
+        engine_->log().line("share: nothing shared: " + why);
+        engine_->main_queue().post([done = std::move(done), why = std::move(why)] {
+            ShareResult r;
+            r.why = why;
+            if (done) done(std::move(r));
+        });
+    };
+    if (!last_replay_) return refuse("no game has finished yet");
+    if (!sharer_) return refuse("this app has nowhere to share to");
+    sharer_->share(encode_replay(*last_replay_), *last_replay_, std::move(done));
+}
+
+WatchAnswer AppSession::watch(const std::vector<uint8_t>& bytes) {
+    WatchAnswer a;
+    Replay replay;
+    if (watch_ || feed_) {
+        a.why = "a replay is already playing";
+        return a;
+    }
+    if (!decode_replay(bytes, replay, a.why)) {
+        engine_->log().line("watch: cannot play it: " + a.why);
+        return a;
+    }
+    if (!replay_rules_mismatch(replay.start).empty()) {
+        a.state = WatchAnswer::State::OtherRules;
+        a.recorded_rules = replay.start.rules_version;
+        a.our_rules = kRulesVersion;
+        engine_->log().line("watch: " + replay_rules_mismatch(replay.start));
+        return a;
+    }
+    watch_ = std::make_unique<ReplayWatch>(std::move(replay), game::korean(*engine_));
+    engine_->log().line("watch: watching a replay");
+    a.state = WatchAnswer::State::Watching;
+    return a;
+}
+
 void AppSession::sent_away() {
     if (feed_) return;  // the replay carries the recorded app's own departures
     if (recorder_) recorder_->sent_away();
@@ -99,6 +156,8 @@ void AppSession::game_finished(Replay&& replay) {
 }
 
 AppSession::~AppSession() {
+    watch_.reset();
+    sharer_.reset();
     feed_.reset();
     recorder_.reset();
     ads_.reset();

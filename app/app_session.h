@@ -20,10 +20,14 @@
 #include "engine/engine.h"
 #include "services/ad_client.h"
 #include "services/game_services.h"
+#include "services/replay_host.h"
 #include "services/service_clients.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_store.h"
+
+#include "app/replay_sharer.h"
+#include "app/replay_watch.h"
 
 namespace lb {
 
@@ -54,12 +58,18 @@ struct SessionDesc {
     // Where finished games' replays are kept; unset: the folder beside the preference file
     // (FileReplayStore::beside), or memory when the preferences are in memory.
     std::unique_ptr<ReplayStore> replays{};
+    // How the shell shares a finished game (app/replay_sharer.h); unset: nothing can be shared.
+    std::function<std::unique_ptr<ReplaySharer>(Engine&)> make_sharer{};
 };
 
-class AppSession {
+// The session is the game's replay host (services/replay_host.h): it shares the newest finished
+// game through the shell's sharer and runs a watched replay (app/replay_watch.h) in place of
+// the game, which stands still meanwhile: while watching, step() steps the watched app alone and
+// build_draw_list() draws it.
+class AppSession final : public ReplayHost {
 public:
     explicit AppSession(SessionDesc desc);
-    ~AppSession();
+    ~AppSession() override;
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
 
@@ -68,6 +78,8 @@ public:
     void step(InputFrame input, double real_seconds);
     void resized(int w, int h);  // the screen's new size, before the next frame
     void sent_away();            // the app left the front (focus lost, page hidden)
+    // The picture to show this frame: the game's, or the watched replay's fitted to the screen.
+    void build_draw_list(DrawList& out) const;
 
     // Plays a replay instead of the shell's input: the next steps are its recorded frames, then
     // the shell's own again. Call before the first step, on a session with memory preferences
@@ -79,6 +91,11 @@ public:
     ReplayStore& replays() { return *replays_; }
     // The newest finished game's replay, if a game has finished in this session.
     const Replay* last_replay() const { return last_replay_ ? &*last_replay_ : nullptr; }
+
+    void share_last_game(Shared done) override;
+    WatchAnswer watch(const std::vector<uint8_t>& replay) override;
+    bool watching() const override { return watch_ != nullptr; }
+    ReplayWatch* watched() { return watch_.get(); }
 
 private:
     void game_finished(Replay&& replay);
@@ -98,6 +115,8 @@ private:
     std::optional<Replay> last_replay_;
     std::unique_ptr<Replay> playing_;  // stays put while the feed reads it
     std::unique_ptr<ReplayFeed> feed_;
+    std::unique_ptr<ReplaySharer> sharer_;
+    std::unique_ptr<ReplayWatch> watch_;
 };
 
 }  // namespace lb

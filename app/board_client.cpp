@@ -57,6 +57,15 @@ HttpRequest authorised(const BoardCredentials& who, std::string method, std::str
 // "&board=B" for a named board.
 std::string board_query(const std::string& board) { return board.empty() ? std::string() : "&board=" + board; }
 
+// The answer's "replay" in base64url; a Done call without one becomes a Retry.
+std::vector<uint8_t> replay_of(BoardCall& c, const json& body) {
+    if (c.outcome != BoardCall::Done) return {};
+    auto it = body.find("replay");
+    auto bytes = it != body.end() && it->is_string() ? from_base64url(it->get<std::string>()) : std::nullopt;
+    if (!bytes) c = {BoardCall::Retry, c.status, "the server's answer holds no replay"};
+    return bytes.value_or(std::vector<uint8_t>{});
+}
+
 }  // namespace
 
 double retry_delay(int failed) { return std::min(300.0, std::pow(2.0, std::clamp(failed, 1, 10))); }
@@ -111,6 +120,39 @@ void BoardClient::around(const std::string& id, int each_side, const std::string
                         BoardCall c = call_of(a, body);
                         done(c, c.outcome == BoardCall::Done ? rows_of(body) : std::vector<BoardRowView>{});
                     });
+}
+
+void BoardClient::player_replay(const std::string& id, const std::string& board, ReplayDone done) {
+    const std::string query = board.empty() ? std::string() : "?board=" + board;
+    transport_.send({"GET", "/v1/players/" + id + "/replay" + query, "", {}}, [done = std::move(done)](HttpAnswer a) {
+        json body;
+        BoardCall c = call_of(a, body);
+        auto bytes = replay_of(c, body);
+        done(c, std::move(bytes));
+    });
+}
+
+void BoardClient::share_replay(const std::vector<uint8_t>& replay, std::function<void(BoardCall, std::string)> done) {
+    json body{{"replay", to_base64url(replay)}};
+    transport_.send({"POST", "/v1/replays", body.dump(), {}}, [done = std::move(done)](HttpAnswer a) {
+        json answer;
+        BoardCall c = call_of(a, answer);
+        std::string code;
+        if (c.outcome == BoardCall::Done) {
+            code = answer.value("code", std::string());
+            if (code.empty()) c = {BoardCall::Retry, a.status, "the server gave no code"};
+        }
+        done(c, code);
+    });
+}
+
+void BoardClient::shared_replay(const std::string& code, ReplayDone done) {
+    transport_.send({"GET", "/v1/replays/" + code, "", {}}, [done = std::move(done)](HttpAnswer a) {
+        json body;
+        BoardCall c = call_of(a, body);
+        auto bytes = replay_of(c, body);
+        done(c, std::move(bytes));
+    });
 }
 
 }  // namespace lb

@@ -1,6 +1,7 @@
 // The game's side of the online leaderboard (server/http_api.h): register an anonymous
 // player, name them, send a score with its replay, read the top rows and the rows around a
-// player. Every answer comes back through the transport's poll(), on the main loop.
+// player, fetch the replay behind a row, share a replay under a short code and fetch it back. Every answer comes back
+// through the transport's poll(), on the main loop.
 //
 // Each call ends in one of three outcomes, which is what a sender's outbox acts on:
 //   Done     the server did it (a queued score counts: a worker verifies it later);
@@ -49,6 +50,12 @@ public:
     void top(int rows, const std::string& board, std::function<void(BoardCall, std::vector<BoardRowView>)> done);
     void around(const std::string& id, int each_side, const std::string& board,
                 std::function<void(BoardCall, std::vector<BoardRowView>)> done);
+    using ReplayDone = std::function<void(BoardCall, std::vector<uint8_t>)>;
+    // The replay behind a player's best on the board.
+    void player_replay(const std::string& id, const std::string& board, ReplayDone done);
+    // Shares a replay: the board plays it and keeps it under a short code (done's text).
+    void share_replay(const std::vector<uint8_t>& replay, std::function<void(BoardCall, std::string)> done);
+    void shared_replay(const std::string& code, ReplayDone done);
 
 private:
     Transport& transport_;

@@ -14,6 +14,14 @@ namespace lb {
 
 namespace {
 
+// A page a link may point at: http(s), printable, no fragment of its own (the link adds one).
+bool looks_like_page_address(const std::string& url) {
+    if (url.size() > 200 || !(url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)) return false;
+    for (char c : url)
+        if (c <= ' ' || c == '#' || c == 127) return false;
+    return true;
+}
+
 // What each flag that takes a value expects, as its messages say it.
 struct ValueForm {
     const char* flag;
@@ -145,6 +153,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                       "The online leaderboard's address, e.g. http://127.0.0.1:8080 (default: none, "
                                       "the board on this device)")
                            ->type_name("ADDRESS");
+    auto* page_opt = app.add_option("--share-page", services.share_page,
+                                    "The game's page, e.g. https://example.org/loadingbay/: with --server, a shared "
+                                    "game becomes a link to it (default: a file and the board's code)")
+                         ->type_name("URL");
 
     auto headless_only = [&](CLI::Option* o) { return o->needs(headless_flag)->group("Headless"); };
     auto* seed_opt = headless_only(
@@ -253,9 +265,14 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (server_opt->count() && !parse_server_address(services.server, server_host, server_port))
         return bad("--server: expected http://HOST:PORT or HOST:PORT, got '" + services.server + "'");
 
+    if (page_opt->count() && !looks_like_page_address(services.share_page))
+        return bad("--share-page: expected an http:// or https:// address without '#', got '" + services.share_page +
+                   "'");
+
     if (prefs_cmd->parsed()) {
-        if (headless || language_opt->count() || assets_opt->count() || ads_opt->count() || board_opt->count() ||
-            unit_opt->count() || first_frame_flag->count() || replay_opt->count() || server_opt->count())
+        if (page_opt->count() || headless || language_opt->count() || assets_opt->count() || ads_opt->count() ||
+            board_opt->count() || unit_opt->count() || first_frame_flag->count() || replay_opt->count() ||
+            server_opt->count())
             return bad("prefs show|reset takes only --prefs FILE");
         cl.mode = show_cmd->parsed() ? CommandLine::Mode::PrefsShow : CommandLine::Mode::PrefsReset;
         cl.prefs_path = prefs_path;

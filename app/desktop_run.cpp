@@ -144,7 +144,9 @@ int run_desktop(const DesktopOptions& options) {
         desc.make_store = nullptr;
         desc.record_games = false;
     }
-    choose_services(desc, options.services);
+    ServiceOptions services = options.services;
+    services.copy_to_clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;
@@ -204,7 +206,7 @@ int run_desktop(const DesktopOptions& options) {
             SDL_WaitEventTimeout(nullptr, 50);  // nothing to show: do not spin
             continue;
         }
-        engine.build_draw_list(frame);
+        session->build_draw_list(frame);
         renderer->draw(frame);
         // A picture whose page is on its way would be missing from this frame: the last frame
         // stays on the screen instead, for the frame or two the page takes (never for long, so a

@@ -199,30 +199,38 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     DrawList frame;
     const double dt = 1.0 / opt.fps;
     const double step_dt = std::min(dt, Time::kMaxFrame);  // what the engine will make of dt
+    // The run's clock: the game's, plus the time spent watching a replay, while the game stands
+    // still (the script's times and the run's length go on meanwhile).
+    double watched = 0;
+    auto run_clock = [&] { return engine.time().unscaled_clock + watched; };
     do {
+        const bool watching = session->watching();
+        // While a replay is watched, the script's named objects are the watched app's.
+        Engine& shown = watching ? session->watched()->engine() : engine;
         if (player) {
             std::string error;
-            if (!player->feed(engine.time().unscaled_clock + step_dt, engine, tracker, error)) return fail(err, error);
+            if (!player->feed(run_clock() + step_dt, shown, tracker, error)) return fail(err, error);
         }
-        if (bot) bot->feed(engine, tracker);
+        if (bot && !watching) bot->feed(engine, tracker);
         session->step(tracker.take_frame(), dt);
+        if (watching) watched += step_dt;
         save_watch.check();
 
-        const double frame_game_time = engine.time().unscaled_delta;
+        const double frame_game_time = watching ? 0.0 : engine.time().unscaled_delta;
         if (recorder)
             recorder->pull_seconds(frame_game_time);
         else
             drain.pull_seconds(frame_game_time);
 
         const bool replay_left = replay && !session->playback_done();
-        const bool last = (!(engine.time().unscaled_clock - start_clock + 1e-9 < opt.seconds) && !replay_left) ||
-                          engine.quit_requested();
+        const bool last =
+            (!(run_clock() - start_clock + 1e-9 < opt.seconds) && !replay_left) || engine.quit_requested();
         // Nobody sees the frames in between: paint the first (its time is the start-up figure)
         // and the last (the screenshot). The game's state never depends on the painting.
         if (renderer && (rep.frames == 0 || last)) {
             // The last picture shows all the art, however fast the pages streamed in.
             if (last && !renderer->finish_loading()) return fail(err, "cannot load the art: " + renderer->load_error());
-            engine.build_draw_list(frame);
+            session->build_draw_list(frame);
             renderer->draw(frame);
             // Reading a pixel back waits for the painting, so the first frame's time is real.
             if (rep.frames == 0) {

@@ -216,4 +216,27 @@ void NetworkGameServices::load_users(const std::vector<std::string>& ids, Profil
     });
 }
 
+bool NetworkGameServices::has_replay(const std::string&, const LeaderboardEntry& row) const {
+    // Only a player id as the board gives them goes into a path.
+    if (row.user_id.size() != 32) return false;
+    for (char c : row.user_id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+void NetworkGameServices::load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row,
+                                      ReplayLoaded done) {
+    std::weak_ptr<bool> alive = alive_;
+    board_.player_replay(row.user_id, server_board(leaderboard_id),
+                         [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
+                             if (auto a = alive.lock(); !a || !*a) return;
+                             if (call.outcome != BoardCall::Done)
+                                 log("the row's replay could not be read: " + call.error);
+                             if (done)
+                                 done(call.outcome == BoardCall::Done
+                                          ? std::optional<std::vector<uint8_t>>(std::move(bytes))
+                                          : std::nullopt);
+                         });
+}
+
 }  // namespace lb

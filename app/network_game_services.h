@@ -52,6 +52,9 @@ public:
     void show_leaderboard(const std::string& leaderboard_id) override;
     void load_scores(const ScoreQuery& query, ScoresLoaded done) override;
     void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override;
+    // Every row of the board has its replay on the server (GET /v1/players/ID/replay).
+    bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const override;
+    void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) override;
 
     const ScoreOutbox& outbox() const { return outbox_; }
 

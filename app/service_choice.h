@@ -3,6 +3,7 @@
 // and the failure switches for tests and for players who want no videos.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/app_session.h"
@@ -19,6 +20,11 @@ struct ServiceOptions {
     // on-device one; empty, the default: the on-device client. Never for a replay's playback,
     // whose scores are not the player's.
     std::string server;
+    // --share-page URL: the address of the game's page, which plays "#r=CODE" links; with a
+    // server set, a shared game becomes such a link. Empty: a shared game is a file (and a code).
+    std::string share_page;
+    // How the shell puts text on the clipboard; unset: it has none (headless).
+    std::function<bool(const std::string&)> copy_to_clipboard{};
 };
 
 // Parses the --ads value; false for an unknown one.

@@ -15,7 +15,9 @@
 // claim another tab took is away for good: the page says the game is open elsewhere and offers
 // to play here, which reloads the page.
 //
-// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory.
+// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory;
+// so does "#r=CODE", once the page's own board (its <meta name="loadingbay-server">) has given
+// the replay kept under that code; until then the splash stays up.
 // The page is a single app, so the exported functions reach it through one pointer.
 #ifdef __EMSCRIPTEN__
 
@@ -30,6 +32,8 @@
 #include <vector>
 
 #include "app/app_session.h"
+#include "app/board_client.h"
+#include "app/fetch_transport.h"
 #include "app/server_address.h"
 #include "app/service_choice.h"
 #include "app/web_state.h"
@@ -137,6 +141,27 @@ EM_JS(int, lb_page_replay_link, (char* out, int room), {
 });
 // clang-format on
 
+// The short link's code ("#r=CODE", letters and digits), or empty when the link has none.
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(int, lb_page_replay_code, (char* out, int room), {
+    var m = /[#&]r=([A-Za-z0-9]{1,32})(?:&|$)/.exec(location.hash || "");
+    if (!m) return 0;
+    var n = lengthBytesUTF8(m[1]);
+    if (n < room) stringToUTF8(m[1], out, room);
+    return n;
+});
+// clang-format on
+
+std::string linked_replay_code() {
+    const int size = lb_page_replay_code(nullptr, 0);
+    if (size <= 0 || size > 32) return "";
+    std::string text(size_t(size) + 1, '\0');
+    lb_page_replay_code(text.data(), int(text.size()));
+    text.resize(size_t(size));
+    return text;
+}
+
 // The linked replay, or nothing (with the reason logged) when the link has none that this
 // build can play: the page then starts as usual.
 std::optional<Replay> linked_replay() {
@@ -185,43 +210,84 @@ public:
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
         std::optional<Replay> shown = linked_replay();
-        if (shown) {
-            // A shared game is watched, not played: its own screen and language, and the
-            // player's store and kept replays left alone.
-            SessionDesc desc{.seed = shown->start.seed,
-                             .screen_w = shown->start.screen_w,
-                             .screen_h = shown->start.screen_h,
-                             .language = shown->start.korean ? "Korean" : "English",
-                             .log_sink = print_line,
-                             .keep_lines = false,
-                             .worker_threads = false,
-                             .record_games = false};
-            choose_services(desc, ServiceOptions{});
-            session_ = std::make_unique<AppSession>(std::move(desc));
-            session_->play_back(std::move(*shown));
-            session_->engine().log().line("web: playing the link's replay");
-        } else {
-            SessionDesc desc{.seed = std::random_device{}(),
-                             .screen_w = canvas_->width(),
-                             .screen_h = canvas_->height(),
-                             .language = browser_language(),
-                             .log_sink = print_line,
-                             .keep_lines = false,
-                             .worker_threads = false,
-                             .make_store =
-                                 [this](Log& log) {
-                                     tab_.claim();  // before the load, so that it reads what the last tab wrote
-                                     return std::make_unique<WebPreferenceStore>(tab_, &log);
-                                 },
-                             .replays = std::make_unique<WebReplayStore>(tab_)};
-            ServiceOptions services;
-            services.server = page_server();
-            std::string base;
-            if (!services.server.empty() && !parse_browser_server(services.server, base))
-                print_line("web: the page's leaderboard address is not one (scheme://host[:port]): " + services.server);
-            choose_services(desc, services);
-            session_ = std::make_unique<AppSession>(std::move(desc));
+        if (shown) return start_playback(std::move(*shown));
+        // A short link: the replay is the page's board's to give (never a server the link names).
+        const std::string code = linked_replay_code();
+        std::string base;
+        if (!code.empty() && parse_browser_server(page_server(), base)) {
+            print_line("web: fetching the link's replay " + code);
+            code_transport_ = std::make_unique<FetchTransport>(base);
+            code_board_ = std::make_unique<BoardClient>(*code_transport_);
+            code_board_->shared_replay(code, [this](BoardCall call, std::vector<uint8_t> bytes) {
+                code_answer_ = std::make_unique<std::pair<BoardCall, std::vector<uint8_t>>>(call, std::move(bytes));
+            });
+            return true;
         }
+        if (!code.empty()) print_line("web: the link's replay code needs the page's board, and this page names none");
+        return start_player();
+    }
+
+    // A shared game is watched, not played: its own screen and language, and the player's store
+    // and kept replays left alone.
+    bool start_playback(Replay shown) {
+        SessionDesc desc{.seed = shown.start.seed,
+                         .screen_w = shown.start.screen_w,
+                         .screen_h = shown.start.screen_h,
+                         .language = shown.start.korean ? "Korean" : "English",
+                         .log_sink = print_line,
+                         .keep_lines = false,
+                         .worker_threads = false,
+                         .record_games = false};
+        choose_services(desc, ServiceOptions{});
+        session_ = std::make_unique<AppSession>(std::move(desc));
+        session_->play_back(std::move(shown));
+        session_->engine().log().line("web: playing the link's replay");
+        return finish_start();
+    }
+
+    bool start_player() {
+        SessionDesc desc{.seed = std::random_device{}(),
+                         .screen_w = canvas_->width(),
+                         .screen_h = canvas_->height(),
+                         .language = browser_language(),
+                         .log_sink = print_line,
+                         .keep_lines = false,
+                         .worker_threads = false,
+                         .make_store =
+                             [this](Log& log) {
+                                 tab_.claim();  // before the load, so that it reads what the last tab wrote
+                                 return std::make_unique<WebPreferenceStore>(tab_, &log);
+                             },
+                         .replays = std::make_unique<WebReplayStore>(tab_)};
+        ServiceOptions services;
+        services.server = page_server();
+        std::string base;
+        if (!services.server.empty() && !parse_browser_server(services.server, base))
+            print_line("web: the page's leaderboard address is not one (scheme://host[:port]): " + services.server);
+        choose_services(desc, services);
+        session_ = std::make_unique<AppSession>(std::move(desc));
+        return finish_start();
+    }
+
+    // The short link's answer, once it has come: the game it names, or the player's own.
+    void take_code_answer() {
+        code_transport_->poll();
+        if (!code_answer_) return;
+        auto answer = std::move(code_answer_);
+        code_board_.reset();
+        code_transport_.reset();
+        Replay replay;
+        std::string error = answer->first.outcome == BoardCall::Done ? "" : answer->first.error;
+        if (error.empty() && decode_replay(answer->second, replay, error)) error = replay_rules_mismatch(replay.start);
+        if (error.empty()) {
+            start_playback(std::move(replay));
+        } else {
+            print_line("web: the link's replay cannot be played: " + error);
+            start_player();
+        }
+    }
+
+    bool finish_start() {
         Engine& e = session_->engine();
         e.set_offscreen(offscreen_.get());
         e.log().line("web: " + canvas_->describe() + ", language " + e.system_language());
@@ -246,6 +312,10 @@ public:
     }
 
     void frame() {
+        if (!session_) {
+            if (code_transport_) take_code_answer();
+            return;
+        }
         const double now = emscripten_get_now();
         if (tab_.lost()) step_aside();
         if (!in_front()) {
@@ -262,7 +332,7 @@ public:
         // its cores go to fetching and decoding the logo.
         if (!drew_ && !renderer_->first_art_ready()) renderer_->draw(DrawList{});
         if (drew_ || renderer_->first_art_ready()) {
-            e.build_draw_list(draw_list_);
+            session_->build_draw_list(draw_list_);
             renderer_->draw(draw_list_);
         }
         if (!renderer_->load_error().empty()) {
@@ -295,19 +365,24 @@ public:
         }
     }
 
-    void back() { input_->back(); }
+    void back() {
+        if (input_) input_->back();
+    }
     // The page saw another tab write the owner entry.
     void check_tab() {
-        if (tab_.check_lost()) step_aside();
+        if (session_ && tab_.check_lost()) step_aside();
     }
-    bool korean() { return shared(session_->engine()).saved.isKorean == 0; }
+    bool korean() { return session_ && shared(session_->engine()).saved.isKorean == 0; }
     bool on_title_menu() {
+        if (!session_) return false;
         Engine& e = session_->engine();
         const SceneObject* play = e.scene().find("PlayBtn");
         return e.current_scene() == "Title" && play && play->active() && in_front();
     }
-    void set_turned(bool turned) { set_away(hidden_, turned); }
-    std::string state() { return web_state_json(session_->engine()); }
+    void set_turned(bool turned) {
+        if (session_) set_away(hidden_, turned);
+    }
+    std::string state() { return session_ ? web_state_json(session_->engine()) : "null"; }
     // What the last frame drew: {"fonts":true,"art":true,"quads":120,"glyphs":40}.
     std::string drawing() const {
         const RenderStats stats = renderer_->last_frame_stats();
@@ -316,7 +391,9 @@ public:
                ",\"art\":" + yes(renderer_->art_complete()) + ",\"quads\":" + std::to_string(stats.quads) +
                ",\"glyphs\":" + std::to_string(stats.glyphs) + "}";
     }
-    std::string object(const std::string& name) const { return object_state_json(session_->engine(), name); }
+    std::string object(const std::string& name) const {
+        return session_ ? object_state_json(session_->engine(), name) : "null";
+    }
 
 private:
     bool in_front() const { return !hidden_ && !turned_ && !elsewhere_; }
@@ -373,7 +450,10 @@ private:
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RendererOffscreen> offscreen_;
-    std::unique_ptr<AppSession> session_;
+    std::unique_ptr<AppSession> session_;  // none while a short link's replay is on its way
+    std::unique_ptr<FetchTransport> code_transport_;
+    std::unique_ptr<BoardClient> code_board_;
+    std::unique_ptr<std::pair<BoardCall, std::vector<uint8_t>>> code_answer_;
     std::unique_ptr<WebInput> input_;
     TouchTracker tracker_;
     DrawList draw_list_;

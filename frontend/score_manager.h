@@ -40,6 +40,9 @@ public:
     void ShowLeaderboardUI();
     // The board of this game's day when it is a daily game, the all-time board otherwise.
     std::string board_shown() const;
+    // The share button: the game just finished goes out as a file or a link (score_share.cpp),
+    // and a toast says what became of it.
+    void Share();
     // What lost the game, in both languages.
     game::Text loss_reason() const;
 };

@@ -521,9 +521,16 @@ void build_game_scene(Scene& s) {
     still(ui_image(s, "DailyTagIcon", &daily_tag, {-310, 0}, {100, 100}, "icon_daily"));
     results.DailyText = &ui_text(s, "DailyText", &daily_tag, {45, 0}, {590, 120}, "", 40, C::white);
     results.DailyTag = &daily_tag;
-    icon_button(s, "ReGameBtn", &panel, {-150, -460}, 240, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {150, -460}, 240, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    // Replay, ranking and sharing this game, each with its word under it.
+    constexpr float kEndRowY = -440, kEndCaptionY = -570;
+    icon_button(s, "ReGameBtn", &panel, {-290, kEndRowY}, 210, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {0, kEndRowY}, 210, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
+    icon_button(s, "ShareBtn", &panel, {290, kEndRowY}, 210, "icon_share", [&results] { results.Share(); },
+                {0.3f, 0.75f, 0.55f, 1});
+    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {260, 50}, {"다시 하기", "REPLAY"}, 38, C::ink);
+    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {260, 50}, {"랭킹", "RANKING"}, 38, C::ink);
+    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {260, 50}, {"공유", "SHARE"}, 38, C::ink);
     // Items for the next game, for a player who has just lost.
     build_item_chips(s, panel, {0, -245}, "Result", gm);
 

@@ -48,6 +48,7 @@ BoardService::BoardService(BoardStore& store, ServerLimits limits, std::function
       per_address_(limits.address_per_second, limits.address_burst),
       per_player_submit_(limits.submit_per_second, limits.submit_burst),
       per_address_register_(limits.register_per_second, limits.register_burst),
+      per_address_share_(limits.share_per_second, limits.share_burst),
       max_verifying_(limits.verifiers > 0 ? limits.verifiers : int(std::max(1u, std::thread::hardware_concurrency()))) {
 }
 
@@ -149,6 +150,34 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
+}
+
+Result<std::string> BoardService::share_replay(const std::string& address, const std::string& replay_bytes) {
+    using R = Result<std::string>;
+    if (!per_address_share_.allow(address)) return R::fail(Status::TooMany, "too many shared replays; wait a little");
+    if (replay_bytes.size() > limits_.replay.max_bytes)
+        return R::fail(Status::Refused,
+                       "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
+    Replay replay;
+    std::string error;
+    if (!decode_replay(reinterpret_cast<const uint8_t*>(replay_bytes.data()), replay_bytes.size(), replay, error,
+                       limits_.replay))
+        return R::fail(Status::Refused, error);
+    // The score it claims is the one it recorded; a replay that does not reach it is not kept.
+    const SubmissionState verdict = verify_limited(Submission{{}, {}, replay.final_score, replay_bytes});
+    if (verdict.state != SubmissionState::Accepted) return R::fail(Status::Refused, verdict.reason);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string code = new_share_code();
+        if (store_.keep_shared(code, verdict.score, replay_bytes)) return {Status::Created, {}, std::move(code)};
+    }
+    throw std::runtime_error("could not draw a free share code");
+}
+
+Result<SharedReplay> BoardService::shared_replay(const std::string& code) {
+    if (!looks_like_share_code(code)) return Result<SharedReplay>::fail(Status::BadRequest, "not a share code");
+    auto kept = store_.shared(code);
+    if (!kept) return Result<SharedReplay>::fail(Status::NotFound, "no replay is shared under this code");
+    return {Status::Ok, {}, std::move(*kept)};
 }
 
 BoardRow BoardService::shown(BoardRow row) const {

@@ -67,6 +67,11 @@ public:
                                          const std::string& board = kAllTimeBoard);
     Result<BoardRow> best(const std::string& id, const std::string& board = kAllTimeBoard);
     Result<SubmissionState> submission(const std::string& id);
+    // A replay a player shares: played like a submission (it must reach the score it recorded)
+    // and kept under a new short code, which it returns. Verified in the request on every
+    // back end, so the code is known at once.
+    Result<std::string> share_replay(const std::string& address, const std::string& replay_bytes);
+    Result<SharedReplay> shared_replay(const std::string& code);
 
     // Per-address request budget, for the HTTP layer's first look at a request.
     bool address_allowed(const std::string& address) { return per_address_.allow(address); }
@@ -84,7 +89,7 @@ private:
     BoardStore& store_;
     ServerLimits limits_;
     std::function<int32_t()> today_;
-    RateLimiter per_address_, per_player_submit_, per_address_register_;
+    RateLimiter per_address_, per_player_submit_, per_address_register_, per_address_share_;
     // At most limits_.verifiers replays are played at once; the others wait their turn.
     std::mutex verify_mutex_;
     std::condition_variable verify_free_;

@@ -48,6 +48,11 @@ struct SubmissionState {
     int64_t score = 0;   // when accepted
 };
 
+struct SharedReplay {
+    int64_t score = 0;
+    std::string replay;  // the replay's bytes
+};
+
 class BoardStore {
 public:
     virtual ~BoardStore() = default;
@@ -75,6 +80,12 @@ public:
     virtual std::optional<Submission> take(const std::string& worker, int wait_ms) { return std::nullopt; }
     virtual void finish(const Submission& s, const SubmissionState& result) {}
     virtual std::optional<SubmissionState> submission(const std::string& id) { return std::nullopt; }
+
+    // Replays players shared (POST /v1/replays), each under a short random code, kept with the
+    // score it was verified to reach. False when the code is taken (the caller draws another).
+    virtual bool keep_shared(const std::string& code, int64_t score, const std::string& replay) = 0;
+    virtual std::optional<SharedReplay> shared(const std::string& code) = 0;
+    virtual int64_t shared_count() = 0;
 };
 
 }  // namespace lb::server

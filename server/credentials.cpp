@@ -52,4 +52,21 @@ bool looks_like_player_id(std::string_view id) {
     return true;
 }
 
+std::string new_share_code() {
+    static const char* alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string code;
+    // 62 * 4 = 248: bytes from 248 up are drawn again, so every character is equally likely.
+    while (code.size() < kShareCodeLength)
+        for (uint8_t b : random_bytes(kShareCodeLength))
+            if (b < 248 && code.size() < kShareCodeLength) code += alphabet[b % 62];
+    return code;
+}
+
+bool looks_like_share_code(std::string_view code) {
+    if (code.size() != kShareCodeLength) return false;
+    for (char c : code)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
 }  // namespace lb::server

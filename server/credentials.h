@@ -19,4 +19,10 @@ std::string token_hash(std::string_view token);
 bool same_secret(std::string_view a, std::string_view b);
 bool looks_like_player_id(std::string_view id);
 
+// The code of a shared replay: kShareCodeLength letters and digits (about 59 bits), drawn from
+// the same generator, so a code cannot be guessed from the ones before it.
+inline constexpr size_t kShareCodeLength = 10;
+std::string new_share_code();
+bool looks_like_share_code(std::string_view code);
+
 }  // namespace lb::server

@@ -127,6 +127,21 @@ std::optional<std::string> board_param(const httplib::Request& req, httplib::Res
     return named.value;
 }
 
+// The body's "replay" in base64url, within the replay limit; nothing (and the error sent) else.
+std::optional<std::vector<uint8_t>> replay_field(const json& body, size_t max_bytes, httplib::Response& res) {
+    const size_t max_text = (max_bytes * 4 + 2) / 3;
+    if (auto it = body.find("replay");
+        it != body.end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text) {
+        send_error(res, 413, "the replay is larger than " + std::to_string(max_bytes) + " bytes");
+        return std::nullopt;
+    }
+    auto text = text_field(body, "replay", max_text, res);
+    if (!text) return std::nullopt;
+    auto bytes = from_base64url(*text);
+    if (!bytes) send_error(res, 400, "\"replay\" must be base64url");
+    return bytes;
+}
+
 }  // namespace
 
 HttpApi::HttpApi(BoardService& service) : service_(service), http_(std::make_unique<httplib::Server>()) {
@@ -209,15 +224,8 @@ void HttpApi::routes() {
         auto score = body->find("score");
         if (score == body->end() || !score->is_number_integer())
             return send_error(res, 400, "\"score\" must be a whole number");
-        const size_t max_text = (service_.limits().replay.max_bytes * 4 + 2) / 3;
-        if (auto it = body->find("replay");
-            it != body->end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text)
-            return send_error(
-                res, 413, "the replay is larger than " + std::to_string(service_.limits().replay.max_bytes) + " bytes");
-        auto text = text_field(*body, "replay", max_text, res);
-        if (!text) return;
-        auto bytes = from_base64url(*text);
-        if (!bytes) return send_error(res, 400, "\"replay\" must be base64url");
+        auto bytes = replay_field(*body, service_.limits().replay.max_bytes, res);
+        if (!bytes) return;
         std::string board = kAllTimeBoard;
         if (body->contains("board")) {
             auto named = text_field(*body, "board", 32, res);
@@ -265,6 +273,25 @@ void HttpApi::routes() {
         auto replay = service_.store().best_replay(*board, req.matches[1]);
         if (!replay) return send_error(res, 404, "the player has no score on the board");
         send(res, 200, json{{"replay", to_base64url(std::vector<uint8_t>(replay->begin(), replay->end()))}});
+    });
+
+    http.Post("/v1/replays", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = flat_object(req, res);
+        if (!body) return;
+        auto bytes = replay_field(*body, service_.limits().replay.max_bytes, res);
+        if (!bytes) return;
+        auto r = service_.share_replay(req.remote_addr, std::string(bytes->begin(), bytes->end()));
+        if (failed(res, r)) return;
+        send(res, 201, json{{"code", r.value}});
+    });
+
+    http.Get(R"(/v1/replays/([0-9A-Za-z]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) {
+        auto r = service_.shared_replay(req.matches[1]);
+        if (failed(res, r)) return;
+        const std::string& bytes = r.value.replay;
+        send(
+            res, 200,
+            json{{"replay", to_base64url(std::vector<uint8_t>(bytes.begin(), bytes.end()))}, {"score", r.value.score}});
     });
 
     http.Get(R"(/v1/submissions/([0-9a-f-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -7,6 +7,8 @@
 //   GET  /v1/board/around/{id}?n=N[&board=B]   -> 200 {"rows":[...]}, 404 when not ranked
 //   GET  /v1/players/{id}/best[?board=B]       -> 200 {"rank","id","name","score"}, 404
 //   GET  /v1/players/{id}/replay[?board=B]     -> 200 {"replay"} behind the player's best
+//   POST /v1/replays  {"replay"}                -> 201 {"code"}: a replay shared, verified first (422)
+//   GET  /v1/replays/{code}                    -> 200 {"replay","score"}, 404
 //   GET  /v1/submissions/{id}                  -> 200 {"state","reason","score"}
 //   GET  /v1/health                            -> 200 {"ok":true,"rules":N}
 // A board B is "all" (the default) or a day's, "daily-yyyymmdd" (board_service.h); any other

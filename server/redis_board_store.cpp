@@ -302,6 +302,30 @@ std::optional<SubmissionState> RedisBoardStore::submission(const std::string& id
     return s;
 }
 
+bool RedisBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {
+    std::lock_guard lock(mutex_);
+    // One script: the first to take a code keeps it, with its score and replay.
+    const std::string key = prefix_ + ":shared:" + code;
+    Reply r = conn_->run({"EVAL",
+                          "if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end "
+                          "redis.call('HSET', KEYS[1], 'score', ARGV[1], 'replay', ARGV[2]) "
+                          "redis.call('SADD', KEYS[2], ARGV[3]) return 1",
+                          "2", key, prefix_ + ":shared", std::to_string(score), replay, code});
+    return r->integer == 1;
+}
+
+std::optional<SharedReplay> RedisBoardStore::shared(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    Reply r = conn_->run({"HMGET", prefix_ + ":shared:" + code, "score", "replay"});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type == REDIS_REPLY_NIL) return std::nullopt;
+    return SharedReplay{number(r->element[0]), str(r->element[1])};
+}
+
+int64_t RedisBoardStore::shared_count() {
+    std::lock_guard lock(mutex_);
+    return conn_->run({"SCARD", prefix_ + ":shared"})->integer;
+}
+
 void RedisBoardStore::clear_for_tests() {
     std::lock_guard lock(mutex_);
     Reply keys = conn_->run({"KEYS", prefix_ + ":*"});

@@ -10,6 +10,8 @@
 //   PREFIX:submissions stream of submissions, consumed by the group "verifiers"; a worker that
 //                      dies holding one loses it to the next worker after a minute
 //   PREFIX:sub:ID      hash: state, reason, score of a submission, kept for a day
+//   PREFIX:shared:CODE hash: score, replay of a replay a player shared
+//   PREFIX:shared      set of the codes given
 // The best-only update is one Lua script, so concurrent submissions of a player cannot lower
 // it. Every value travels as a separate argument of the command (never spliced into one).
 #pragma once
@@ -39,6 +41,9 @@ public:
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
     std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
     int64_t players_ranked(const std::string& board) override;
+    bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
+    std::optional<SharedReplay> shared(const std::string& code) override;
+    int64_t shared_count() override;
 
     bool has_queue() const override { return true; }
     std::string enqueue(const Submission& s) override;

@@ -20,6 +20,7 @@ struct ServerLimits {
     // Score submissions of one player, and registrations of one address.
     double submit_per_second = 0.2, submit_burst = 5;
     double register_per_second = 1.0 / 60, register_burst = 5;
+    double share_per_second = 0.1, share_burst = 5;           // replays shared from one address
     int read_timeout_seconds = 5, write_timeout_seconds = 5;  // against slow clients
     int threads = 8;                                          // requests served at once
     int verifiers = 0;                                        // replays verified at once; 0: one per core

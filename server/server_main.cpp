@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.01, 1e6));
     app.add_option("--submit-rate", limits.submit_per_second, "Scores a second from one player")
         ->check(CLI::Range(0.0001, 1e6));
+    app.add_option("--share-rate", limits.share_per_second, "Replays a second one address may share")
+        ->check(CLI::Range(0.0001, 1e6));
     CLI11_PARSE(app, argc, argv);
     limits.write_timeout_seconds = limits.read_timeout_seconds;
 

@@ -91,6 +91,7 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
             exec("DROP TABLE best");
             exec("COMMIT");
         }
+        exec("CREATE TABLE IF NOT EXISTS shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL)");
     } catch (...) {
         statements_.clear();
         sqlite3_close(db_);
@@ -221,6 +222,29 @@ std::optional<std::string> SqliteBoardStore::best_replay(const std::string& boar
 int64_t SqliteBoardStore::players_ranked(const std::string& board) {
     std::lock_guard lock(mutex_);
     auto& s = statement("SELECT COUNT(*) FROM scores WHERE board = ?").bind(board);
+    s.step();
+    return s.integer(0);
+}
+
+bool SqliteBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {
+    std::lock_guard lock(mutex_);
+    return statement("INSERT INTO shared(code, score, replay) VALUES(?, ?, ?)")
+        .bind(code)
+        .bind(score)
+        .bind_blob(replay)
+        .run_unless_constraint();
+}
+
+std::optional<SharedReplay> SqliteBoardStore::shared(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT score, replay FROM shared WHERE code = ?").bind(code);
+    if (!s.step()) return std::nullopt;
+    return SharedReplay{s.integer(0), s.text(1)};
+}
+
+int64_t SqliteBoardStore::shared_count() {
+    std::lock_guard lock(mutex_);
+    auto& s = statement("SELECT COUNT(*) FROM shared");
     s.step();
     return s.integer(0);
 }

@@ -30,6 +30,9 @@ public:
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
     std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
     int64_t players_ranked(const std::string& board) override;
+    bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
+    std::optional<SharedReplay> shared(const std::string& code) override;
+    int64_t shared_count() override;
 
     // Many players at once in one transaction (benchmarks and tools): ids and token hashes
     // made up from `first` on, each with a best score from `score_of`.

@@ -4,6 +4,7 @@
 
 #include "data/shared_values.h"
 #include "services/ad_client.h"
+#include "services/replay_host.h"
 
 namespace lb {
 
@@ -18,5 +19,7 @@ AdClient& ad_client(Engine& engine) {
     if (!client) throw std::logic_error("the app was installed without an advertising client");
     return *client;
 }
+
+ReplayHost* replay_host(Engine& engine) { return shared(engine).services.replays; }
 
 }  // namespace lb

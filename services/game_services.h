@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ public:
     virtual void show_leaderboard(const std::string& leaderboard_id) = 0;
     virtual void load_scores(const ScoreQuery& query, ScoresLoaded done) = 0;
     virtual void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) = 0;
+
+    // The replay behind a row of the board, for the player to watch: whether there is one to
+    // ask for (a row without one shows no way to watch it), and the replay's bytes, or nothing
+    // when it could not be had after all. A client that keeps no replays says there is none.
+    using ReplayLoaded = std::function<void(std::optional<std::vector<uint8_t>>)>;
+    virtual bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const { return false; }
+    virtual void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) {}
 };
 
 // The app's client, as the shell handed it to the session.

@@ -11,6 +11,7 @@
 #include "services/leaderboard_ids.h"
 #include "services/overlay_kit.h"
 #include "services/player_names.h"
+#include "services/replay_host.h"
 
 namespace lb {
 
@@ -28,6 +29,9 @@ constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 �
                       "No scores yet.\nBeat your best and it shows up here!"};
 constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
+constexpr Text kFetching{"게임을 불러오는 중…", "Fetching the game…"};
+constexpr Text kNoReplay{"이 게임은 불러올 수 없었어요.", "This game could not be fetched."};
+constexpr Text kCannotWatch{"이 게임은 재생할 수 없어요.", "This game cannot be played."};
 constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
                            "No scores today yet.\nPlay the daily challenge!"};
 constexpr Text kAllTimeTab{"전체", "ALL TIME"};
@@ -90,9 +94,9 @@ void LeaderboardScreen::build() {
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
     overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
                   TextAlign::Left);
-    overlay::text(s, "LBHeadScore", panel, {110, head_y}, {260, 60}, game::tr(e, kScoreHead), 36, kGrey,
+    overlay::text(s, "LBHeadScore", panel, {90, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
                   TextAlign::Right);
-    overlay::text(s, "LBHeadDate", panel, {335, head_y}, {180, 60}, game::tr(e, kDateHead), 36, kGrey);
+    overlay::text(s, "LBHeadDate", panel, {300, head_y}, {160, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
         RowWidgets r;
@@ -107,8 +111,13 @@ void LeaderboardScreen::build() {
         r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk,
                                 TextAlign::Left);
         r.score =
-            &overlay::text(s, "LBScore" + std::to_string(i), row, {110, 0}, {260, 64}, "", 44, kInk, TextAlign::Right);
-        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {335, 0}, {180, 64}, "", 28, kGrey);
+            &overlay::text(s, "LBScore" + std::to_string(i), row, {90, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {300, 0}, {160, 64}, "", 28, kGrey);
+        // What is drawn is what a finger hits: the round icon alone.
+        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {418, 0}, {74, 74}, "btn_round",
+                                      {0.3f, 0.75f, 0.55f, 1}, [this, i] { Watch(i); });
+        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {3, 0}, {50, 50}, "icon_play");
+        r.watch = &watch;
         rows_.push_back(r);
     };
     for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
@@ -116,6 +125,8 @@ void LeaderboardScreen::build() {
     gap_ = &gap.object();
     for (int i = 0; i < kAroundRows; ++i) add_row(kTopRows + i, kAroundY - float(i) * kRowH);
     message_ = &overlay::text(s, "LBMessage", panel, {0, 0}, {860, 240}, "", 48, kGrey);
+    notice_ = &overlay::text(s, "LBNotice", panel, {0, -745}, {880, 90}, "", 36, kAccent);
+    game::show(&notice_->object(), false);
 }
 
 void LeaderboardScreen::build_tabs(SceneObject& root) {
@@ -216,6 +227,8 @@ void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
     overlay::set_fitted(*r.date, date_text(e->date), 28);
     r.name->bold = r.mine;
     game::show(r.mark, r.mine);
+    r.entry = *e;
+    game::show(r.watch, client.has_replay(leaderboard_id, *e));
 }
 
 void LeaderboardScreen::show_rows() {
@@ -243,6 +256,43 @@ void LeaderboardScreen::show_rows() {
         message = game::tr(e, showing_daily() ? kDailyEmpty : kEmpty);
     message_->text = std::string(message);
     game::show(&message_->object(), !message.empty());
+}
+
+void LeaderboardScreen::notice(std::string_view text) {
+    overlay::set_fitted(*notice_, text, 36);
+    game::show(&notice_->object(), !text.empty());
+}
+
+void LeaderboardScreen::Watch(int row) {
+    if (row < 0 || size_t(row) >= rows_.size() || !game::shown(rows_[size_t(row)].watch)) return;
+    game::play_sound(scene(), "MenuClick");
+    ReplayHost* host = replay_host(engine());
+    if (!host || host->watching()) return;
+    notice(game::tr(engine(), kFetching));
+    ObjRef self = &object();
+    const unsigned ask = asked_;
+    game_services(engine()).load_replay(
+        leaderboard_id, rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
+            auto* o = self.get();
+            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
+            if (!screen || screen->asked_ != ask) return;  // closed, or read again since
+            Engine& e = screen->engine();
+            ReplayHost* h = replay_host(e);
+            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
+            const WatchAnswer a = h->watch(*bytes);
+            switch (a.state) {
+                case WatchAnswer::State::Watching: screen->notice(""); break;
+                case WatchAnswer::State::OtherRules:
+                    screen->notice(game::korean(e) ? "이 게임은 다른 규칙(버전 " + std::to_string(a.recorded_rules) +
+                                                         ")으로 기록되어 이 버전(" + std::to_string(a.our_rules) +
+                                                         ")에서는 볼 수 없어요."
+                                                   : "Recorded under game rules " + std::to_string(a.recorded_rules) +
+                                                         "; this version plays rules " + std::to_string(a.our_rules) +
+                                                         ", so it cannot be shown.");
+                    break;
+                case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
+            }
+        });
 }
 
 void LeaderboardScreen::NewName() {
@@ -273,6 +323,9 @@ std::vector<std::string> LeaderboardScreen::shown_rows() const {
 }
 
 std::string LeaderboardScreen::shown_name() const { return name_ ? name_->text : ""; }
+std::string LeaderboardScreen::shown_notice() const {
+    return notice_ && game::shown(&notice_->object()) ? notice_->text : "";
+}
 std::string LeaderboardScreen::shown_message() const {
     return message_ && game::shown(&message_->object()) ? message_->text : "";
 }

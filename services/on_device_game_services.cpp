@@ -152,6 +152,12 @@ void OnDeviceGameServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void OnDeviceGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
+    // The board is about to be shown: which of its scores have a kept replay behind them.
+    kept_.clear();
+    if (settings_.kept_replays && settings_.replay_score)
+        for (auto& bytes : settings_.kept_replays())
+            if (auto score = settings_.replay_score(bytes); score && !kept_.count(*score))
+                kept_.emplace(*score, std::move(bytes));
     std::vector<LeaderboardEntry> found;
     if (active_) {
         found = query.start == ScoreStart::Top ? board_.top(query.leaderboard_id, query.rows)
@@ -167,6 +173,20 @@ void OnDeviceGameServices::load_users(const std::vector<std::string>& ids, Profi
     // This device knows one player: the local one.
     for (auto& id : ids)
         if (signed_in_ && id == id_) found.push_back({id_, name_});
+    post([done = std::move(done), found = std::move(found)]() mutable {
+        if (done) done(std::move(found));
+    });
+}
+
+// Any board's row: a kept game is found by its score.
+bool OnDeviceGameServices::has_replay(const std::string&, const LeaderboardEntry& row) const {
+    return signed_in_ && row.user_id == id_ && kept_.count(row.value) > 0;
+}
+
+void OnDeviceGameServices::load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row,
+                                       ReplayLoaded done) {
+    std::optional<std::vector<uint8_t>> found;
+    if (has_replay(leaderboard_id, row)) found = kept_.at(row.value);
     post([done = std::move(done), found = std::move(found)]() mutable {
         if (done) done(std::move(found));
     });

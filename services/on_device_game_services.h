@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,11 @@ struct OnDeviceServicesSettings {
     uint64_t id_seed = 0;              // the draws of the id and names; 0: fresh from the system
     bool refuse_sign_in = false;       // sign-in fails (tests; a player who stays signed out)
     std::function<int32_t()> today{};  // the day, yyyymmdd; unset: the local calendar day
+    // The device's kept replays (newest first), for the rows of the local player whose score one
+    // of them reached; unset: none.
+    std::function<std::vector<std::vector<uint8_t>>()> kept_replays{};
+    // A kept replay's final score, or nothing when it cannot be read (the shell decodes).
+    std::function<std::optional<int64_t>(const std::vector<uint8_t>&)> replay_score{};
 };
 
 // Today in the local calendar, yyyymmdd.
@@ -50,6 +57,8 @@ public:
     void show_leaderboard(const std::string& leaderboard_id) override;
     void load_scores(const ScoreQuery& query, ScoresLoaded done) override;
     void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override;
+    bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const override;
+    void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) override;
 
     const ScoreOutbox& outbox() const { return outbox_; }
 
@@ -67,6 +76,7 @@ private:
     Random draws_;
     bool debug_ = false, active_ = false, signed_in_ = false;
     std::string id_, name_;
+    std::map<int64_t, std::vector<uint8_t>> kept_;  // the kept replays by score, read at each board load
     // Callbacks still queued check this, so none runs after the client is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

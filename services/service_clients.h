@@ -8,6 +8,7 @@ namespace lb {
 
 class GameServicesClient;
 class AdClient;
+class ReplayHost;
 
 struct ServiceSettings {
     std::string leaderboard_id = "loadingbay.rankingboard";      // the game's one leaderboard
@@ -19,6 +20,7 @@ struct ServiceClients {
     GameServicesClient* games = nullptr;
     AdClient* ads = nullptr;
     ServiceSettings settings{};
+    ReplayHost* replays = nullptr;  // see services/replay_host.h; null where no shell is
 };
 
 }  // namespace lb

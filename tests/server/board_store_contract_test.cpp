@@ -213,6 +213,20 @@ TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
     EXPECT_FALSE(store->submission("1-1"));
 }
 
+TEST_P(BoardStoreContract, SharedReplaysAreKeptUnderTheirCodeOnce) {
+    const std::string bytes("lbr\0\xff shared", 12);
+    EXPECT_TRUE(store->keep_shared("Ab3dE6gH9j", 4321, bytes));
+    EXPECT_FALSE(store->keep_shared("Ab3dE6gH9j", 1, "other")) << "a code is given once";
+    auto kept = store->shared("Ab3dE6gH9j");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->score, 4321);
+    EXPECT_EQ(kept->replay, bytes) << "the bytes come back as they went in";
+    EXPECT_FALSE(store->shared("ab3dE6gH9j")) << "codes are case-sensitive";
+    EXPECT_FALSE(store->shared("' OR 1=1 --"));
+    EXPECT_EQ(store->shared_count(), 1);
+    EXPECT_EQ(store->players_ranked(kAll), 0) << "a shared replay is not a board row";
+}
+
 // A file written when the store held one board keeps its bests, now as the all-time board's.
 TEST(SqliteBoardStore, AFileOfOneBoardBecomesTheAllTimeBoard) {
     const auto file = std::filesystem::temp_directory_path() / ("lb_oneboard_" + std::to_string(::getpid()) + ".db");

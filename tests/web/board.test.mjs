@@ -168,3 +168,78 @@ test("a page set to an online board of another origin shows its verified rows", 
   await page.screenshot({ path: path.join(shots, "online-board-360x640x3.png") });
   await context.close();
 });
+
+// A page of this context that names the board in its setting, with what it says.
+async function boardPage(context, url) {
+  await context.route((u) => u.pathname === "/" || u.pathname.endsWith("/index.html"), async (route) => {
+    const res = await route.fetch();
+    const html = (await res.text()).replace('name="loadingbay-server" content=""', `name="loadingbay-server" content="${boardUrl}"`);
+    await route.fulfill({ response: res, body: html });
+  });
+  const page = await context.newPage();
+  const said = { lines: [], errors: [] };
+  page.on("console", (m) => said.lines.push(m.text()));
+  page.on("pageerror", (e) => said.errors.push(String(e)));
+  await page.goto(url);
+  return { page, said };
+}
+
+async function tapNamed(page, name, timeout = 30000) {
+  const o = await waitForObject(page, name, (x) => x?.found && x.shown, timeout);
+  await page.waitForTimeout(300);
+  const at = await page.evaluate(([px, py]) => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { x: r.left + (px * r.width) / c.width, y: r.top + (py * r.height) / c.height };
+  }, [o.x, o.y]);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+async function waitForSaid(said, pattern, timeout) {
+  for (const deadline = Date.now() + timeout; ;) {
+    const line = said.lines.find((l) => pattern.test(l));
+    if (line) return pattern.exec(line);
+    if (Date.now() > deadline) throw new Error(`never said ${pattern}: ${said.lines.slice(-12).join(" | ")}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const playState = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lb_state_json())));
+
+test("the share button's short link, opened, plays the game from the page's board", async () => {
+  const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(baseUrl).origin });
+  const player = await boardPage(context, baseUrl);
+  await tapNamed(player.page, "PlayBtn");
+  // No finger on the board: the first truck reaches the bay and the results come up.
+  await tapNamed(player.page, "ShareBtn", 60000);
+  const score = (await playState(player.page)).play.score;
+  const [, link, code] = await waitForSaid(player.said, /^share: (\S+#r=([A-Za-z0-9]+))$/, 20000);
+  assert.ok(link.startsWith(baseUrl.split("#")[0]), `a link to this page: ${link}`);
+  const kept = await call("GET", `/v1/replays/${code}`);
+  assert.equal(kept.status, 200, "the board keeps it under its code");
+  assert.equal(kept.body.score, score);
+
+  const watcher = await boardPage(context, link);
+  await waitForSaid(watcher.said, /^web: playing the link's replay$/, 30000);
+  const s = await playState(watcher.page);
+  assert.equal(s.scene, "GameScene");
+  assert.deepEqual([...player.said.errors, ...watcher.said.errors], []);
+  await context.close();
+});
+
+test("a board row's play icon plays its game over the board, and the back gesture returns to it", async () => {
+  const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
+  const player = await boardPage(context, baseUrl);
+  await tapNamed(player.page, "RankBtn");
+  await waitForObject(player.page, "LBRowName0", (o) => o?.found && o.text === kSeeded.name, 20000);
+  await tapNamed(player.page, "LBWatch0", 10000);
+  await waitForSaid(player.said, /^watch: watching a replay$/, 20000);
+  await player.page.waitForTimeout(1500);
+  await player.page.screenshot({ path: path.join(process.env.LB_WEB_SHOTS || path.join(root, "build/wasm/web-test"), "watching-a-row-360x640x3.png") });
+  await player.page.evaluate(() => Module._lb_web_back());
+  await waitForSaid(player.said, /^watch: back to the game$/, 10000);
+  const row = await object(player.page, "LBRowName0");
+  assert.ok(row.found && row.shown, "the board is there as it was");
+  assert.deepEqual(player.said.errors, []);
+  await context.close();
+});
