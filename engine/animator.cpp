@@ -23,12 +23,18 @@ float Curve::at(float t) const {
 void Animator::reset() {
     params_.clear();
     state_.clear();
+    clip_ = nullptr;
+    clip_of_ = nullptr;
     if (controller) play(controller->initial);
 }
 
 void Animator::play(const std::string& state) {
-    if (!controller || !controller->states.count(state)) return;
+    if (!controller) return;
+    auto it = controller->states.find(state);
+    if (it == controller->states.end()) return;
     state_ = state;
+    clip_ = &it->second;
+    clip_of_ = controller.get();
     time_ = 0;
     entered_ = true;
     SceneObject& o = object();
@@ -56,11 +62,21 @@ bool Animator::get_bool(const std::string& param) const {
     return it != params_.end() && it->second;
 }
 
+// The clip of the state being played, looked up again only if the controller was changed.
+const AnimClip* Animator::current_clip() {
+    if (!controller) return nullptr;
+    if (clip_of_ != controller.get()) {
+        auto it = controller->states.find(state_);
+        clip_ = it == controller->states.end() ? nullptr : &it->second;
+        clip_of_ = controller.get();
+    }
+    return clip_;
+}
+
 void Animator::apply() {
-    if (!controller) return;
-    auto it = controller->states.find(state_);
-    if (it == controller->states.end()) return;
-    const AnimClip& c = it->second;
+    const AnimClip* clip = current_clip();
+    if (!clip) return;
+    const AnimClip& c = *clip;
     SceneObject& o = object();
     if (!c.scale.empty()) o.anim_scale = c.scale.at(time_);
     if (!c.rotation.empty()) o.anim_rotation = c.rotation.at(time_);
@@ -72,14 +88,12 @@ void Animator::apply() {
 // Advances the clip on scaled time and fires the events it passes. An event may change state
 // (or destroy things); the loop then stops for this frame.
 void Animator::tick() {
-    if (!controller || !enabled) return;
-    auto it = controller->states.find(state_);
-    if (it == controller->states.end()) return;
-    const AnimClip* clip = &it->second;
+    if (!enabled) return;
+    const AnimClip* clip = current_clip();
+    if (!clip) return;
     float before = time_;
     float after = before + engine().time().delta;
     if (after == before) return;
-    std::string state_now = state_;
     // The first advance of a clip also passes the events at its very start.
     float first = entered_ ? -1.f : before;
     entered_ = false;
@@ -87,7 +101,7 @@ void Animator::tick() {
         for (auto& e : clip->events)
             if (e.time > from && e.time <= to && e.call) {
                 e.call(object());
-                if (state_ != state_now) return false;
+                if (current_clip() != clip) return false;  // it changed the state
             }
         return true;
     };

@@ -70,7 +70,10 @@ public:
 
 private:
     void apply();
+    const AnimClip* current_clip();
     std::string state_;
+    const AnimClip* clip_ = nullptr;           // state_'s clip in clip_of_
+    const AnimController* clip_of_ = nullptr;  // the controller clip_ was looked up in
     float time_ = 0;
     bool entered_ = false;  // no tick has advanced the clip since it began
     std::map<std::string, bool> params_;
