@@ -40,10 +40,11 @@ constexpr Text kDailyTab{"오늘", "DAILY"};
 // Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
 constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
-constexpr float kRowH = 78, kFirstRowY = 330, kAroundY = -520;
-// The tabs stand on the panel's top edge; the chosen one wears the panel's colour.
-constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
-constexpr float kTabY = 880, kTabW = 440, kTabH = 150;
+constexpr float kRowH = 70, kFirstRowY = 250, kAroundY = -510;
+// The tabs sit under the title, inside the panel (clear of the screen's own buttons above it);
+// the chosen one is lit.
+constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOn{1.0f, 0.84f, 0.4f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
+constexpr float kTabY = 570, kTabW = 420, kTabH = 144;
 
 std::string date_text(int32_t d) {
     if (d <= 0) return "-";
@@ -72,25 +73,25 @@ void LeaderboardScreen::build() {
     Scene& s = scene();
     Engine& e = engine();
     auto& root = object();
-    build_tabs(root);
     auto& panel = overlay::image(s, "LBPanel", root, {0, 0}, {990, 1640}, "panel", kPanel, true);
-    auto& title = overlay::text(s, "LBTitle", panel, {40, 700}, {440, 120}, game::tr(e, kTitle), 88, kAccent);
+    build_tabs(panel);
+    auto& title = overlay::text(s, "LBTitle", panel, {40, 715}, {440, 120}, game::tr(e, kTitle), 88, kAccent);
     // The cup sits just left of the title, whatever its length.
-    overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 700},
+    overlay::image(s, "LBIcon", panel, {40 - 0.5f * overlay::text_width(title.text, title.font_px) - 80, 715},
                    {110, 110}, "icon_rank", {0.35f, 0.6f, 1.0f, 1});
-    auto& close = overlay::button(s, "LBClose", panel, {395, 705}, {150, 150}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
+    auto& close = overlay::button(s, "LBClose", panel, {395, 718}, {150, 150}, "btn_round", {0.95f, 0.4f, 0.35f, 1},
                                   [this] { Close(); });
     overlay::image(s, "LBCloseIcon", close, {0, 0}, {84, 84}, "icon_close");
 
     // The player's name, and a new one at a tap.
-    overlay::image(s, "LBNameBar", panel, {0, 545}, {900, 150}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
-    overlay::text(s, "LBYou", panel, {-360, 545}, {110, 80}, game::tr(e, kYou), 44, kAccent);
-    name_ = &overlay::text(s, "LBName", panel, {-60, 545}, {410, 80}, "", 46, kInk, TextAlign::Left);
-    auto& rename = overlay::button(s, "LBRename", panel, {300, 545}, {280, 150}, "btn_wide", {0.6f, 0.9f, 0.65f, 1},
+    overlay::image(s, "LBNameBar", panel, {0, 420}, {900, 144}, "btn_wide", {0.93f, 0.95f, 1.0f, 1});
+    overlay::text(s, "LBYou", panel, {-360, 420}, {110, 80}, game::tr(e, kYou), 44, kAccent);
+    name_ = &overlay::text(s, "LBName", panel, {-60, 420}, {410, 80}, "", 46, kInk, TextAlign::Left);
+    auto& rename = overlay::button(s, "LBRename", panel, {300, 420}, {280, 144}, "btn_wide", {0.6f, 0.9f, 0.65f, 1},
                                    [this] { NewName(); });
     overlay::text(s, "LBRenameLabel", rename, {0, 0}, {240, 80}, game::tr(e, kNewName), 42, kInk);
 
-    float head_y = 420;
+    float head_y = 315;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
     overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
                   TextAlign::Left);
@@ -102,10 +103,10 @@ void LeaderboardScreen::build() {
         RowWidgets r;
         auto& row = overlay::node(s, "LBRow" + std::to_string(i), panel, {0, y}, {900, kRowH - 6});
         r.root = &row;
-        overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 8}, "white",
+        overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 6}, "white",
                        i % 2 ? Color{0, 0, 0, 0} : kStripe);
         auto& mark =
-            overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide", kMine);
+            overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 2}, "btn_wide", kMine);
         r.mark = &mark;
         r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
         r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk,
@@ -114,9 +115,9 @@ void LeaderboardScreen::build() {
             &overlay::text(s, "LBScore" + std::to_string(i), row, {90, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
         r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {300, 0}, {160, 64}, "", 28, kGrey);
         // What is drawn is what a finger hits: the round icon alone.
-        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {418, 0}, {74, 74}, "btn_round",
+        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {418, 0}, {66, 66}, "btn_round",
                                       {0.3f, 0.75f, 0.55f, 1}, [this, i] { Watch(i); });
-        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {3, 0}, {50, 50}, "icon_play");
+        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {3, 0}, {44, 44}, "icon_play");
         r.watch = &watch;
         rows_.push_back(r);
     };
@@ -125,25 +126,25 @@ void LeaderboardScreen::build() {
     gap_ = &gap.object();
     for (int i = 0; i < kAroundRows; ++i) add_row(kTopRows + i, kAroundY - float(i) * kRowH);
     message_ = &overlay::text(s, "LBMessage", panel, {0, 0}, {860, 240}, "", 48, kGrey);
-    notice_ = &overlay::text(s, "LBNotice", panel, {0, -745}, {880, 90}, "", 36, kAccent);
+    notice_ = &overlay::text(s, "LBNotice", panel, {0, -752}, {880, 90}, "", 36, kAccent);
     game::show(&notice_->object(), false);
 }
 
-void LeaderboardScreen::build_tabs(SceneObject& root) {
+void LeaderboardScreen::build_tabs(SceneObject& panel) {
     Scene& s = scene();
     Engine& e = engine();
     all_time_id_ = LeaderboardIds::of(e).leaderboard_rankingboard;
     const int32_t day = daily_board_day(leaderboard_id).value_or(daily_today(e));
     daily_id_ = daily_board_id(all_time_id_, day);
     auto tab = [&](const char* name, float x, std::string label, std::function<void()> on_click) -> SceneObject* {
-        auto& b = overlay::button(s, name, root, {x, kTabY}, {kTabW, kTabH}, "btn_wide", kTabOff, std::move(on_click));
+        auto& b = overlay::button(s, name, panel, {x, kTabY}, {kTabW, kTabH}, "btn_wide", kTabOff, std::move(on_click));
         overlay::set_fitted(overlay::text(s, std::string(name) + "Label", b, {0, 12}, {kTabW - 50, 70}, "", 44, kInk),
                             label, 44);
         return &b;
     };
-    tab_all_ = tab("LBTabAll", -235, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
+    tab_all_ = tab("LBTabAll", -225, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
     tab_daily_ =
-        tab("LBTabDaily", 235, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
+        tab("LBTabDaily", 225, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
             [this] { ShowDaily(); });
 }
 
@@ -151,7 +152,7 @@ void LeaderboardScreen::show_board(const std::string& id) {
     leaderboard_id = id;
     for (auto [tab, on] : {std::pair{tab_all_, id == all_time_id_}, std::pair{tab_daily_, id == daily_id_}})
         if (auto* o = tab.get())
-            if (auto* img = o->get<UIImage>()) img->color = on ? kPanel : kTabOff;
+            if (auto* img = o->get<UIImage>()) img->color = on ? kTabOn : kTabOff;
     engine().events().emit(engine().time().frame, "leaderboard_screen", {{"board", leaderboard_id}});
 }
 

@@ -51,7 +51,7 @@ private:
     void build();
     void show_rows();
     void fill_row(int index, const LeaderboardEntry* e);
-    void build_tabs(SceneObject& root);
+    void build_tabs(SceneObject& panel);
 
     struct RowWidgets {
         ObjRef root, mark;
