@@ -194,7 +194,10 @@ target_link_options(loadingbay PRIVATE
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=${LB_WEB_EXPORTED_FUNCTIONS}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
-  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+  # Smallest code at link time and the smaller allocator: the module is most of what the first
+  # frame waits for, and the game's frame costs a fraction of a millisecond either way (-4 KB).
+  -Oz -sMALLOC=emmalloc)
 set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/atlas.txt)
 
 # --- The page, the install manifest, the icons and the service worker ----------------------

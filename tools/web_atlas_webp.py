@@ -18,7 +18,7 @@ WebP keeps alpha without loss (this PIL passes no alpha quality to libwebp), and
 of the art's outlines made alpha about a third of the bytes: alpha is first rounded to N evenly
 spaced levels (0 and 255 stay exact, so opaque and empty areas are untouched), at most
 255 / (2 (N - 1)) off, which halves what alpha costs. --alpha-levels 256 keeps it as it is.
-The defaults, quality 55 and 24 levels, cost about 0.4 more on average than quality 75 with
+The defaults, quality 50 and 24 levels, cost about 0.4 more on average than quality 75 with
 lossless alpha, on a scale of 0..255, for a quarter fewer bytes.
 
 Every page is decoded again and compared with the packer's page, premultiplied as the renderer
@@ -59,7 +59,7 @@ def main() -> int:
     parser.add_argument("input_dir")
     parser.add_argument("output_dir")
     parser.add_argument("index_out")
-    parser.add_argument("--quality", type=int, default=55)
+    parser.add_argument("--quality", type=int, default=50)
     parser.add_argument("--alpha-levels", type=int, default=24)
     parser.add_argument("--max-mean", type=float, default=3.0)
     parser.add_argument("--max-p99", type=int, default=40)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The bytes a first visit downloads before the first frame: the page, its script, the game's
-# script, module and content (the atlas's index), the first page of art (the logo) and the tab's
-# icon (chromium asks for it once the page has loaded, before the game's first frame); then the
-# whole game, with every other page of art and the fonts (fetched once the first frame is up).
+# script, module and content (the atlas's index) and the first page of art (the logo); then the
+# whole game, with every other page of art, the fonts and the tab's icon (all asked for once the
+# first frame is up).
 # Each file as it is, compressed with gzip -9 and, where the brotli program is installed, brotli
 # at its best: what a server that compresses would send (WebP and PNG gain nothing from it).
 #   web_sizes.sh DIR
 set -euo pipefail
 dir=${1:?usage: web_sizes.sh DIR}
-files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp icon-192.png)
+files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp)
 has_brotli=0
 command -v brotli >/dev/null && has_brotli=1
 printf '%-26s %10s %10s %10s\n' file bytes gzip-9 brotli
@@ -26,8 +26,8 @@ for f in "${files[@]}"; do
 done
 (( has_brotli )) || total_br=-
 printf '%-26s %10d %10d %10s\n' "first frame" "$total" "$total_gz" "$total_br"
-for f in "$dir"/art/page*.webp "$dir"/fonts/*.ttf; do
-  name=$(basename "$(dirname "$f")")/$(basename "$f")
+for f in "$dir"/art/page*.webp "$dir"/fonts/*.ttf "$dir"/icon-192.png; do
+  name=${f#"$dir"/}
   [[ "$name" == art/page0.webp ]] && continue
   raw=$(stat -c %s "$f")
   gz=$(gzip -9 -c "$f" | wc -c)

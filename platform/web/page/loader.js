@@ -64,6 +64,12 @@
     },
     onFirstFrame: function () {
       if (window.performance && performance.mark) performance.mark("loadingbay first frame");  // for the browser's profiler
+      var icon = document.createElement("link");
+      icon.rel = "icon";
+      icon.type = "image/png";
+      icon.sizes = "192x192";
+      icon.href = "icon-192.png";
+      document.head.appendChild(icon);
       loaded = true;
       splash.hidden = true;
       tellSideways();
