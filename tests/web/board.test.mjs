@@ -171,6 +171,18 @@ test("a page set to an online board of another origin shows its verified rows", 
 
 // A page of this context that names the board in its setting, with what it says.
 async function boardPage(context, url) {
+  // The browser keeps the progress for good here, so the title's once-only notice about keeping
+  // it safe never lies over the board's rows.
+  await context.addInitScript(() => {
+    Object.defineProperty(navigator, "storage", {
+      configurable: true,
+      value: {
+        persisted: () => Promise.resolve(true),
+        persist: () => Promise.resolve(true),
+        estimate: () => Promise.resolve({ usage: 0, quota: 1 << 30 }),
+      },
+    });
+  });
   await context.route((u) => u.pathname === "/" || u.pathname.endsWith("/index.html"), async (route) => {
     const res = await route.fetch();
     const html = (await res.text()).replace('name="loadingbay-server" content=""', `name="loadingbay-server" content="${boardUrl}"`);
