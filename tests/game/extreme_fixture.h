@@ -27,14 +27,7 @@ protected:
     // Taps every box of the truck's colour on the normal board (packs first where they cover one).
     void clear_normal_truck() {
         wait_for_truck();
-        int colour = truck().TruckIndex;
-        for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
-            SceneObject* b = box_of_truck_colour();
-            if (!b) b = pack_over_truck_colour();
-            ASSERT_NE(b, nullptr);
-            tap(*b);
-            ASSERT_FALSE(gm().gameover);
-        }
+        clear_truck_colour();
     }
     // The box that carries the next number of the truck's colour.
     SceneObject* next_extreme_box() {

@@ -131,15 +131,7 @@ TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
     play_until_started();
     counters().score = 50001;
     step();
-    int colour = truck().TruckIndex;
-    for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
-        SceneObject* b = box_of_truck_colour();
-        if (!b) b = pack_over_truck_colour();
-        ASSERT_NE(b, nullptr);
-        press_at(screen_of(*b));
-        engine->step(touches.take_frame(), 0.1);
-        ASSERT_FALSE(gm().gameover);
-    }
+    ASSERT_NO_FATAL_FAILURE(clear_truck_colour(0.1));
     for (int i = 0; i < 5; ++i) engine->step(touches.take_frame(), 0.1);
     ASSERT_TRUE(gm().playEx);
     EXPECT_FALSE(obj("NormalBoard").active());

@@ -116,6 +116,19 @@ protected:
                 }
         return nullptr;
     }
+    // Taps every box of the truck's colour on the normal board (the pack first where one covers
+    // it), one frame of `frame_seconds` after each tap; the game must not end on the way.
+    void clear_truck_colour(double frame_seconds = kFrame) {
+        const int colour = truck().TruckIndex;
+        for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
+            SceneObject* b = box_of_truck_colour();
+            if (!b) b = pack_over_truck_colour();
+            ASSERT_NE(b, nullptr);
+            press_at(screen_of(*b));
+            engine->step(touches.take_frame(), frame_seconds);
+            ASSERT_FALSE(gm().gameover);
+        }
+    }
     int packs_on_board() { return int(engine->scene().find_all_with_tag("Pack").size()); }
     int coins_on_board() { return int(engine->scene().find_all_with_tag("Coin").size()); }
 };

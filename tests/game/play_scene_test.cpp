@@ -389,15 +389,7 @@ TEST_F(PlayScene, TheFeverBoardTakesOverAloneEvenWhenEveryFrameIsTheLongest) {
     ASSERT_TRUE(truck().fevertime);
 
     auto slow_frame = [&] { engine->step(touches.take_frame(), 0.1); };
-    int colour = truck().TruckIndex;
-    for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
-        SceneObject* b = box_of_truck_colour();
-        if (!b) b = pack_over_truck_colour();
-        ASSERT_NE(b, nullptr);
-        press_at(screen_of(*b));
-        slow_frame();
-        ASSERT_FALSE(gm().gameover);
-    }
+    ASSERT_NO_FATAL_FAILURE(clear_truck_colour(0.1));
     for (int i = 0; i < 5; ++i) slow_frame();
     ASSERT_EQ(truck().TruckIndex, 5);
     ASSERT_TRUE(obj("FeverBoard").active());
