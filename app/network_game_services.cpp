@@ -30,14 +30,9 @@ NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transpo
     each_frame();
 }
 
-NetworkGameServices::~NetworkGameServices() { *alive_ = false; }
+NetworkGameServices::~NetworkGameServices() = default;
 
-void NetworkGameServices::post(std::function<void()> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.main_queue().post([alive, fn = std::move(fn)] {
-        if (auto a = alive.lock(); a && *a) fn();
-    });
-}
+void NetworkGameServices::post(std::function<void()> fn) { engine_.main_queue().post(life_.guard(std::move(fn))); }
 
 void NetworkGameServices::log(const std::string& line) { engine_.log().line("[online] " + line); }
 
@@ -69,9 +64,7 @@ void NetworkGameServices::sign_in(Done done) {
 
 void NetworkGameServices::register_now(Done done) {
     registering_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    board_.register_player([this, alive, done = std::move(done)](BoardCall call, BoardCredentials who) {
-        if (!alive.lock() || !*alive.lock()) return;
+    board_.register_player(life_.guard([this, done = std::move(done)](BoardCall call, BoardCredentials who) {
         registering_ = false;
         if (call.outcome == BoardCall::Done) {
             PrefBatch batch;
@@ -86,7 +79,7 @@ void NetworkGameServices::register_now(Done done) {
             log("sign-in failed: " + call.error);
         }
         if (done) done(call.outcome == BoardCall::Done);
-    });
+    }));
 }
 
 void NetworkGameServices::set_local_player_name(const std::string& name, Done done) {
@@ -96,9 +89,7 @@ void NetworkGameServices::set_local_player_name(const std::string& name, Done do
         });
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    board_.set_name(who_, name, [this, alive, name, done = std::move(done)](BoardCall call) {
-        if (!alive.lock() || !*alive.lock()) return;
+    board_.set_name(who_, name, life_.guard([this, name, done = std::move(done)](BoardCall call) {
         const bool ok = call.outcome == BoardCall::Done;
         if (ok) {
             PrefBatch batch;
@@ -109,7 +100,7 @@ void NetworkGameServices::set_local_player_name(const std::string& name, Done do
             log("the name was not taken: " + call.error);
         }
         if (done) done(ok);
-    });
+    }));
 }
 
 std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score,
@@ -155,11 +146,9 @@ void NetworkGameServices::send_due() {
             continue;
         }
         in_flight_.insert(r.seq);
-        std::weak_ptr<bool> alive = alive_;
         const int32_t seq = r.seq;
-        board_.submit(who_, r.score, *replay, server_board(r.leaderboard_id), [this, alive, seq](BoardCall call) {
-            if (auto a = alive.lock(); a && *a) finished(seq, call);
-        });
+        board_.submit(who_, r.score, *replay, server_board(r.leaderboard_id),
+                      life_.guard([this, seq](BoardCall call) { finished(seq, call); }));
     }
 }
 
@@ -189,9 +178,7 @@ void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
-    std::weak_ptr<bool> alive = alive_;
-    auto rows_done = [this, alive, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
-        if (!alive.lock() || !*alive.lock()) return;
+    auto rows_done = life_.guard([this, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
         if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
         std::vector<LeaderboardEntry> entries;
         for (auto& r : rows) {
@@ -199,7 +186,7 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
             entries.push_back({r.id, r.rank, r.score, 0});
         }
         if (done) done(std::move(entries));
-    };
+    });
     const std::string board = server_board(query.leaderboard_id);
     if (query.start == ScoreStart::PlayerCentered && signed_in())
         board_.around(who_.id, std::max(0, query.rows / 2), board, std::move(rows_done));
@@ -226,17 +213,15 @@ bool NetworkGameServices::has_replay(const std::string&, const LeaderboardEntry&
 
 void NetworkGameServices::load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row,
                                       ReplayLoaded done) {
-    std::weak_ptr<bool> alive = alive_;
     board_.player_replay(row.user_id, server_board(leaderboard_id),
-                         [this, alive, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
-                             if (auto a = alive.lock(); !a || !*a) return;
+                         life_.guard([this, done = std::move(done)](BoardCall call, std::vector<uint8_t> bytes) {
                              if (call.outcome != BoardCall::Done)
                                  log("the row's replay could not be read: " + call.error);
                              if (done)
                                  done(call.outcome == BoardCall::Done
                                           ? std::optional<std::vector<uint8_t>>(std::move(bytes))
                                           : std::nullopt);
-                         });
+                         }));
 }
 
 }  // namespace lb

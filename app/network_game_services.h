@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/board_client.h"
+#include "engine/life_token.h"
 #include "replay/replay_store.h"
 #include "services/game_services.h"
 #include "services/score_outbox.h"
@@ -82,7 +83,7 @@ private:
     std::map<int32_t, double> next_try_;        // unscaled clock of a queued report's next try
     std::map<int32_t, Done> waiting_;           // report callbacks waiting for their first answer
     std::map<std::string, std::string> names_;  // of the rows read last
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;                            // last: the first to go
 };
 
 }  // namespace lb

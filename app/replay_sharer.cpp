@@ -31,14 +31,9 @@ FileReplaySharer::FileReplaySharer(Engine& engine, FileShareSettings settings)
     }
 }
 
-FileReplaySharer::~FileReplaySharer() { *alive_ = false; }
+FileReplaySharer::~FileReplaySharer() = default;
 
-void FileReplaySharer::post(std::function<void()> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.main_queue().post([alive, fn = std::move(fn)] {
-        if (auto a = alive.lock(); a && *a) fn();
-    });
-}
+void FileReplaySharer::post(std::function<void()> fn) { engine_.main_queue().post(life_.guard(std::move(fn))); }
 
 void FileReplaySharer::each_frame() {
     post([this] {
@@ -89,10 +84,8 @@ void FileReplaySharer::share(const std::vector<uint8_t>& bytes, const Replay& re
         post([this, r = std::move(r), done = std::move(done)]() mutable { finish(std::move(r), std::move(done)); });
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
     board_->share_replay(
-        bytes, [this, alive, r = std::move(r), done = std::move(done)](BoardCall call, std::string code) mutable {
-            if (auto a = alive.lock(); !a || !*a) return;
+        bytes, life_.guard([this, r = std::move(r), done = std::move(done)](BoardCall call, std::string code) mutable {
             if (call.outcome == BoardCall::Done) {
                 r.code = code;
                 if (!settings_.page.empty()) {
@@ -105,7 +98,7 @@ void FileReplaySharer::share(const std::vector<uint8_t>& bytes, const Replay& re
                     r.why += "; the board did not take it either (" + call.error + ")";
             }
             finish(std::move(r), std::move(done));
-        });
+        }));
 }
 
 }  // namespace lb

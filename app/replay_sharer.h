@@ -17,6 +17,7 @@
 
 #include "app/board_client.h"
 #include "app/http_transport.h"
+#include "engine/life_token.h"
 #include "replay/replay.h"
 #include "services/replay_host.h"
 
@@ -59,7 +60,7 @@ private:
     Engine& engine_;
     FileShareSettings settings_;
     std::unique_ptr<BoardClient> board_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;  // last: the first to go
 };
 
 }  // namespace lb

@@ -69,12 +69,10 @@ WebReplaySharer::WebReplaySharer(Engine& engine, std::unique_ptr<Transport> boar
     each_frame();
 }
 
-WebReplaySharer::~WebReplaySharer() { *alive_ = false; }
+WebReplaySharer::~WebReplaySharer() = default;
 
 void WebReplaySharer::each_frame() {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.main_queue().post([this, alive] {
-        if (auto a = alive.lock(); !a || !*a) return;
+    engine_.main_queue().post(life_.guard([this] {
         if (board_transport_) board_transport_->poll();
         if (asked_ != 0) {
             if (const int how = lb_js_share_answer(asked_); how != 0) {
@@ -89,7 +87,7 @@ void WebReplaySharer::each_frame() {
             }
         }
         each_frame();
-    });
+    }));
 }
 
 void WebReplaySharer::hand_to_page(const std::string& link, ReplayHost::Shared done) {
@@ -109,16 +107,13 @@ void WebReplaySharer::share(const std::vector<uint8_t>& bytes, const Replay&, Re
         return;
     }
     if (!board_) return hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
-    std::weak_ptr<bool> alive = alive_;
-    board_->share_replay(bytes,
-                         [this, alive, page, bytes, done = std::move(done)](BoardCall call, std::string code) mutable {
-                             if (auto a = alive.lock(); !a || !*a) return;
-                             if (call.outcome == BoardCall::Done)
-                                 return hand_to_page(page + "#r=" + code, std::move(done));
-                             // The board is away or refused it: the long link still plays it.
-                             engine_.log().line("share: the board did not take the replay: " + call.error);
-                             hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
-                         });
+    board_->share_replay(
+        bytes, life_.guard([this, page, bytes, done = std::move(done)](BoardCall call, std::string code) mutable {
+            if (call.outcome == BoardCall::Done) return hand_to_page(page + "#r=" + code, std::move(done));
+            // The board is away or refused it: the long link still plays it.
+            engine_.log().line("share: the board did not take the replay: " + call.error);
+            hand_to_page(page + "#replay=" + to_base64url(bytes), std::move(done));
+        }));
 }
 
 }  // namespace lb

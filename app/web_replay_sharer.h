@@ -10,6 +10,7 @@
 #include "app/board_client.h"
 #include "app/http_transport.h"
 #include "app/replay_sharer.h"
+#include "engine/life_token.h"
 
 namespace lb {
 
@@ -32,7 +33,7 @@ private:
     int asked_ = 0;  // the page's share under way, 0 for none
     std::string link_;
     ReplayHost::Shared waiting_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;  // last: the first to go
 };
 
 }  // namespace lb

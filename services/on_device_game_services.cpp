@@ -37,14 +37,9 @@ OnDeviceGameServices::OnDeviceGameServices(Engine& engine, OnDeviceServicesSetti
     if (!settings_.today) settings_.today = local_day;
 }
 
-OnDeviceGameServices::~OnDeviceGameServices() { *alive_ = false; }
+OnDeviceGameServices::~OnDeviceGameServices() = default;
 
-void OnDeviceGameServices::post(std::function<void()> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.main_queue().post([alive, fn = std::move(fn)] {
-        if (auto a = alive.lock(); a && *a) fn();
-    });
-}
+void OnDeviceGameServices::post(std::function<void()> fn) { engine_.main_queue().post(life_.guard(std::move(fn))); }
 
 void OnDeviceGameServices::debug(const std::string& line) {
     if (debug_) engine_.log().line("[games] " + line);

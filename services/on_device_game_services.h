@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/life_token.h"
 #include "engine/random.h"
 #include "services/device_leaderboard.h"
 #include "services/game_services.h"
@@ -78,7 +79,7 @@ private:
     std::string id_, name_;
     std::map<int64_t, std::vector<uint8_t>> kept_;  // the kept replays by score, read at each board load
     // Callbacks still queued check this, so none runs after the client is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;  // last: the first to go
 };
 
 }  // namespace lb
