@@ -134,26 +134,9 @@ async function waitForObject(page, name, check, timeout) {
 
 test("a page set to an online board of another origin shows its verified rows", async () => {
   const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
-  // The page as a deployment that names the board in its setting.
-  await context.route((url) => url.pathname === "/" || url.pathname.endsWith("/index.html"), async (route) => {
-    const res = await route.fetch();
-    const html = (await res.text()).replace('name="loadingbay-server" content=""', `name="loadingbay-server" content="${boardUrl}"`);
-    assert.ok(html.includes(boardUrl), "the page has the setting");
-    await route.fulfill({ response: res, body: html });
-  });
-  const page = await context.newPage();
-  const lines = [], errors = [];
-  page.on("console", (m) => lines.push(m.text()));
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(baseUrl);
-
-  const rank = await waitForObject(page, "RankBtn", (o) => o?.found && o.shown, 30000);
-  await page.waitForTimeout(300);
-  const at = await page.evaluate(([px, py]) => {
-    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
-    return { x: r.left + (px * r.width) / c.width, y: r.top + (py * r.height) / c.height };
-  }, [rank.x, rank.y]);
-  await page.touchscreen.tap(at.x, at.y);
+  const { page, said } = await boardPage(context, baseUrl);
+  const { lines, errors } = said;
+  await tapNamed(page, "RankBtn");
 
   const name = await waitForObject(page, "LBRowName0", (o) => o?.found && o.text === kSeeded.name, 20000).catch((e) => {
     throw new Error(`${e.message}; the page said: ${lines.slice(-12).join(" | ")}`);
@@ -169,7 +152,7 @@ test("a page set to an online board of another origin shows its verified rows", 
   await context.close();
 });
 
-// A page of this context that names the board in its setting, with what it says.
+// A page of this context as a deployment that names the board in its setting, with what it says.
 async function boardPage(context, url) {
   // The browser keeps the progress for good here, so the title's once-only notice about keeping
   // it safe never lies over the board's rows.
@@ -186,6 +169,7 @@ async function boardPage(context, url) {
   await context.route((u) => u.pathname === "/" || u.pathname.endsWith("/index.html"), async (route) => {
     const res = await route.fetch();
     const html = (await res.text()).replace('name="loadingbay-server" content=""', `name="loadingbay-server" content="${boardUrl}"`);
+    assert.ok(html.includes(boardUrl), "the page has the setting");
     await route.fulfill({ response: res, body: html });
   });
   const page = await context.newPage();
