@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -90,17 +91,25 @@ lb::server::SqliteBoardStore& million_sqlite() {
     return *store;
 }
 
+// A redis-server of its own, or the one LB_BENCH_REDIS (HOST:PORT) names, so that redis-benchmark
+// can read the same key beside it (bench/redis_top_vs_zrange.sh).
 struct MillionRedis {
-    lb::test::RedisServer server;
+    std::unique_ptr<lb::test::RedisServer> server;
     std::unique_ptr<lb::server::RedisBoardStore> store;
 };
 MillionRedis& million_redis() {
     static MillionRedis r = [] {
         MillionRedis m;
-        if (m.server.up()) {
-            m.store = std::make_unique<lb::server::RedisBoardStore>(m.server.address(), "bench");
-            m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
+        std::string address;
+        if (const char* given = std::getenv("LB_BENCH_REDIS")) {
+            address = given;
+        } else {
+            m.server = std::make_unique<lb::test::RedisServer>();
+            if (!m.server->up()) return m;
+            address = m.server->address();
         }
+        m.store = std::make_unique<lb::server::RedisBoardStore>(address, "bench");
+        m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
         return m;
     }();
     return r;
