@@ -211,8 +211,7 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
     } cases[] = {
         {"slow truck", &BoxManager::BuyTruckSlow, kPendingTruckSlowKey, &ShopValues::TruckSlow, "TSBuy", "TSOn"},
         {"longer fever", &BoxManager::BuyFeverMore, kPendingFeverMoreKey, &ShopValues::FeverMore, "FMBuy", "FMOn"},
-        {"clear bomb", &BoxManager::BuyClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy",
-         "BombButton"},
+        {"clear bomb", &BoxManager::BuyClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy", "BombButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
