@@ -62,7 +62,8 @@ std::vector<BoardRow> rows_of(const redisReply* r, size_t from, int64_t first_ra
 
 std::string redis_durability(const std::string& appendonly, const std::string& appendfsync, const std::string& save) {
     if (appendonly == "yes") {
-        if (appendfsync == "always") return "a 202 is on Redis's disk (append-only file, fsync always) before it is sent";
+        if (appendfsync == "always")
+            return "a 202 is on Redis's disk (append-only file, fsync always) before it is sent";
         if (appendfsync == "no")
             return "a 202 is in Redis's append-only file, flushed when the system chooses (appendfsync no): a "
                    "machine crash may lose the last half minute of scores";
@@ -272,7 +273,8 @@ std::optional<Submission> RedisBoardStore::take(const std::string& worker, int w
         // Redis lost the queue (restarted empty, or flushed): make it again, say so, and go on.
         if (std::string(e.what()).find("NOGROUP") == std::string::npos) throw;
         if (make_group(*block_conn_))
-            log_("the submission queue " + prefix_ + ":submissions had no group of verifiers (Redis restarted "
+            log_("the submission queue " + prefix_ +
+                 ":submissions had no group of verifiers (Redis restarted "
                  "empty?); made it again, from the queue's first entry");
         return take_locked(worker, wait_ms);
     }
@@ -300,11 +302,11 @@ void RedisBoardStore::finish(const Submission& s, const SubmissionState& result)
     auto c = pool_->lease();
     static const char* names[] = {"queued", "accepted", "refused"};
     const std::string key = prefix_ + ":sub:" + s.id;
-    c->run_all({{"HSET", key, "state", names[result.state], "reason", result.reason, "score",
-                 std::to_string(result.score)},
-                {"EXPIRE", key, std::to_string(kKeepResultSeconds)},
-                {"XACK", prefix_ + ":submissions", "verifiers", s.id},
-                {"XDEL", prefix_ + ":submissions", s.id}});
+    c->run_all(
+        {{"HSET", key, "state", names[result.state], "reason", result.reason, "score", std::to_string(result.score)},
+         {"EXPIRE", key, std::to_string(kKeepResultSeconds)},
+         {"XACK", prefix_ + ":submissions", "verifiers", s.id},
+         {"XDEL", prefix_ + ":submissions", s.id}});
 }
 
 std::optional<SubmissionState> RedisBoardStore::submission(const std::string& id) {

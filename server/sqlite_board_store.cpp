@@ -146,7 +146,8 @@ void SqliteBoardStore::migrate(const std::string& path) {
     const bool one_board_file = old.integer(0) == 1;
     old.reset();  // a statement still stepping would hold the table
     if (one_board_file) {
-        statement("INSERT OR IGNORE INTO scores(board, player, score, replay) SELECT ?, player, score, replay FROM best")
+        statement(
+            "INSERT OR IGNORE INTO scores(board, player, score, replay) SELECT ?, player, score, replay FROM best")
             .bind(std::string(kAllTimeBoard))
             .step();
         exec("DROP TABLE best");

@@ -293,8 +293,8 @@ void write_file(const std::filesystem::path& file, const std::string& sql, const
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     if (!replay.empty()) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE scores SET replay = ? WHERE player = '00000000000000000000000000000003'", -1,
-                           &s, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE scores SET replay = ? WHERE player = '00000000000000000000000000000003'", -1, &s,
+                           nullptr);
         sqlite3_bind_blob(s, 1, replay.data(), int(replay.size()), SQLITE_TRANSIENT);
         EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
         sqlite3_finalize(s);

@@ -28,15 +28,18 @@ TEST(GameDigest, OneGameHoweverItIsDressedAndAnotherWhenItsTouchesDiffer) {
         bool same;
     };
     const Case cases[] = {
-        {"another language, balance, costume and best", [](Replay& r) {
+        {"another language, balance, costume and best",
+         [](Replay& r) {
              r.start.korean = !r.start.korean;
              r.start.coins += 999;
              r.start.costume = 7;
              r.start.best_before = 1;
-         }, true},
+         },
+         true},
         {"items switched on", [](Replay& r) { r.start.truck_slow = r.start.fever_more = true; }, true},
         {"another rules version", [](Replay& r) { ++r.start.rules_version; }, true},
-        {"a run of frames cut in two", [](Replay& r) {
+        {"a run of frames cut in two",
+         [](Replay& r) {
              for (size_t i = 0; i < r.frames.size(); ++i)
                  if (r.frames[i].count > 1 && r.frames[i].touches.empty()) {
                      ReplayFrame tail = r.frames[i];
@@ -47,12 +50,16 @@ TEST(GameDigest, OneGameHoweverItIsDressedAndAnotherWhenItsTouchesDiffer) {
                      return;
                  }
              FAIL() << "no run";
-         }, true},
-        {"twice the frame rate in twice the units", [](Replay& r) {
+         },
+         true},
+        {"twice the frame rate in twice the units",
+         [](Replay& r) {
              r.start.time_base *= 2;
              for (auto& f : r.frames) f.time_units *= 2;
-         }, true},
-        {"a screen twice the size", [](Replay& r) {
+         },
+         true},
+        {"a screen twice the size",
+         [](Replay& r) {
              r.start.screen_w *= 2;
              r.start.screen_h *= 2;
              for (auto& f : r.frames) {
@@ -60,16 +67,19 @@ TEST(GameDigest, OneGameHoweverItIsDressedAndAnotherWhenItsTouchesDiffer) {
                  f.new_h *= 2;
                  for (auto& t : f.touches) t.x *= 2, t.y *= 2;
              }
-         }, true},
+         },
+         true},
         {"another seed", [](Replay& r) { ++r.start.seed; }, false},
         {"one touch an eighth of a pixel aside", [&](Replay& r) { first_touch(r).x += 1; }, false},
-        {"the input a frame later", [](Replay& r) {
+        {"the input a frame later",
+         [](Replay& r) {
              for (size_t i = 1; i < r.frames.size(); ++i)
                  if (!r.frames[i].touches.empty()) {
                      r.frames[i - 1].time_units += 1;
                      return;
                  }
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

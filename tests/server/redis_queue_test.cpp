@@ -75,13 +75,15 @@ TEST(RedisQueue, WhatA202SurvivesFollowsRedisPersistence) {
     };
     for (const auto& c : cases)
         EXPECT_NE(redis_durability(c.appendonly, c.fsync, c.save).find(c.says), std::string::npos)
-            << c.appendonly << " " << c.fsync << " " << c.save << ": " << redis_durability(c.appendonly, c.fsync, c.save);
+            << c.appendonly << " " << c.fsync << " " << c.save << ": "
+            << redis_durability(c.appendonly, c.fsync, c.save);
     RedisServer redis;  // started with --save "" --appendonly no
     if (!redis.up()) GTEST_SKIP() << redis.why_not();
     RedisBoardStore store(redis.address(), "q");
     EXPECT_NE(store.durability().find("only in Redis's memory"), std::string::npos) << store.durability();
     command(redis, {"CONFIG", "SET", "save", "3600 1"});
-    EXPECT_NE(store.durability().find("until its next snapshot (save 3600 1)"), std::string::npos) << store.durability();
+    EXPECT_NE(store.durability().find("until its next snapshot (save 3600 1)"), std::string::npos)
+        << store.durability();
 }
 
 }  // namespace lb::test
