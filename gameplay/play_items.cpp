@@ -80,7 +80,7 @@ void GamePlayManager::BombClick() {
     CheckBoxes();
     // Until the next truck is there, the old truck's colour is no longer asked for: a tap on it
     // would count on numbers the bomb has just given out again, and put that colour out of step.
-    bombColour = goal;
+    bombColour = TM ? TM->TruckIndex : goal;
     start(ChangeTruck());
     engine().events().emit(engine().time().frame, "bomb",
                            {{"board", std::string(playEx ? "extreme" : "normal")},

@@ -250,8 +250,7 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
             EXPECT_EQ(counters().score, score) << "a tap of the old colour is not taken";
         }
         ASSERT_FALSE(gm().gameover);
-        run_seconds(0.1);
-        ASSERT_TRUE(gm().playEx);
+        run_seconds(0.1);  // the bomb's truck change (after the ninth truck it ends the episode)
         for (int guard = 0; guard < 12 && gm().playEx; ++guard) {
             wait_for_truck();
             if (!gm().playEx) break;

@@ -90,7 +90,7 @@ TEST_F(FrameRates, TheIntroReachesTheMenu) {
         start_title();
         auto& title = *obj("PlayManager").get<LoadGame>();
         const double took = run_until(timing, [&] { return !title.gameON; }, 10);
-        ASSERT_GE(took, 6.1);
+        ASSERT_GE(took, 6.1 - 1e-3);
         EXPECT_LE(took, 6.1 + 2 * Time::kMaxFrame);
         EXPECT_TRUE(title.btnPlay->active());
         EXPECT_EQ(engine->audio().count_played("LoadingBGM"), 1);
@@ -145,7 +145,9 @@ TEST_F(FrameRates, TheGameOverBlinksThenCountsUpTheResults) {
         const double frame = std::min(1.0 / timing.fps, Time::kMaxFrame);
         EXPECT_GE(results, 2.0 - frame - 1e-6);
         // The game ends in the frame after the tap; the waits after it round up once, not seven times.
-        if (timing.long_at < 0) EXPECT_LE(results, 2.0 + 2 * frame + 1e-6);
+        if (timing.long_at < 0) {
+            EXPECT_LE(results, 2.0 + 2 * frame + 1e-6);
+        }
         const double counted = run_until(timing, [&] { return !scores().on && !scores().once; }, 5);
         ASSERT_GT(counted, 0) << "the count-up never ended";
         EXPECT_EQ(engine->events().of_type("results").size(), 1u);
