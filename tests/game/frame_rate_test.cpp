@@ -89,7 +89,8 @@ TEST_F(FrameRates, TheIntroReachesTheMenu) {
     each_timing(6.2, 0.25, [&](const Timing& timing) {
         start_title();
         auto& title = *obj("PlayManager").get<LoadGame>();
-        const double took = run_until(timing, [&] { return !title.gameON; }, 10);
+        const double took = run_until(
+            timing, [&] { return !title.gameON; }, 10);
         ASSERT_GE(took, 6.1 - 1e-3);
         EXPECT_LE(took, 6.1 + 2 * Time::kMaxFrame);
         EXPECT_TRUE(title.btnPlay->active());
@@ -101,7 +102,8 @@ TEST_F(FrameRates, TheIntroReachesTheMenu) {
 TEST_F(FrameRates, TheCountdownSendsTheFirstTruck) {
     each_timing(2.4, 0.05, [&](const Timing& timing) {
         start_game();
-        const double took = run_until(timing, [&] { return !gm().ready && truck().run; }, 6);
+        const double took = run_until(
+            timing, [&] { return !gm().ready && truck().run; }, 6);
         ASSERT_GT(took, 0) << "the countdown never ended";
         EXPECT_LE(took, 2.3 + 2 * Time::kMaxFrame);
         EXPECT_EQ(engine->audio().count_played("ReadySound"), 1);
@@ -140,7 +142,8 @@ TEST_F(FrameRates, TheGameOverBlinksThenCountsUpTheResults) {
         press_at(screen_of(*wrong));
         engine->step(touches.take_frame(), 1.0 / timing.fps);
         ASSERT_TRUE(gm().gameover);
-        const double results = run_until(timing, [&] { return obj("GameOver").active(); }, 5);
+        const double results = run_until(
+            timing, [&] { return obj("GameOver").active(); }, 5);
         ASSERT_GT(results, 0) << "the results never came";
         const double frame = std::min(1.0 / timing.fps, Time::kMaxFrame);
         EXPECT_GE(results, 2.0 - frame - 1e-6);
@@ -148,7 +151,8 @@ TEST_F(FrameRates, TheGameOverBlinksThenCountsUpTheResults) {
         if (timing.long_at < 0) {
             EXPECT_LE(results, 2.0 + 2 * frame + 1e-6);
         }
-        const double counted = run_until(timing, [&] { return !scores().on && !scores().once; }, 5);
+        const double counted = run_until(
+            timing, [&] { return !scores().on && !scores().once; }, 5);
         ASSERT_GT(counted, 0) << "the count-up never ended";
         EXPECT_EQ(engine->events().of_type("results").size(), 1u);
     });
@@ -163,9 +167,11 @@ TEST_F(FrameRates, TheFeverEndsAndANormalTruckComes) {
         truck().fevertime = true;
         step();
         clear_truck_colour();
-        const double gold = run_until(timing, [&] { return truck().run && truck().TruckIndex == 5; }, 2);
+        const double gold = run_until(
+            timing, [&] { return truck().run && truck().TruckIndex == 5; }, 2);
         ASSERT_GT(gold, 0) << "no gold truck";
-        const double back = run_until(timing, [&] { return truck().run && truck().TruckIndex != 5; }, 8);
+        const double back = run_until(
+            timing, [&] { return truck().run && truck().TruckIndex != 5; }, 8);
         ASSERT_GT(back, 0) << "the fever never ended";
         EXPECT_FALSE(gm().gameover);
     });
@@ -179,7 +185,8 @@ TEST_F(FrameRates, TheExtremeEpisodeBegins) {
         counters().score = 50001;
         step();
         clear_truck_colour();
-        const double took = run_until(timing, [&] { return gm().playEx && truck().run; }, 3);
+        const double took = run_until(
+            timing, [&] { return gm().playEx && truck().run; }, 3);
         ASSERT_GT(took, 0) << "the episode never began";
         EXPECT_FALSE(gm().gameover);
     });
@@ -192,9 +199,11 @@ TEST_F(FrameRates, TheRewardVideoPlaysToItsEnd) {
         play_at_60();
         counters().CoinGet = 3;
         gm().gameover = true;
-        const double results = run_until(timing, [&] { return obj("GameOver").active(); }, 5);
+        const double results = run_until(
+            timing, [&] { return obj("GameOver").active(); }, 5);
         ASSERT_GT(results, 0);
-        run_until(timing, [] { return false; }, 0.5);
+        run_until(
+            timing, [] { return false; }, 0.5);
         tap(obj("WatchBtn"));
         const double took = run_until(
             timing, [&] { return !engine->events().of_type("reward_coins").empty(); }, 25);
