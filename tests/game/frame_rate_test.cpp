@@ -62,14 +62,14 @@ protected:
         return -1;
     }
 
-    // Runs `sequence` at every frame rate, then at a few rates with the long frame at each moment
-    // of its first `span` seconds, `every` apart.
+    // Runs `sequence` at every frame rate, then at every rate again with the long frame at each
+    // moment of its first `span` seconds, `every` apart.
     void each_timing(double span, double every, const std::function<void(const Timing&)>& sequence) {
         for (double fps : kFrameRates) {
             SCOPED_TRACE(describe({fps, -1}));
             sequence({fps, -1});
         }
-        for (double fps : {9.0, 30.0, 144.0})
+        for (double fps : kFrameRates)
             for (double at = 0; at < span; at += every) {
                 SCOPED_TRACE(describe({fps, at}));
                 sequence({fps, at});

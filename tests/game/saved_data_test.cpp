@@ -214,6 +214,10 @@ TEST(TitleScreen, IntroTimelineThenTheMenuInThePlayersLanguage) {
         EXPECT_NEAR(logo->get<Sprite>()->color.a, 1.f, 1e-4);
         app.step(180);  // 4.75 s: faded out
         EXPECT_NEAR(logo->get<Sprite>()->color.a, 0.f, 1e-4);
+        // ... into the title's sky, not a blank white page; the menu still waits for 6.1 s.
+        EXPECT_TRUE(t.BG->active());
+        EXPECT_NEAR(t.LogoView->get<Sprite>()->color.a, 0.f, 1e-4);
+        EXPECT_FALSE(t.btnPlay->active());
         EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 0);
         app.step(55);  // 5.67 s
         EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 1);
