@@ -87,7 +87,7 @@ SubmissionState BoardService::verify_limited(const Submission& s) {
     }
     SubmissionState result;
     try {
-        result = verify_submission(s, limits_.replay);
+        result = verifier_ ? verifier_(s) : verify_submission(s, limits_.replay);
     } catch (...) {
         std::lock_guard lock(verify_mutex_);
         --verifying_;
