@@ -197,6 +197,8 @@ private:
 
     void read_header() {
         started_ = Clock::now();
+        req_ = Request{};
+        route_name_ = "(unread)";
         first_ = false;
         parser_.emplace();
         parser_->header_limit(std::uint32_t(limits().max_header_bytes));
@@ -210,7 +212,6 @@ private:
     void on_header(beast::error_code ec) {
         if (ec) return refuse_unread(ec);
         const auto& msg = parser_->get();
-        req_ = Request{};
         req_.method = std::string(msg.method_string());
         const std::string_view target(msg.target().data(), msg.target().size());
         if (target.size() > limits().max_target_bytes)
@@ -222,6 +223,7 @@ private:
         for (const auto& f : msg)
             req_.headers.emplace_back(lower(std::string(f.name_string())), std::string(f.value()));
         keep_alive_ = msg.keep_alive();
+        find_route();
 
         res_ = Response{};
         const bool waits_to_continue = lower(std::string(msg[bhttp::field::expect])) == "100-continue";
@@ -269,28 +271,29 @@ private:
         answer_and_close(400, "malformed", "bad request");
     }
 
-    void dispatch() {
-        req_.body = std::move(parser_->get().body());
-        const Server::State::Route* found = nullptr;
+    // The route of the request, known from its headers, so that a refusal is counted under it too.
+    void find_route() {
+        found_ = nullptr;
         bool path_known = false;
-        std::vector<std::string> groups;
         for (const auto& r : state_->routes) {
             auto m = r.pattern.match(req_.path);
             if (!m) continue;
             path_known = true;
             if (r.method != req_.method) continue;
-            found = &r;
-            groups = std::move(*m);
+            found_ = &r;
+            req_.matches = std::move(*m);
             break;
         }
-        if (!found) {
-            route_name_ = path_known ? "(method)" : "(none)";
+        route_name_ = found_ ? found_->name : path_known ? "(method)" : "(none)";
+    }
+
+    void dispatch() {
+        req_.body = std::move(parser_->get().body());
+        if (!found_) {
             error(res_, 404, "no such route");
             return write();
         }
-        route_name_ = found->name;
-        req_.matches = std::move(groups);
-        run([&] { found->handler(req_, res_); });
+        run([&] { found_->handler(req_, res_); });
         if (!res_.elsewhere) return write();
         // The costly rest runs elsewhere; its answer is written back on this connection's strand.
         auto self = shared_from_this();
@@ -335,7 +338,6 @@ private:
 
     void answer_and_close(int status, const char* reason, const std::string& why) {
         state_->metrics.refused(reason);
-        route_name_ = "(unread)";
         if (req_.method.empty()) req_.method = "?";
         res_ = Response{};
         error(res_, status, why);
@@ -352,12 +354,11 @@ private:
         msg->body() = std::move(res_.body);
         msg->keep_alive(keep_alive_);
         msg->prepare_payload();
-        const int status = res_.status;
+        // Counted as it goes out, so that a client that has its answer finds it counted.
+        state_->metrics.request(route_name_, req_.method.empty() ? "?" : req_.method, res_.status,
+                                std::chrono::duration<double>(Clock::now() - started_).count());
         stream_.expires_after(limits().write_deadline);
-        bhttp::async_write(stream_, *msg, [self = shared_from_this(), msg, status](beast::error_code ec, size_t) {
-            const double seconds = std::chrono::duration<double>(Clock::now() - self->started_).count();
-            self->state_->metrics.request(self->route_name_.empty() ? "(none)" : self->route_name_,
-                                          self->req_.method.empty() ? "?" : self->req_.method, status, seconds);
+        bhttp::async_write(stream_, *msg, [self = shared_from_this(), msg](beast::error_code ec, size_t) {
             if (ec) return self->close(ec == beast::error::timeout ? "write_deadline" : nullptr);
             if (!self->keep_alive_) return self->linger_close();
             self->route_name_.clear();
@@ -398,6 +399,7 @@ private:
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     Request req_;
     Response res_;
+    const Server::State::Route* found_ = nullptr;
     std::string route_name_;
     bool keep_alive_ = true, first_ = true, answered_ = false;
     Clock::time_point started_ = Clock::now();

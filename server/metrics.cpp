@@ -77,7 +77,7 @@ std::string Metrics::text() const {
         out << "lb_http_requests_total{route=\"" << label(route) << "\",method=\"" << label(method) << "\",status=\""
             << status << "\"} " << n << '\n';
     }
-    out << "# HELP lb_http_request_seconds Time from a request's first byte to its answer written, by route.\n"
+    out << "# HELP lb_http_request_seconds Time from a request's first byte to its answer going out, by route.\n"
            "# TYPE lb_http_request_seconds histogram\n";
     for (const auto& [route, h] : latency_) histogram("lb_http_request_seconds", "route=\"" + label(route) + "\"", h);
     out << "# HELP lb_verify_seconds Time a replay took to verify on the verification pool.\n"

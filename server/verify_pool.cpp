@@ -22,7 +22,9 @@ VerifyPool::~VerifyPool() {
 bool VerifyPool::try_post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        if (stop_ || jobs_.size() >= max_waiting_) return false;
+        // A job an idle worker is about to take does not wait: only those beyond them count.
+        const size_t idle = workers_.size() - size_t(busy_);
+        if (stop_ || jobs_.size() >= idle + max_waiting_) return false;
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -53,7 +55,8 @@ void VerifyPool::work() {
 
 int VerifyPool::waiting() const {
     std::lock_guard lock(mutex_);
-    return int(jobs_.size());
+    const size_t idle = workers_.size() - size_t(busy_);
+    return jobs_.size() > idle ? int(jobs_.size() - idle) : 0;
 }
 int VerifyPool::busy() const {
     std::lock_guard lock(mutex_);
