@@ -36,7 +36,7 @@ class VerifyBudget;
 namespace http {
 class Server;
 struct Response;
-}
+}  // namespace http
 
 class HttpApi {
 public:

@@ -204,9 +204,8 @@ private:
         parser_->header_limit(std::uint32_t(limits().max_header_bytes));
         parser_->body_limit(std::uint64_t(limits().max_body_bytes));
         stream_.expires_after(limits().request_deadline);
-        bhttp::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            self->on_header(ec);
-        });
+        bhttp::async_read_header(stream_, buffer_, *parser_,
+                                 [self = shared_from_this()](beast::error_code ec, size_t) { self->on_header(ec); });
     }
 
     void on_header(beast::error_code ec) {
@@ -238,10 +237,11 @@ private:
         if (waits_to_continue) {
             auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
             stream_.expires_after(limits().write_deadline);
-            return bhttp::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code wrote, size_t) {
-                if (wrote) return self->close(nullptr);
-                self->read_body();
-            });
+            return bhttp::async_write(stream_, *cont,
+                                      [self = shared_from_this(), cont](beast::error_code wrote, size_t) {
+                                          if (wrote) return self->close(nullptr);
+                                          self->read_body();
+                                      });
         }
         read_body();
     }
@@ -372,8 +372,8 @@ private:
     void linger_close() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.expires_after(std::min<std::chrono::milliseconds>(limits().request_deadline,
-                                                                  std::chrono::milliseconds(2000)));
+        stream_.expires_after(
+            std::min<std::chrono::milliseconds>(limits().request_deadline, std::chrono::milliseconds(2000)));
         drain(size_t(limits().max_body_bytes) * 2);
     }
     void drain(size_t budget) {
@@ -492,8 +492,6 @@ void Server::serve() {
     running_ = false;
 }
 
-void Server::stop() {
-    state_->ioc.stop();
-}
+void Server::stop() { state_->ioc.stop(); }
 
 }  // namespace lb::server::http

@@ -84,11 +84,15 @@ public:
     // `name` is the route as the metrics and the log name it ("/v1/players/{id}/best").
     void route(const std::string& method, const std::string& pattern, const std::string& name, Handler handler);
     // The same, named by the pattern with each group shown as {id} ("/v1/players/{id}/best").
-    void Get(const std::string& pattern, Handler handler) { route("GET", pattern, name_of(pattern), std::move(handler)); }
+    void Get(const std::string& pattern, Handler handler) {
+        route("GET", pattern, name_of(pattern), std::move(handler));
+    }
     void Post(const std::string& pattern, Handler handler) {
         route("POST", pattern, name_of(pattern), std::move(handler));
     }
-    void Put(const std::string& pattern, Handler handler) { route("PUT", pattern, name_of(pattern), std::move(handler)); }
+    void Put(const std::string& pattern, Handler handler) {
+        route("PUT", pattern, name_of(pattern), std::move(handler));
+    }
     static std::string name_of(const std::string& pattern);
     void set_gate(Gate gate);
     void set_offload(Offload offload);

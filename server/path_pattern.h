@@ -20,7 +20,7 @@ public:
 
 private:
     struct Part {
-        std::string literal;    // when not a group
+        std::string literal;     // when not a group
         std::bitset<256> chars;  // a group's class
         size_t min = 0, max = 0;
         bool group = false;

@@ -20,7 +20,7 @@ struct ServerLimits {
     // Score submissions of one player, and registrations of one address.
     double submit_per_second = 0.2, submit_burst = 5;
     double register_per_second = 1.0 / 60, register_burst = 5;
-    double share_per_second = 0.1, share_burst = 5;           // replays shared from one address
+    double share_per_second = 0.1, share_burst = 5;  // replays shared from one address
     // A request's headers and body must have come within read_timeout_seconds of its first
     // byte, and its answer gone within write_timeout_seconds; a kept-alive connection may wait
     // idle_timeout_seconds for its next request.

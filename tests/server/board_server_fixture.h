@@ -86,7 +86,6 @@ private:
     }
 
 public:
-
     TestPlayer register_player() {
         auto res = client_->Post("/v1/players", "", "application/json");
         EXPECT_TRUE(res && res->status == 201) << (res ? res->body : "no answer");

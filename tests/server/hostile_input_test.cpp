@@ -148,13 +148,31 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         {"a share as multipart", "POST", "/v1/replays", "--x--", "", 415, "multipart/form-data; boundary=x"},
         {"a content type that only begins with json", "POST", "/v1/players", "", "", 415, "application/jsonp"},
         // And a page of another origin is turned away on every route, not only on preflights.
-        {"a plain-text form from another origin", "POST", "/v1/players", "", "", 403, "text/plain",
+        {"a plain-text form from another origin",
+         "POST",
+         "/v1/players",
+         "",
+         "",
+         403,
+         "text/plain",
          {{"Origin", foreign}}},
-        {"a JSON registration from another origin", "POST", "/v1/players", "", "", 403, "application/json",
+        {"a JSON registration from another origin",
+         "POST",
+         "/v1/players",
+         "",
+         "",
+         403,
+         "application/json",
          {{"Origin", foreign}}},
         {"a read from another origin", "GET", "/v1/board/top", "", "", 403, "", {{"Origin", foreign}}},
         {"a read from a sandboxed page", "GET", "/v1/board/top", "", "", 403, "", {{"Origin", "null"}}},
-        {"an origin of the board's name on another port", "GET", "/v1/board/top", "", "", 403, "",
+        {"an origin of the board's name on another port",
+         "GET",
+         "/v1/board/top",
+         "",
+         "",
+         403,
+         "",
          {{"Origin", "http://127.0.0.1:1"}}},
     };
     for (const auto& c : cases) {
@@ -181,7 +199,8 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
     auto own_read = srv.http().Get("/v1/board/top", httplib::Headers{{"Origin", own}});
     ASSERT_TRUE(own_read);
     EXPECT_EQ(own_read->status, 200) << own_read->body;
-    auto own_post = srv.http().Post("/v1/players", httplib::Headers{{"Origin", own}}, "", "application/json; charset=utf-8");
+    auto own_post =
+        srv.http().Post("/v1/players", httplib::Headers{{"Origin", own}}, "", "application/json; charset=utf-8");
     ASSERT_TRUE(own_post);
     EXPECT_EQ(own_post->status, 201) << own_post->body;
     // And the server is still well: the honest request works.

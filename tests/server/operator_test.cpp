@@ -136,8 +136,8 @@ TEST(Operator, AServerWaitsForItsStoreWithBackoff) {
     EXPECT_NE(lines[3].find("answers again"), std::string::npos);
 
     stop = true;  // told to stop while waiting: no store, and no wait without end
-    EXPECT_FALSE(server::open_with_backoff([]() -> std::unique_ptr<server::BoardStore> { throw std::runtime_error("x"); },
-                                           stop, backoff));
+    EXPECT_FALSE(server::open_with_backoff(
+        []() -> std::unique_ptr<server::BoardStore> { throw std::runtime_error("x"); }, stop, backoff));
 }
 
 TEST(Operator, MetricsCountRequestsRefusalsAndTheQueue) {

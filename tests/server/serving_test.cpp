@@ -219,7 +219,8 @@ TEST(Serving, ReadsAreAnsweredWhileEveryVerifierIsBusy) {
         held.release();
         for (auto& s : senders) s.join();
         FAIL() << "two verifying and one waiting; " << waiting << " waiting, answers " << statuses[0] << " "
-               << statuses[1] << " " << statuses[2] << "\n" << srv.http().Get("/metrics")->body;
+               << statuses[1] << " " << statuses[2] << "\n"
+               << srv.http().Get("/metrics")->body;
     }
     EXPECT_EQ(metric(srv, "lb_verify_busy"), 2);
 
