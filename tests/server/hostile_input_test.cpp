@@ -1,5 +1,6 @@
-// The server on the internet: every hostile request gets a clear 4xx and stores nothing;
-// floods are cut by the rate limits; a client that sends too slowly is dropped.
+// The server on the internet: every hostile request gets a clear 4xx and stores nothing (a
+// form or a page of another site among them); floods are cut by the rate limits; a client that
+// sends too slowly is dropped.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
