@@ -65,7 +65,8 @@ endif()
 
 # --- The game's code for the browser -------------------------------------------------------
 add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp
-  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp ${LB_SOURCE}/platform/prefs/disk.cpp)
+  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp ${LB_SOURCE}/platform/prefs/disk.cpp
+  ${LB_SOURCE}/platform/prefs/regular_file.cpp)
 file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
   ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
 target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
