@@ -235,7 +235,8 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
         if (size < 4 + kChecksumBytes) return fail("cut short (no checksum)");
         size -= kChecksumBytes;
         const uint8_t* sum = data + size;
-        const uint32_t kept = uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+        const uint32_t kept =
+            uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
         if (kept != crc32(data, size)) return fail("damaged (its checksum does not match its bytes)");
     }
     Reader in(data + 4, size - 4);

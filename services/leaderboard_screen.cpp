@@ -271,16 +271,17 @@ void LeaderboardScreen::Watch(int row) {
     notice(game::tr(engine(), kFetching));
     ObjRef self = &object();
     const unsigned ask = asked_;
-    game_services(engine()).load_replay(
-        leaderboard_id, rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
-            auto* o = self.get();
-            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
-            if (!screen || screen->asked_ != ask) return;  // closed, or read again since
-            Engine& e = screen->engine();
-            ReplayHost* h = replay_host(e);
-            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
-            screen->notice(watch_refusal(e, h->watch(*bytes)));
-        });
+    game_services(engine()).load_replay(leaderboard_id, rows_[size_t(row)].entry,
+                                        [self, ask](std::optional<std::vector<uint8_t>> bytes) {
+                                            auto* o = self.get();
+                                            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
+                                            if (!screen || screen->asked_ != ask)
+                                                return;  // closed, or read again since
+                                            Engine& e = screen->engine();
+                                            ReplayHost* h = replay_host(e);
+                                            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
+                                            screen->notice(watch_refusal(e, h->watch(*bytes)));
+                                        });
 }
 
 void LeaderboardScreen::NewName() {

@@ -95,7 +95,8 @@ TEST_F(ReplayFiles, OnlyRegularFilesAreReadAndNothingInTheirPlaceBlocks) {
         const char* says;
     };
     const Odd odd[] = {
-        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a named pipe, not a file"},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is a named pipe, not a file"},
         {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
     };

@@ -139,13 +139,15 @@ TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
         {"too many frames", good, {.max_frames = 31}},
         {"too long", good, {.max_seconds = 0.1}},
         {"endless varint", with([](auto& b) { b.insert(b.begin() + 4, 12, 0xff); }), {}},
-        {"no checksum", [&] {
+        {"no checksum",
+         [&] {
              auto b = good;
              b.erase(b.end() - 4, b.end());
              return b;
          }(),
          {}},
-        {"a wrong checksum", [&] {
+        {"a wrong checksum",
+         [&] {
              auto b = good;
              b.back() ^= 1;
              return b;
