@@ -247,11 +247,12 @@ TEST_F(HeadlessRunTest, APreferenceFileThatCannotBeSavedIsSaidOnceAndFailsAStric
     EXPECT_EQ(run(o), 1);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 
-    // A folder that does not exist: the file loads as a first run, then every save fails.
-    o.prefs_path = (dir / "no-such-folder" / "prefs.txt").string();
-    EXPECT_EQ(run(o), 1);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("no-such-folder"), std::string::npos) << errors;
+    // A folder that does not exist is made at the start, as the desktop's per-user folder is,
+    // so the first run's setup is saved before any game has finished.
+    o.prefs_path = (dir / "no-such-folder" / "deeper" / "prefs.txt").string();
+    EXPECT_EQ(run(o), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(fs::is_regular_file(o.prefs_path));
 
     // A file that saves is silent, strict or not.
     o.prefs_path = file("prefs.txt");
