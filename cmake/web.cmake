@@ -70,7 +70,8 @@ add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp
 file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
   ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
 target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
-target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE} /usr/include/stb)
+target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE})
+target_include_directories(lb_web_platform SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(lb_web_platform PRIVATE ${LB_WARNINGS})
 target_link_libraries(lb_web_platform PUBLIC lb_engine)
 

@@ -16,6 +16,7 @@
 #include "gameplay/rules_version.h"
 #include "app/file_replay_store.h"
 #include "replay/replay.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -23,9 +24,7 @@ namespace fs = std::filesystem;
 
 class ReplayFiles : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("lb_replays_" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempFolder dir{"lb_replays"};
 };
 
 TEST_F(ReplayFiles, StoreKeepsTheNewestTwentyNewestFirst) {
