@@ -136,10 +136,9 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
-    if (playing_back) {  // the recorded screen and language, and the player's store left alone
+    if (playing_back) {  // the recorded screen in the viewer's language, and the player's store left alone
         desc.screen_w = replay.start.screen_w;
         desc.screen_h = replay.start.screen_h;
-        desc.language = replay.start.korean ? "Korean" : "English";
         desc.prefs_path.clear();
         desc.make_store = nullptr;
         desc.record_games = false;

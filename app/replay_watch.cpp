@@ -23,7 +23,7 @@ constexpr game::Text kWatching{"다시 보기", "REPLAY"};
 }  // namespace
 
 ReplayWatch::ReplayWatch(Replay replay, bool korean) : replay_(std::move(replay)), korean_(korean) {
-    engine_ = std::make_unique<Engine>(replay_engine_desc(replay_.start, &prefs_));
+    engine_ = std::make_unique<Engine>(replay_engine_desc(replay_.start, &prefs_, korean_));
     Engine& e = *engine_;
     e.log().keep_lines(false);
     e.events().keep_lines(false);

@@ -227,13 +227,13 @@ public:
         return start_player();
     }
 
-    // A shared game is watched, not played: its own screen and language, and the player's store
-    // and kept replays left alone.
+    // A shared game is watched, not played: its own screen in the viewer's language, and the
+    // player's store and kept replays left alone.
     bool start_playback(Replay shown) {
         SessionDesc desc{.seed = shown.start.seed,
                          .screen_w = shown.start.screen_w,
                          .screen_h = shown.start.screen_h,
-                         .language = shown.start.korean ? "Korean" : "English",
+                         .language = browser_language(),
                          .log_sink = print_line,
                          .keep_lines = false,
                          .worker_threads = false,

@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
+#include "gameplay/game_play_manager.h"
 #include "gamekit/kit.h"
 
 namespace lb {
@@ -46,6 +47,10 @@ void GameSettings::tick() {
             show(Shop, false);
         } else if (setting) {
             SettingEnd();
+        } else if (auto gm = game::find<GamePlayManager>(scene(), "GameManager"); gm && shown(gm->GameOver)) {
+            // The results offer no pause: there the back key does what their reward panel's
+            // close button does, and nothing more.
+            gm->RewardPanelOff();
         } else {
             SettingStart();
         }

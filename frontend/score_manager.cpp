@@ -104,6 +104,8 @@ Task ScoreManager::updateHighScore() {
     co_await wait_seconds(0.5);
     game::show(NewRecord, true);
     game::play_sound(scene(), "Stamp");
+    // The head-up display's best becomes the record just stamped.
+    if (gm) set_text(gm->HighScore, std::to_string(shared(*this).play.score));
 }
 
 void ScoreManager::AddLeaderboard() {

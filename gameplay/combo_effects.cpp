@@ -31,7 +31,7 @@ void ComboText::tick() {
     }
     // Float up and fade while it lives.
     Vec3 p = object().position();
-    object().set_position({p.x, p.y + 2.5f * engine().time().delta, p.z});
+    object().set_position({p.x, p.y + 0.8f * engine().time().delta, p.z});
     object().anim_alpha = 1.f - std::min(1.f, time / 0.4f) * 0.4f;
     if (auto* label = object().find_child("ComboLabel")) label->anim_alpha = object().anim_alpha;
     if (time > 0.4f) scene().destroy(object());

@@ -61,6 +61,9 @@ public:
     int MaxCombo = 0;                               // the highest combo of this game
     int Trucks = 0;                                 // trucks sent in this game
     ObjRef packParticle, comboParticle, comboText;  // templates: pack burst, combo burst, combo number
+    // Where the combo number floats up from: over the tapped box's column at this height (world
+    // units), on the dock edge between the truck and the board, so it never hides a box.
+    float comboTextY = 0;
     ObjRef Ready, Go;                               // the countdown's banners
     float standby = 0;                              // seconds since the countdown began
     bool ready = true;                              // the countdown is running

@@ -19,6 +19,7 @@ struct Row {
     Color tint;
     std::string text;         // lines broken by hand: the texts are short and known
     std::string symbol = {};  // the colour's shape on a box, as the board shows it
+    std::string number = {};  // the order number on a box, as the extreme board shows it
 };
 
 struct PageText {
@@ -39,8 +40,8 @@ const PageText kKorean1{
 const PageText kKorean2{
     "게임 방법  2 / 2",
     {{"coin", kWhite, "상자 위의 코인을 터치해\n모으세요. 상점에서\n아이템을 살 수 있어요."},
-     {"fever_box", kWhite, "70번 터치하면 황금 트럭!\n피버 상자는 하나에\n1000점이에요."},
-     {"number_badge", C::accent, "50000점마다 익스트림 모드!\n같은 색 상자를\n번호 순서대로 터치하세요."},
+     {"fever_box", kWhite, "70번 터치하면 황금 트럭!\n황금 상자는 하나에\n1000점이에요."},
+     {"box", kBlue, "50000점마다 익스트림 모드!\n같은 색 상자를\n번호 순서대로 터치하세요.", "symbol_heart", "1"},
      {"icon_bomb", kWhite, "아이템: 느린 트럭, 긴 피버,\n판을 새로 바꾸는 폭탄."}}};
 const PageText kEnglish1{
     "How to play  1 / 2",
@@ -52,7 +53,7 @@ const PageText kEnglish2{
     "How to play  2 / 2",
     {{"coin", kWhite, "Tap coins to collect\nthem, then spend them\nin the shop."},
      {"fever_box", kWhite, "70 taps call the gold\ntruck: golden boxes\nscore 1000 each!"},
-     {"number_badge", C::accent, "Every 50000 points:\nExtreme mode! Tap each\ncolour in number order."},
+     {"box", kBlue, "Every 50000 points:\nExtreme mode! Tap each\ncolour in number order.", "symbol_heart", "1"},
      {"icon_bomb", kWhite, "Items: a slower truck,\na longer fever, a bomb\nthat refreshes the board."}}};
 
 SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const PageText& text,
@@ -65,10 +66,20 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
         const Row& r = text.rows[i];
         auto& icon = ui_image(s, name + "Icon" + std::to_string(i), &p, {-330, y}, {190, 190}, r.image, r.tint);
         icon.get<UIImage>()->takes_touches = false;
-        if (!r.symbol.empty())
-            ui_image(s, name + "Symbol" + std::to_string(i), &icon, {0, 8}, {82, 82}, r.symbol)
-                .get<UIImage>()
-                ->takes_touches = false;
+        auto still = [](SceneObject& o) { o.get<UIImage>()->takes_touches = false; };
+        const std::string n = std::to_string(i);
+        if (!r.number.empty()) {
+            auto& badge = ui_image(s, name + "Badge" + n, &icon, {-11, 13}, {114, 114}, "number_badge",
+                                   {0.24f, 0.2f, 0.28f, 1});
+            still(badge);
+            ui_text(s, name + "Number" + n, &badge, {0, 0}, {100, 100}, r.number, 80, C::white);
+        }
+        // The shape on its corner badge, as on the board.
+        if (!r.symbol.empty()) {
+            still(ui_image(s, name + "SymbolDisc" + n, &icon, {57, -57}, {74, 74}, "number_badge",
+                           {0.24f, 0.2f, 0.28f, 1}));
+            still(ui_image(s, name + "Symbol" + n, &icon, {57, -57}, {59, 59}, r.symbol));
+        }
         ui_text(s, name + "Text" + std::to_string(i), &p, {110, y}, {640, 230}, r.text, 44, C::ink, TextAlign::Left);
         y -= 290;
     }

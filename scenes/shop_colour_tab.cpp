@@ -8,6 +8,7 @@
 #include "gamekit/local_text.h"
 #include "gamekit/slider_drag.h"
 #include "scenes/scene_kit.h"
+#include "scenes/buy_button_look.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_manager.h"
 #include "shop/click_get_color.h"
@@ -71,13 +72,14 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
         &shop_picture(s, "BrightHandle", &bright, {0, 0}, {44, 170}, "btn_wide", kit::colors::accent);
     picker.bright = &bright;
 
-    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -360}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
+    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -392}, {920, 116}, "", 40, {0.86f, 0.22f, 0.2f, 1});
     warning.add<ColourWarning>();
 
     auto& pay = kit::ui_button(
-        s, "ConfirmColorBtn", &page, {0, -490}, {440, 150}, "btn_wide", [&shop] { shop.ConfirmColor(); },
+        s, "ConfirmColorBtn", &page, {0, -535}, {440, 150}, "btn_wide", [&shop] { shop.ConfirmColor(); },
         kit::colors::button_green);
     game::act_on_lift(pay);  // paying happens when the finger lifts on the button
+    buy_button_look(pay, [] { return BoxManager::kColorPrice; });
     shop_picture(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
                  kit::colors::white);

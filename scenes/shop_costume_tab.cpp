@@ -5,6 +5,7 @@
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
 #include "scenes/scene_kit.h"
+#include "scenes/buy_button_look.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -42,8 +43,8 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
         .add<game::LocalText>("보유 중", "OWNED");
     entry.sold = &sold;
     entry.checker = &shop_picture(s, name + "Checker", &card, {108, 118}, {84, 84}, "icon_check");
-    auto& worn = shop_picture(s, name + "Worn", &card, {-78, 122}, {130, 46}, "white", kit::colors::ink);
-    kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {126, 44}, "ON", 30, kit::colors::gold)
+    auto& worn = shop_picture(s, name + "Worn", &card, {-70, 118}, {150, 54}, "white", kit::colors::ink);
+    kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {140, 52}, "ON", 38, kit::colors::gold)
         .add<game::LocalText>("착용", "ON");
     entry.worn = &worn;
     checking.set_active(false);
@@ -100,6 +101,10 @@ void build_costume_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1}, "구매하기",
                                                  "BUY", [&shop] { shop.BuyCostume(); }))
                        .object();
+    buy_button_look(*shop.BuyBtn.get(), [&shop] {
+        auto* chosen = shop.CheckedBoxCostume.get();
+        return chosen ? chosen->price : 0;
+    });
     shop.SelectBtn = &wide_button(s, "SelectBtn", page, {0, -500}, {1.0f, 0.62f, 0.25f, 1}, "입히기", "WEAR",
                                   [&shop] { shop.SelectButton(); });
     // Until a card is chosen there is nothing to buy or wear.

@@ -47,7 +47,8 @@ SceneObject& build_shop_panel(Scene& s, SceneObject& box_manager, BoxManager& sh
     shop.Shop = &panel;
     auto& dim = kit::ui_image(s, "ShopDim", &panel, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     kit::ui_image(s, "ShopCard", &dim, {0, 0}, {1020, 1720}, "panel");
-    kit::ui_text(s, "ShopTitle", &dim, {-190, 745}, {560, 130}, "SHOP", 96, kit::colors::ink, TextAlign::Left)
+    // The title keeps a margin to the card's rim, as the coin balance does on the right.
+    kit::ui_text(s, "ShopTitle", &dim, {-170, 740}, {520, 130}, "SHOP", 92, kit::colors::ink, TextAlign::Left)
         .add<game::LocalText>("상점", "SHOP");
     kit::ui_image(s, "ShopCoin", &dim, {150, 745}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     kit::ui_text(s, "ShopCoins", &dim, {340, 745}, {260, 90}, "0", 64, kit::colors::ink, TextAlign::Left)

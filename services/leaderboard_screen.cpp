@@ -40,17 +40,19 @@ constexpr Text kDailyTab{"오늘", "DAILY"};
 // Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
 constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
+constexpr Color kWatchRow{0.78f, 0.95f, 0.85f, 1};  // a row that plays its game: a pale green button
 constexpr float kRowH = 70, kFirstRowY = 250, kAroundY = -510;
 // The tabs sit under the title, inside the panel (clear of the screen's own buttons above it);
 // the chosen one is lit.
 constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOn{1.0f, 0.84f, 0.4f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
 constexpr float kTabY = 570, kTabW = 420, kTabH = 144;
 
-std::string date_text(int32_t d) {
-    if (d <= 0) return "-";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", int(d / 10000), int(d / 100 % 100), int(d % 100));
-    return buf;
+// The day a row was set, short enough for its column at a readable size: the month and the day
+// in the player's language, and the year alone for a row of another year than today's.
+std::string date_text(int32_t d, int32_t today, bool korean) {
+    if (!is_calendar_day(d)) return "-";
+    if (d / 10000 != today / 10000) return std::to_string(d / 10000);
+    return daily_date_text(d, korean);
 }
 }  // namespace
 
@@ -97,7 +99,7 @@ void LeaderboardScreen::build() {
                   TextAlign::Left);
     overlay::text(s, "LBHeadScore", panel, {90, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
                   TextAlign::Right);
-    overlay::text(s, "LBHeadDate", panel, {300, head_y}, {160, 60}, game::tr(e, kDateHead), 36, kGrey);
+    overlay::text(s, "LBHeadDate", panel, {298, head_y}, {190, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
         RowWidgets r;
@@ -105,6 +107,12 @@ void LeaderboardScreen::build() {
         r.root = &row;
         overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 6}, "white",
                        i % 2 ? Color{0, 0, 0, 0} : kStripe);
+        // A row with its game behind it is a button as wide as the row: what is drawn is what a
+        // finger hits, the whole row, with the play mark at its end.
+        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide",
+                                      kWatchRow, [this, i] { Watch(i); });
+        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {422, 0}, {50, 50}, "icon_play");
+        r.watch = &watch;
         auto& mark =
             overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 2}, "btn_wide", kMine);
         r.mark = &mark;
@@ -113,12 +121,7 @@ void LeaderboardScreen::build() {
                                 TextAlign::Left);
         r.score =
             &overlay::text(s, "LBScore" + std::to_string(i), row, {90, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
-        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {300, 0}, {160, 64}, "", 28, kGrey);
-        // What is drawn is what a finger hits: the round icon alone.
-        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {418, 0}, {66, 66}, "btn_round",
-                                      {0.3f, 0.75f, 0.55f, 1}, [this, i] { Watch(i); });
-        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {3, 0}, {44, 44}, "icon_play");
-        r.watch = &watch;
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {298, 0}, {190, 64}, "", 36, kGrey);
         rows_.push_back(r);
     };
     for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
@@ -225,7 +228,7 @@ void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
     overlay::set_fitted(*r.rank, std::to_string(e->rank), 44);
     overlay::set_fitted(*r.name, name, 40);
     overlay::set_fitted(*r.score, std::to_string(e->value), 44);
-    overlay::set_fitted(*r.date, date_text(e->date), 28);
+    overlay::set_fitted(*r.date, date_text(e->date, daily_today(engine()), game::korean(engine())), 36);
     r.name->bold = r.mine;
     game::show(r.mark, r.mine);
     r.entry = *e;

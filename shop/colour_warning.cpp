@@ -17,29 +17,31 @@ std::string deficiency_name(colour::Deficiency d, bool korean) {
     return korean ? "청색약" : "blue-weak";
 }
 
-std::string pair_text(const colour::ClosePair& p) {
-    return std::to_string(p.first + 1) + " & " + std::to_string(p.second + 1);
+std::string pair_text(const colour::ClosePair& p, bool korean) {
+    const std::string a = std::to_string(p.first + 1), b = std::to_string(p.second + 1);
+    return korean ? a + "번과 " + b + "번" : a + " & " + b;
 }
 
 }  // namespace
 
+// Two short lines at most, so the words keep a size a small phone reads.
 std::string ColourWarning::message(const std::array<Color, 5>& colours, bool korean, bool* is_warning) {
     if (is_warning) *is_warning = false;
     if (auto close = colour::too_close_pairs(colours); !close.empty()) {
         if (is_warning) *is_warning = true;
-        const std::string pair = pair_text(close.front());
-        return korean ? "주의! " + pair + "번 상자 색이 너무 비슷해서 구별하기 어려워요"
-                      : "Careful! Boxes " + pair + " are too alike to tell apart";
+        const std::string pair = pair_text(close.front(), korean);
+        return korean ? "주의! " + pair + " 상자 색이 너무 비슷해서\n구별하기 어려워요"
+                      : "Careful! Boxes " + pair + " are\ntoo alike to tell apart";
     }
     if (auto soft = colour::confusable_pairs(colours); !soft.empty()) {
         const auto& p = soft.front();
-        const std::string pair = pair_text(p);
-        std::string more;
-        if (soft.size() > 1)
-            more = korean ? " 외 " + std::to_string(soft.size() - 1) + "쌍"
-                          : " (+" + std::to_string(soft.size() - 1) + " more)";
-        return korean ? deficiency_name(p.deficiency, true) + " 눈에는 " + pair + "번 상자가 비슷해 보여요" + more
-                      : "To " + deficiency_name(p.deficiency, false) + " eyes boxes " + pair + " look alike" + more;
+        const std::string pair = pair_text(p, korean);
+        const std::string others = std::to_string(soft.size() - 1);
+        if (korean)
+            return deficiency_name(p.deficiency, true) + "이 있으면 " + pair + " 상자가\n비슷해 보여요" +
+                   (soft.size() > 1 ? ". 이런 상자가 " + others + "쌍 더 있어요" : "");
+        return "To " + deficiency_name(p.deficiency, false) + " eyes boxes " + pair + " look alike" +
+               (soft.size() > 1 ? "\n(+" + others + " more)" : "");
     }
     return {};
 }
