@@ -5,6 +5,7 @@
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 
 namespace lb {
 
@@ -13,7 +14,7 @@ void ComboText::on_start() {
     once = true;
     if (auto* t = object().get<WorldText>()) t->text = std::to_string(shared(*this).play.combo);
     if (auto* label = object().find_child("ComboLabel"))
-        if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), {"콤보", "COMBO"});
+        if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), game::texts::kCombo);
     // One number on the board: the new count takes the place of the one still floating.
     for (auto* o : scene().objects())
         if (o != &object() && !o->destroyed() && o->active() && o->get<ComboText>()) scene().destroy(*o);

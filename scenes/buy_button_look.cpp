@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "gamekit/kit.h"
 #include "gamekit/lift_button.h"
+#include "gamekit/texts.h"
 #include "services/toast.h"
 
 namespace lb {
@@ -21,8 +22,7 @@ void BuyButtonLook::on_create() {
         if (sale) sale();
         if (!short_of_coins) return;
         Engine& e = engine();
-        show_toast(e, game::korean(e) ? "코인이 부족해요. " + std::to_string(asked) + "코인이 필요해요."
-                                      : "Not enough coins: this costs " + std::to_string(asked) + ".");
+        show_toast(e, game::tr_fill(e, game::texts::kNotEnoughCoins, {std::to_string(asked)}));
     };
 }
 

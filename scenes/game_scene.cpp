@@ -21,6 +21,7 @@
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/local_image.h"
+#include "gamekit/texts.h"
 #include "scenes/extreme_board.h"
 #include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
@@ -36,6 +37,7 @@ namespace {
 
 using namespace kit;
 namespace C = kit::colors;
+namespace T = game::texts;
 
 // World layout, in world units (100 reference pixels each; the camera shows 10.8 x 19.2).
 constexpr float kLaneY = 0.85f;                    // the road the trucks drive along
@@ -51,8 +53,8 @@ enum Order : int {
     kBackdrop = -100,
     kBoard = 0,
     kCover = 1,
-    kPack = 3,
-    kCoin = 4,
+    kPack = 4,  // over the box, its cover and its colour badge
+    kCoin = 5,
     kGameOverShade = 10,  // boxes picked at game over draw at 15, over the shade
     kTruckBody = 16,
     kTruckCab = 17,
@@ -291,7 +293,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     // Resume on top, the four switches in two rows of two, quit at the bottom. Each button's
     // word sits just under it and far from every other button, in both languages.
     ui_image(s, "SettingCard", &panel, {0, 40}, {860, 1340}, "panel");
-    ui_label(s, "SettingTitle", &panel, {0, 585}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::heading);
+    ui_label(s, "SettingTitle", &panel, {0, 585}, {760, 120}, T::kPaused, 96, C::heading);
     constexpr float kCaptionGap = 14, kCaptionH = 56;
     auto caption = [&](const std::string& name, Vec2 button, float button_size, game::Text text) -> SceneObject& {
         const float y = button.y - button_size / 2 - kCaptionGap - kCaptionH / 2;
@@ -300,30 +302,30 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     constexpr Vec2 kResume{0, 395};
     icon_button(s, "ResumeBtn", &panel, kResume, 200, "icon_play", [&settings] { settings.SettingEnd(); },
                 {0.35f, 0.78f, 0.4f, 1});
-    caption("ResumeLabel", kResume, 200, {"계속하기", "Resume"});
+    caption("ResumeLabel", kResume, 200, T::kResume);
     constexpr float kLeft = -200, kRight = 200, kRowA = 110, kRowB = -155, kSwitch = 160;
     settings.Regame = &icon_button(s, "RegameBtn", &panel, {kLeft, kRowA}, kSwitch, "icon_replay",
                                    [&settings] { settings.RePlay(); });
-    caption("RegameLabel", {kLeft, kRowA}, kSwitch, {"다시 하기", "Replay"});
+    caption("RegameLabel", {kLeft, kRowA}, kSwitch, T::kReplay);
     settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {kRight, kRowA}, kSwitch, "icon_sound_on",
                                      [&settings] { settings.SoundControl(); });
     settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {kRight, kRowA}, kSwitch, "icon_sound_off",
                                     [&settings] { settings.SoundControl(); }, {0.6f, 0.62f, 0.66f, 1});
-    caption("SoundLabel", {kRight, kRowA}, kSwitch, {"소리", "Sound"});
+    caption("SoundLabel", {kRight, kRowA}, kSwitch, T::kSound);
     settings.Symbols = &icon_button(s, "SymbolsBtn", &panel, {kLeft, kRowB}, kSwitch, "icon_symbols",
                                     [&settings] { settings.SymbolControl(); }, {0.35f, 0.6f, 1.0f, 1});
-    settings.SymbolsLabel = &caption("SymbolsLabel", {kLeft, kRowB}, kSwitch, {"기호 켜짐", "Symbols on"});
+    settings.SymbolsLabel = &caption("SymbolsLabel", {kLeft, kRowB}, kSwitch, T::kSymbolsOn);
     icon_button(s, "SettingHowto", &panel, {kRight, kRowB}, kSwitch, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
                 {0.35f, 0.75f, 0.45f, 1});
-    caption("HowtoLabel", {kRight, kRowB}, kSwitch, {"게임 방법", "How to play"});
+    caption("HowtoLabel", {kRight, kRowB}, kSwitch, T::kHowToPlay);
     constexpr Vec2 kQuit{0, -415};
     settings.Quit = &icon_button(s, "QuitBtn", &panel, kQuit, 150, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
-    caption("QuitLabel", kQuit, 150, {"나가기", "Quit"});
+    caption("QuitLabel", kQuit, 150, T::kQuit);
     settings.HowtoView = howto.checkObj;
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
-    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"},
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame,
              38, C::label);
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
@@ -441,7 +443,7 @@ void build_game_scene(Scene& s) {
     // the best score on the left, the coins on the right. Every number has its own box clear
     // of the buttons and is drawn smaller when it would not fit in it.
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
-    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, {"최고", "BEST"}, 36, {1, 0.8f, 0.35f, 1},
+    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, T::kHudBest, 36, {1, 0.8f, 0.35f, 1},
              TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
@@ -457,7 +459,7 @@ void build_game_scene(Scene& s) {
     auto& daily = ui_image(s, "DailyPlayTag", &canvas, {-290, 572}, {420, 84}, "btn_wide", C::button_blue);
     daily.get<UIImage>()->takes_touches = false;
     ui_image(s, "DailyPlayIcon", &daily, {-165, 0}, {60, 60}, "icon_daily").get<UIImage>()->takes_touches = false;
-    ui_label(s, "DailyPlayLabel", &daily, {35, 0}, {320, 70}, {"오늘의 도전", "DAILY CHALLENGE"}, 38, C::white);
+    ui_label(s, "DailyPlayLabel", &daily, {35, 0}, {320, 70}, T::kDailyChallenge, 38, C::white);
     daily.add<ShownInDailyGame>();
 
     auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});
@@ -465,7 +467,7 @@ void build_game_scene(Scene& s) {
     slider.fill_color = C::button_orange;  // the white label reads on it as on the dark track
     slider.fill_inset = 12;
     gm.fever = &gauge;
-    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, {"피버", "FEVER"}, 40, C::white);
+    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, T::kFever, 40, C::white);
     auto indicator = [&](const std::string& name, Vec2 pos, float size) -> SceneObject* {
         auto& o = ui_image(s, name, &canvas, pos, {size, size}, "fever_indicator");
         o.get<UIImage>()->takes_touches = false;
@@ -509,9 +511,9 @@ void build_game_scene(Scene& s) {
     gm.GameOver = &panel;
     // Title and why the game ended; the score counting up; the three rows, with the new-record
     // stamp landing beside their short numbers; the item chips; replay and ranking.
-    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
+    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, T::kGameOver, 92, C::heading);
     results.Reason = &ui_text(s, "ResultReason", &panel, {0, 390}, {800, 56}, "", 40, C::alarm);
-    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, {"점수", "SCORE"}, 44, C::label);
+    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, T::kScore, 44, C::label);
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
     auto row = [&](const std::string& name, float y) -> SceneObject* {
         return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
@@ -522,9 +524,9 @@ void build_game_scene(Scene& s) {
     // The best's label belongs to the results: "best", or "previous best" once this game beat it.
     results.HSLabel = &ui_text(s, "HSLabel", &panel, {-190, 80}, {420, 70}, "BEST", 46, C::label, TextAlign::Right);
     results.HS = row("HS", 80);
-    row_label("MaxComboLabel", -5, {"최대 콤보", "MAX COMBO"});
+    row_label("MaxComboLabel", -5, T::kMaxCombo);
     results.MaxCombo = row("MaxCombo", -5);
-    row_label("TrucksLabel", -90, {"보낸 트럭", "TRUCKS"});
+    row_label("TrucksLabel", -90, T::kTrucks);
     results.Trucks = row("Trucks", -90);
     auto& stamp = ui_image(s, "NewRecord", &panel, {330, -50}, {260, 158}, "stamp_record");
     stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
@@ -549,9 +551,9 @@ void build_game_scene(Scene& s) {
                 {0.35f, 0.6f, 1.0f, 1});
     icon_button(s, "ShareBtn", &panel, {290, kEndRowY}, 190, "icon_share", [&results] { results.Share(); },
                 {0.3f, 0.75f, 0.55f, 1});
-    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {270, 52}, {"다시 하기", "REPLAY"}, 40, C::ink);
-    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {270, 52}, {"랭킹", "RANKING"}, 40, C::ink);
-    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {270, 52}, {"공유", "SHARE"}, 40, C::ink);
+    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {270, 52}, T::kResultsReplay, 40, C::ink);
+    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {270, 52}, T::kRanking, 40, C::ink);
+    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {270, 52}, T::kShare, 40, C::ink);
     // Items for the next game, for a player who has just lost.
     build_item_chips(s, panel, {0, -215}, "Result", gm);
 
@@ -560,7 +562,7 @@ void build_game_scene(Scene& s) {
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 38,
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, T::kCoinsThisGame, 38,
              {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
@@ -571,7 +573,7 @@ void build_game_scene(Scene& s) {
         C::button_green);
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
-    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, T::kTwice, 56, C::white);
     icon_button(s, "RewardCloseBtn", &reward, {420, 85}, 144, "icon_close", [&gm] { gm.RewardPanelOff(); },
                 {0.6f, 0.62f, 0.66f, 1});
 

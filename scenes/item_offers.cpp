@@ -6,6 +6,7 @@
 #include "gamekit/kit.h"
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "gameplay/game_play_manager.h"
 #include "scenes/buy_button_look.h"
 #include "scenes/scene_kit.h"
@@ -16,6 +17,7 @@ namespace lb {
 namespace {
 
 namespace C = kit::colors;
+namespace T = game::texts;
 using Item = BoxManager::Item;
 
 struct ItemLook {
@@ -32,20 +34,20 @@ const ItemLook kLooks[] = {
      "TruckSlow",
      "icon_item_slow",
      C::button_blue,
-     {"느린 트럭", "Slow truck"},
-     {"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"}},
+     T::kSlowTruck,
+     T::kSlowTruckWhat},
     {Item::FeverMore,
      "FeverMore",
      "icon_item_fever",
      C::button_orange,
-     {"긴 피버", "Longer fever"},
-     {"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"}},
+     T::kLongerFever,
+     T::kLongerFeverWhat},
     {Item::ClearBomb,
      "ClearBomb",
      "icon_bomb",
      C::button_red,
-     {"클리어 폭탄", "Clear bomb"},
-     {"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"}},
+     T::kClearBomb,
+     T::kClearBombWhat},
 };
 
 // Shows the buy button while the item can be bought and the "bought" mark once it waits for
@@ -90,7 +92,7 @@ SceneObject& bought_mark(Scene& s, SceneObject& parent, const std::string& name,
     // The tick over the word, so the word has the whole width.
     no_touch(kit::ui_image(s, name + "Check", &mark, {0, size.y * 0.2f}, {size.y * 0.4f, size.y * 0.4f}, "icon_check"));
     local_text(s, name + "BoughtLabel", mark, {0, -size.y * 0.22f}, {size.x - 30, size.y * 0.36f},
-               {"구매 완료", "Bought"}, px, C::white);
+               T::kBought, px, C::white);
     mark.set_active(false);
     return mark;
 }
@@ -116,7 +118,7 @@ void buy_here(BoxManager& shop, Item item) {
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
     local_text(s, "ItemHint", page, {0, 500}, {900, 70},
-               {"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"}, 40, {0.42f, 0.4f, 0.45f, 1});
+               T::kItemsHint, 40, {0.42f, 0.4f, 0.45f, 1});
     float y = 290;
     for (const ItemLook& look : kLooks) {
         std::string name = std::string("Shop") + look.key;

@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "gamekit/slider_drag.h"
 #include "scenes/scene_kit.h"
 #include "scenes/buy_button_look.h"
@@ -42,7 +43,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     }
 
     kit::ui_text(s, "ColorHint", &page, {0, 560}, {920, 60}, "", 36, {0.4f, 0.4f, 0.45f, 1})
-        .add<game::LocalText>("상자를 고르고 색을 꾹 눌러 보세요", "Pick a box, then hold a finger on a colour");
+        .add<game::LocalText>(game::texts::kColourHint);
 
     // What the player sees of the picker, and under it the surface the picker camera reads.
     shop_picture(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
@@ -84,7 +85,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
                  kit::colors::white);
     kit::ui_text(s, "ConfirmColorLabel", &pay, {105, 6}, {180, 100}, "PAY", 52, kit::colors::white)
-        .add<game::LocalText>("결제", "PAY");
+        .add<game::LocalText>(game::texts::kPay);
 }
 
 }  // namespace lb

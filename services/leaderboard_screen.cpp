@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "gameplay/daily_challenge.h"
 #include "gameplay/daily_game.h"
 #include "services/leaderboard_ids.h"
@@ -16,26 +17,16 @@
 namespace lb {
 
 namespace {
-using game::Text;
-constexpr Text kTitle{"랭킹", "RANKING"};
-constexpr Text kYou{"나", "YOU"};
-constexpr Text kNewName{"새 이름", "NEW NAME"};
-constexpr Text kRankHead{"순위", "#"};
-constexpr Text kPlayerHead{"플레이어", "PLAYER"};
-constexpr Text kScoreHead{"점수", "SCORE"};
-constexpr Text kDateHead{"날짜", "DATE"};
-constexpr Text kLoading{"불러오는 중…", "Loading…"};
-constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 여기에 올라요!",
-                      "No scores yet.\nBeat your best and it shows up here!"};
-constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
-constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
-constexpr Text kFetching{"게임을 불러오는 중…", "Fetching the game…"};
-constexpr Text kNoReplay{"이 게임은 불러올 수 없었어요.", "This game could not be fetched."};
-constexpr Text kCannotWatch{"이 게임은 재생할 수 없어요.", "This game cannot be played."};
-constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
-                           "No scores today yet.\nPlay the daily challenge!"};
-constexpr Text kAllTimeTab{"전체", "ALL TIME"};
-constexpr Text kDailyTab{"오늘", "DAILY"};
+namespace T = game::texts;
+using T::kAllTimeTab, T::kDailyTab, T::kDateHead, T::kLoading, T::kNewName, T::kPlayerHead, T::kRankHead,
+    T::kScoreHead, T::kSignedOut, T::kYou;
+constexpr auto kTitle = T::kRanking;
+constexpr auto kEmpty = T::kNoScores;
+constexpr auto kDailyEmpty = T::kNoScoresToday;
+constexpr auto kUnknown = T::kUnknownPlayer;
+constexpr auto kFetching = T::kFetchingGame;
+constexpr auto kNoReplay = T::kGameNotFetched;
+constexpr auto kCannotWatch = T::kGameNotPlayable;
 
 // Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
 constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
@@ -95,11 +86,11 @@ void LeaderboardScreen::build() {
 
     float head_y = 315;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
-    overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
+    overlay::text(s, "LBHeadName", panel, {-148, head_y}, {384, 60}, game::tr(e, kPlayerHead), 36, kGrey,
                   TextAlign::Left);
-    overlay::text(s, "LBHeadScore", panel, {90, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
+    overlay::text(s, "LBHeadScore", panel, {70, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
                   TextAlign::Right);
-    overlay::text(s, "LBHeadDate", panel, {298, head_y}, {190, 60}, game::tr(e, kDateHead), 36, kGrey);
+    overlay::text(s, "LBHeadDate", panel, {284, head_y}, {190, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
         RowWidgets r;
@@ -111,17 +102,17 @@ void LeaderboardScreen::build() {
         // finger hits, the whole row, with the play mark at its end.
         auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide",
                                       kWatchRow, [this, i] { Watch(i); });
-        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {422, 0}, {50, 50}, "icon_play");
+        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {406, 0}, {46, 46}, "icon_play");
         r.watch = &watch;
         auto& mark =
             overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 2}, "btn_wide", kMine);
         r.mark = &mark;
         r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
-        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk,
+        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-148, 0}, {384, 64}, "", 40, kInk,
                                 TextAlign::Left);
         r.score =
-            &overlay::text(s, "LBScore" + std::to_string(i), row, {90, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
-        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {298, 0}, {190, 64}, "", 36, kGrey);
+            &overlay::text(s, "LBScore" + std::to_string(i), row, {70, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {284, 0}, {190, 64}, "", 36, kGrey);
         rows_.push_back(r);
     };
     for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
@@ -147,7 +138,7 @@ void LeaderboardScreen::build_tabs(SceneObject& panel) {
     };
     tab_all_ = tab("LBTabAll", -225, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
     tab_daily_ =
-        tab("LBTabDaily", 225, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
+        tab("LBTabDaily", 225, game::tr_fill(e, kDailyTab, {daily_date_text(day, game::korean(e))}),
             [this] { ShowDaily(); });
 }
 
@@ -287,12 +278,8 @@ void LeaderboardScreen::Watch(int row) {
             switch (a.state) {
                 case WatchAnswer::State::Watching: screen->notice(""); break;
                 case WatchAnswer::State::OtherRules:
-                    screen->notice(game::korean(e) ? "이 게임은 다른 규칙(버전 " + std::to_string(a.recorded_rules) +
-                                                         ")으로 기록되어 이 버전(" + std::to_string(a.our_rules) +
-                                                         ")에서는 볼 수 없어요."
-                                                   : "Recorded under game rules " + std::to_string(a.recorded_rules) +
-                                                         "; this version plays rules " + std::to_string(a.our_rules) +
-                                                         ", so it cannot be shown.");
+                    screen->notice(game::tr_fill(
+                        e, T::kOtherRules, {std::to_string(a.recorded_rules), std::to_string(a.our_rules)}));
                     break;
                 case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
             }

@@ -476,7 +476,7 @@ describe("one tab at a time", () => {
     const first = await openGame(context);
     await openGame(context);
     await waitForLine(first, /^web: the game is open in another tab; this one waits$/);
-    assert.match(await noteText(first), /다른 탭에서 게임을 하고 있습니다/);
+    assert.match(await noteText(first), /다른 탭에서 게임을 하고 있어요/);
     assert.equal(await first.page.textContent("#note button"), "여기서 하기");
     await first.page.screenshot({ path: path.join(shots, "elsewhere-ko-360x640x3.png") });
     await context.close();
