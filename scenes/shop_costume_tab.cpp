@@ -44,7 +44,7 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
         .add<game::LocalText>(game::texts::kOwned);
     entry.sold = &sold;
     entry.checker = &shop_picture(s, name + "Checker", &card, {108, 118}, {84, 84}, "icon_check");
-    auto& worn = shop_picture(s, name + "Worn", &card, {-70, 118}, {150, 54}, "white", kit::colors::ink);
+    auto& worn = shop_picture(s, name + "Worn", &card, {-62, 118}, {150, 54}, "white", kit::colors::ink);
     kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {140, 52}, "ON", 38, kit::colors::gold)
         .add<game::LocalText>(game::texts::kWorn);
     entry.worn = &worn;
