@@ -26,7 +26,7 @@ ReplayStart begin_recorded_game(Engine& engine, int time_base) {
     s.time_base = time_base;
     s.screen_w = engine.screen_w();
     s.screen_h = engine.screen_h();
-    s.korean = vals.saved.isKorean == 0;
+    s.korean = vals.saved.korean();
     s.sound_on = vals.saved.TotalSoundControl == 1;
     // A daily game uses no items (gameplay/daily_game.h): none is in its start.
     const bool items = vals.daily.day == 0;
