@@ -55,8 +55,8 @@ void ReplayWatch::add_bar() {
     if (Camera* cam = main_camera(s)) canvas.camera = &cam->object();
     overlay::image(s, "WatchBadge", root, {0, kBarY}, {360, 96}, "btn_wide", {0.12f, 0.13f, 0.18f, 0.82f});
     overlay::image(s, "WatchBadgeIcon", root, {-120, kBarY}, {64, 64}, "icon_play", {1, 1, 1, 1});
-    overlay::text(s, "WatchBadgeLabel", root, {40, kBarY}, {240, 70}, korean_ ? game::texts::kWatching.ko : game::texts::kWatching.en, 48,
-                  {1, 1, 1, 1});
+    overlay::text(s, "WatchBadgeLabel", root, {40, kBarY}, {240, 70},
+                  korean_ ? game::texts::kWatching.ko : game::texts::kWatching.en, 48, {1, 1, 1, 1});
     auto& close = overlay::image(s, kClose, root, {-430, kBarY}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1});
     overlay::image(s, "WatchCloseIcon", close, {0, 0}, {80, 80}, "icon_close");
 }

@@ -42,9 +42,10 @@ void ScoreManager::SetScore() {
     set_text(Reason, game::tr(engine(), loss_reason()));
     if (const int32_t day = daily_game_day(engine()); day != 0) {
         const int32_t before = vals.daily.best_before, score = vals.play.score;
-        const std::string best =
-            game::tr_fill(engine(), score > before ? T::kNewDailyBest : T::kDailyBest, {std::to_string(std::max(before, score))});
-        set_text(DailyText, game::tr_fill(engine(), T::kDailyBadge, {daily_date_text(day, game::korean(engine())), best}));
+        const std::string best = game::tr_fill(engine(), score > before ? T::kNewDailyBest : T::kDailyBest,
+                                               {std::to_string(std::max(before, score))});
+        set_text(DailyText,
+                 game::tr_fill(engine(), T::kDailyBadge, {daily_date_text(day, game::korean(engine())), best}));
         game::show(DailyTag, true);
     }
     scoreSpeed = EndScore / 10000.f;

@@ -72,11 +72,14 @@ inline constexpr Text kCostumesTab{"코스튬", "Costumes"};
 inline constexpr Text kColoursTab{"색깔", "Colours"};
 inline constexpr Text kItemsHint{"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"};
 inline constexpr Text kSlowTruck{"느린 트럭", "Slow truck"};
-inline constexpr Text kSlowTruckWhat{"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"};
+inline constexpr Text kSlowTruckWhat{"다음 게임의 트럭이\n0.5초 느리게 와요",
+                                     "Next game, every truck\ndrives 0.5 s slower"};
 inline constexpr Text kLongerFever{"긴 피버", "Longer fever"};
-inline constexpr Text kLongerFeverWhat{"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"};
+inline constexpr Text kLongerFeverWhat{"다음 게임의 피버가\n0.5초 더 길어요",
+                                       "Next game, the fever\nlasts 0.5 s longer"};
 inline constexpr Text kClearBomb{"클리어 폭탄", "Clear bomb"};
-inline constexpr Text kClearBombWhat{"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"};
+inline constexpr Text kClearBombWhat{"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요",
+                                     "Once a game: a fresh\nboard and a new truck"};
 inline constexpr Text kBought{"구매 완료", "Bought"};
 inline constexpr Text kNotEnoughCoins{"코인이 부족해요. {}코인이 필요해요.", "Not enough coins: this costs {}."};
 inline constexpr Text kOwned{"보유 중", "OWNED"};
@@ -88,7 +91,8 @@ inline constexpr Text kColourHint{"상자를 고르고 색을 꾹 눌러 보세�
 inline constexpr Text kPay{"결제", "PAY"};
 // The colour advisory, two short lines at most: "{first} & {second}" is the pair of boxes.
 inline constexpr Text kBoxPair{"{}번과 {}번", "{} & {}"};
-inline constexpr Text kTooAlike{"주의! {} 상자 색이 너무 비슷해서\n구별하기 어려워요", "Careful! Boxes {} are\ntoo alike to tell apart"};
+inline constexpr Text kTooAlike{"주의! {} 상자 색이 너무 비슷해서\n구별하기 어려워요",
+                                "Careful! Boxes {} are\ntoo alike to tell apart"};
 inline constexpr Text kLookAlike{"{}이 있으면 {} 상자가\n비슷해 보여요", "To {} eyes boxes {} look alike"};
 inline constexpr Text kMorePairs{". 이런 상자가 {}쌍 더 있어요", "\n(+{} more)"};
 inline constexpr Text kRedWeak{"적색약", "red-weak"};
@@ -104,7 +108,8 @@ inline constexpr Text kHowtoWrong{"다른 색 상자를 누르거나\n트럭이 
                                   "Tap a wrong colour, or\nlet the truck arrive,\nand the game is over."};
 inline constexpr Text kHowtoCombo{"빠르게 연달아 터치하면 콤보!\n콤보가 높을수록\n점수가 더 커져요.",
                                   "Tap fast, tap in a row:\nthat's a combo. Bigger\ncombos score more."};
-inline constexpr Text kHowtoPack{"포장된 상자는\n포장을 먼저 터치해\n벗겨 주세요.", "A wrapped box?\nTap the wrap away\nfirst."};
+inline constexpr Text kHowtoPack{"포장된 상자는\n포장을 먼저 터치해\n벗겨 주세요.",
+                                 "A wrapped box?\nTap the wrap away\nfirst."};
 inline constexpr Text kHowtoCoin{"상자 위의 코인을 터치해\n모으세요. 상점에서\n아이템을 살 수 있어요.",
                                  "Tap coins to collect\nthem, then spend them\nin the shop."};
 inline constexpr Text kHowtoFever{"70번 터치하면 황금 트럭!\n황금 상자는 하나에\n1000점이에요.",

@@ -26,9 +26,7 @@ void BuyButtonLook::on_create() {
     };
 }
 
-bool BuyButtonLook::affordable() const {
-    return !price || shared(*this).saved.TotalCoin >= price();
-}
+bool BuyButtonLook::affordable() const { return !price || shared(*this).saved.TotalCoin >= price(); }
 
 void BuyButtonLook::tick() {
     auto* lift = object().get<game::LiftButton>();

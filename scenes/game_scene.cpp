@@ -46,7 +46,7 @@ constexpr float kColumnX[4] = {-3.375f, -1.125f, 1.125f, 3.375f};
 constexpr float kRowY[4] = {-2.5f, -4.45f, -6.4f, -8.35f};
 constexpr float kBox = game_layout::kBoxSize;
 // The combo number's line: the dock edge between the road and the board's top row.
-constexpr float kComboY = -1.2f;
+constexpr float kComboY = -1.05f;
 
 // Sorting orders, back to front.
 enum Order : int {
@@ -325,8 +325,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     settings.HowtoView = howto.checkObj;
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
-    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame,
-             38, C::label);
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame, 38, C::label);
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
@@ -443,8 +442,7 @@ void build_game_scene(Scene& s) {
     // the best score on the left, the coins on the right. Every number has its own box clear
     // of the buttons and is drawn smaller when it would not fit in it.
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
-    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, T::kHudBest, 36, {1, 0.8f, 0.35f, 1},
-             TextAlign::Right);
+    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, T::kHudBest, 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
@@ -562,8 +560,7 @@ void build_game_scene(Scene& s) {
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, T::kCoinsThisGame, 38,
-             {0.45f, 0.4f, 0.3f, 1});
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, T::kCoinsThisGame, 38, {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();

@@ -50,7 +50,8 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
     auto in_language = [korean](game::Text t) { return std::string(korean ? t.ko : t.en); };
     auto& p = ui_image(s, name, &parent, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.72f});
     ui_image(s, name + "Card", &p, {0, 0}, {980, 1560}, "panel");
-    ui_text(s, name + "Title", &p, {-50, 680}, {680, 110}, in_language(text.title), 78, C::heading);  // clear of the close button
+    ui_text(s, name + "Title", &p, {-50, 680}, {680, 110}, in_language(text.title), 78,
+            C::heading);  // clear of the close button
     float y = 440;
     for (size_t i = 0; i < text.rows.size(); ++i) {
         const Row& r = text.rows[i];
@@ -59,8 +60,8 @@ SceneObject& page(Scene& s, SceneObject& parent, const std::string& name, const 
         auto still = [](SceneObject& o) { o.get<UIImage>()->takes_touches = false; };
         const std::string n = std::to_string(i);
         if (!r.number.empty()) {
-            auto& badge = ui_image(s, name + "Badge" + n, &icon, {-11, 13}, {114, 114}, "number_badge",
-                                   {0.24f, 0.2f, 0.28f, 1});
+            auto& badge =
+                ui_image(s, name + "Badge" + n, &icon, {-11, 13}, {114, 114}, "number_badge", {0.24f, 0.2f, 0.28f, 1});
             still(badge);
             ui_text(s, name + "Number" + n, &badge, {0, 0}, {100, 100}, r.number, 80, C::white);
         }

@@ -30,24 +30,9 @@ struct ItemLook {
 };
 
 const ItemLook kLooks[] = {
-    {Item::TruckSlow,
-     "TruckSlow",
-     "icon_item_slow",
-     C::button_blue,
-     T::kSlowTruck,
-     T::kSlowTruckWhat},
-    {Item::FeverMore,
-     "FeverMore",
-     "icon_item_fever",
-     C::button_orange,
-     T::kLongerFever,
-     T::kLongerFeverWhat},
-    {Item::ClearBomb,
-     "ClearBomb",
-     "icon_bomb",
-     C::button_red,
-     T::kClearBomb,
-     T::kClearBombWhat},
+    {Item::TruckSlow, "TruckSlow", "icon_item_slow", C::button_blue, T::kSlowTruck, T::kSlowTruckWhat},
+    {Item::FeverMore, "FeverMore", "icon_item_fever", C::button_orange, T::kLongerFever, T::kLongerFeverWhat},
+    {Item::ClearBomb, "ClearBomb", "icon_bomb", C::button_red, T::kClearBomb, T::kClearBombWhat},
 };
 
 // Shows the buy button while the item can be bought and the "bought" mark once it waits for
@@ -91,8 +76,8 @@ SceneObject& bought_mark(Scene& s, SceneObject& parent, const std::string& name,
     auto& mark = no_touch(kit::ui_image(s, name + "Bought", &parent, pos, size, "btn_wide", {0.36f, 0.74f, 0.42f, 1}));
     // The tick over the word, so the word has the whole width.
     no_touch(kit::ui_image(s, name + "Check", &mark, {0, size.y * 0.2f}, {size.y * 0.4f, size.y * 0.4f}, "icon_check"));
-    local_text(s, name + "BoughtLabel", mark, {0, -size.y * 0.22f}, {size.x - 30, size.y * 0.36f},
-               T::kBought, px, C::white);
+    local_text(s, name + "BoughtLabel", mark, {0, -size.y * 0.22f}, {size.x - 30, size.y * 0.36f}, T::kBought, px,
+               C::white);
     mark.set_active(false);
     return mark;
 }
@@ -117,8 +102,7 @@ void buy_here(BoxManager& shop, Item item) {
 }  // namespace
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
-    local_text(s, "ItemHint", page, {0, 500}, {900, 70},
-               T::kItemsHint, 40, {0.42f, 0.4f, 0.45f, 1});
+    local_text(s, "ItemHint", page, {0, 500}, {900, 70}, T::kItemsHint, 40, {0.42f, 0.4f, 0.45f, 1});
     float y = 290;
     for (const ItemLook& look : kLooks) {
         std::string name = std::string("Shop") + look.key;

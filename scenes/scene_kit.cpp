@@ -60,7 +60,9 @@ SceneObject& add_symbol_badge(Scene& s, SceneObject& box, float box_size, int di
     const float k = box_size / 2;  // the measures below are for a box of side 2
     const Vec3 at{0.6f * k, -0.6f * k, 0};
     auto& disc = sprite(s, "SymbolDisc", &box, at,
-                        {.image = "number_badge", .size = {0.78f * k, 0.78f * k}, .tint = {0.24f, 0.2f, 0.28f, 1},
+                        {.image = "number_badge",
+                         .size = {0.78f * k, 0.78f * k},
+                         .tint = {0.24f, 0.2f, 0.28f, 1},
                          .order = disc_order});
     auto& shape = sprite(s, "Symbol", &box, at,
                          {.image = "symbol_heart", .size = {0.62f * k, 0.62f * k}, .order = disc_order + 1});

@@ -70,8 +70,8 @@ public:
     }
 };
 
-SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color, game::Text label,
-                         std::function<void()> on_click) {
+SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color,
+                         game::Text label, std::function<void()> on_click) {
     auto& b = kit::ui_button(s, name, &parent, pos, {400, 130}, "btn_wide", std::move(on_click), color);
     kit::ui_text(s, name + "Label", &b, {0, 6}, {380, 110}, std::string(label.en), 56, kit::colors::white)
         .add<game::LocalText>(label);
@@ -100,8 +100,8 @@ void build_costume_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     shop.DownBtn = &kit::icon_button(s, "DownBtn", &page, {360, -500}, 150, "icon_arrow_right",
                                      [&shop] { shop.DownBtnClick(); }, {0.3f, 0.75f, 1.0f, 1});
     // Buying spends coins: it happens when the finger lifts on the button, never on a swipe.
-    shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1}, game::texts::kBuy,
-                                                 [&shop] { shop.BuyCostume(); }))
+    shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1},
+                                                 game::texts::kBuy, [&shop] { shop.BuyCostume(); }))
                        .object();
     buy_button_look(*shop.BuyBtn.get(), [&shop] {
         auto* chosen = shop.CheckedBoxCostume.get();

@@ -56,7 +56,8 @@ SceneObject& build_shop_panel(Scene& s, SceneObject& box_manager, BoxManager& sh
         .add<CoinBalanceText>();
 
     auto& item_btn = tab_button(s, "ItemTabBtn", dim, -320, game::texts::kItemsTab, [&shop] { shop.ItemShop(); });
-    auto& costume_btn = tab_button(s, "CostumeTabBtn", dim, 0, game::texts::kCostumesTab, [&shop] { shop.CostumeShop(); });
+    auto& costume_btn =
+        tab_button(s, "CostumeTabBtn", dim, 0, game::texts::kCostumesTab, [&shop] { shop.CostumeShop(); });
     auto& colour_btn = tab_button(s, "ColorTabBtn", dim, 320, game::texts::kColoursTab, [&shop] { shop.ColorShop(); });
 
     auto& items = kit::ui_node(s, "ItemTab", &dim, kShopPageCentre, kShopPageSize);

@@ -18,8 +18,8 @@ namespace lb {
 
 namespace {
 namespace T = game::texts;
-using T::kAllTimeTab, T::kDailyTab, T::kDateHead, T::kLoading, T::kNewName, T::kPlayerHead, T::kRankHead,
-    T::kScoreHead, T::kSignedOut, T::kYou;
+using T::kAllTimeTab, T::kDailyTab, T::kDateHead, T::kLoading, T::kNewName, T::kPlayerHead, T::kRankHead, T::kScoreHead,
+    T::kSignedOut, T::kYou;
 constexpr auto kTitle = T::kRanking;
 constexpr auto kEmpty = T::kNoScores;
 constexpr auto kDailyEmpty = T::kNoScoresToday;
@@ -137,9 +137,8 @@ void LeaderboardScreen::build_tabs(SceneObject& panel) {
         return &b;
     };
     tab_all_ = tab("LBTabAll", -225, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
-    tab_daily_ =
-        tab("LBTabDaily", 225, game::tr_fill(e, kDailyTab, {daily_date_text(day, game::korean(e))}),
-            [this] { ShowDaily(); });
+    tab_daily_ = tab("LBTabDaily", 225, game::tr_fill(e, kDailyTab, {daily_date_text(day, game::korean(e))}),
+                     [this] { ShowDaily(); });
 }
 
 void LeaderboardScreen::show_board(const std::string& id) {
@@ -278,8 +277,8 @@ void LeaderboardScreen::Watch(int row) {
             switch (a.state) {
                 case WatchAnswer::State::Watching: screen->notice(""); break;
                 case WatchAnswer::State::OtherRules:
-                    screen->notice(game::tr_fill(
-                        e, T::kOtherRules, {std::to_string(a.recorded_rules), std::to_string(a.our_rules)}));
+                    screen->notice(game::tr_fill(e, T::kOtherRules,
+                                                 {std::to_string(a.recorded_rules), std::to_string(a.our_rules)}));
                     break;
                 case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
             }

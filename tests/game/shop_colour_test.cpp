@@ -121,8 +121,10 @@ TEST_F(Colours, DamagedColourKeysAreClampedWhenLoaded) {
 
 TEST_F(Colours, TheWarningNamesCloseBoxesAndTheDeficiencyNoteTheDefaults) {
     bool warning = true;
-    EXPECT_EQ(ColourWarning::message(defaults(), false, &warning), "To red-weak eyes boxes 1 & 5 look alike\n(+1 more)");
-    EXPECT_EQ(ColourWarning::message(defaults(), true), "적색약이 있으면 1번과 5번 상자가\n비슷해 보여요. 이런 상자가 1쌍 더 있어요");
+    EXPECT_EQ(ColourWarning::message(defaults(), false, &warning),
+              "To red-weak eyes boxes 1 & 5 look alike\n(+1 more)");
+    EXPECT_EQ(ColourWarning::message(defaults(), true),
+              "적색약이 있으면 1번과 5번 상자가\n비슷해 보여요. 이런 상자가 1쌍 더 있어요");
     EXPECT_FALSE(warning) << "the defaults are told apart with normal colour vision";
 
     auto near = defaults();

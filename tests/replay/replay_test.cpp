@@ -60,8 +60,7 @@ TEST(Replay, AWatchedGameSpeaksTheViewersLanguageAndReachesItsScore) {
         ReplayFeed feed(recorded);
         feed.begin(engine);
         EXPECT_EQ(shared(engine).saved.isKorean, viewer_korean ? 0 : 1);
-        while (feed.step(engine)) {
-        }
+        while (feed.step(engine)) {}
         EXPECT_EQ(shared(engine).play.score, g.score);
         const SceneObject* best = engine.scene().find("BestLabel");
         ASSERT_NE(best, nullptr);
