@@ -192,12 +192,14 @@ void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
-    auto rows_done = life_.guard([this, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
+    // The server keeps no day with a score; a day's board says the day of all its rows.
+    const int32_t day = daily_board_day(query.leaderboard_id).value_or(0);
+    auto rows_done = life_.guard([this, day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
         if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
         std::vector<LeaderboardEntry> entries;
         for (auto& r : rows) {
             names_[r.id] = r.name;
-            entries.push_back({r.id, r.rank, r.score, 0});
+            entries.push_back({r.id, r.rank, r.score, day});
         }
         if (done) done(std::move(entries));
     });

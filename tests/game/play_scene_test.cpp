@@ -142,8 +142,9 @@ TEST_F(PlayScene, TheComboNumberHidesNoBox) {
     EXPECT_FLOAT_EQ(number->position().x, column);
     float top_edge = -1e9f;  // the highest box edge of the board
     for (auto& b : gm().BoxObj) top_edge = std::max(top_edge, b->position().y + b->get<Sprite>()->size.y / 2);
-    for (int i = 0; i < 30 && !number->destroyed(); ++i) {
-        const float bottom = number->position().y - number->get<WorldText>()->height / 2;
+    const ObjRef floating(number);
+    for (int i = 0; i < 30 && floating.get() && !floating->destroyed(); ++i) {
+        const float bottom = floating->position().y - floating->get<WorldText>()->height / 2;
         EXPECT_GE(bottom, top_edge - 0.1f) << "it may touch the lid of the top row, never cover a box";
         step();
     }
