@@ -569,7 +569,7 @@ describe("keeping progress", () => {
     await waitForTitleMenu(game);
     await waitForLine(game, /^web: told how to keep progress safe$/);
     const notice = await keepNotice(game);
-    assert.match(notice.text, /게임을 설치하면 안전하게 보관됩니다/);
+    assert.match(notice.text, /게임을 설치하면 안전하게 보관돼요/);
     assert.equal(notice.install, true);
     assert.equal(await game.page.textContent("#keep-install"), "설치");
     await game.page.screenshot({ path: path.join(shots, "keep-notice-ko-360x640x3.png") });
