@@ -18,6 +18,7 @@
 #include "app/system_language.h"
 #include "engine/draw_list.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_offscreen.h"
 #include "platform/prefs/prefs_path.h"
@@ -35,12 +36,9 @@ constexpr int kMaxHeldFrames = 8;  // frames in a row not shown while art stream
 // A message box over the window in the player's language, with the store's own line under it.
 void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& why) {
     const bool ko = game::korean(engine);
-    const std::string title = ko ? "저장할 수 없습니다" : "Progress cannot be saved";
+    const std::string title(ko ? game::texts::kCannotSave.ko : game::texts::kCannotSave.en);
     const std::string text =
-        std::string(ko ? "이번 게임은 저장되지 않은 채로 계속됩니다. 저장 파일의 위치를 확인해 주세요."
-                       : "You can keep playing, but this session will not be saved. "
-                         "Please check the save file's location.") +
-        "\n\n" + why;
+        std::string(ko ? game::texts::kCannotSaveWhy.ko : game::texts::kCannotSaveWhy.en) + "\n\n" + why;
     engine.log().line("desktop: told the player: " + why);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), window) != 0)
         std::cerr << "loadingbay: " << why << '\n';
@@ -138,10 +136,9 @@ int run_desktop(const DesktopOptions& options) {
             save_watch.store = store.get();
             return store;
         };
-    if (playing_back) {  // the recorded screen and language, and the player's store left alone
+    if (playing_back) {  // the recorded screen in the viewer's language, and the player's store left alone
         desc.screen_w = replay.start.screen_w;
         desc.screen_h = replay.start.screen_h;
-        desc.language = replay.start.korean ? "Korean" : "English";
         desc.prefs_path.clear();
         desc.make_store = nullptr;
         desc.record_games = false;

@@ -122,10 +122,9 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
             return fail(err, "cannot play " + opt.replay_path + ": " + error, 2);
         const std::string mismatch = replay_rules_mismatch(replay.start);
         if (!mismatch.empty()) return fail(err, "cannot play " + opt.replay_path + ": " + mismatch, 3);
-        with_replay = opt;  // the recorded screen and language; a store of its own
+        with_replay = opt;  // the recorded screen in the viewer's language; a store of its own
         with_replay.screen_w = replay.start.screen_w;
         with_replay.screen_h = replay.start.screen_h;
-        with_replay.language = replay.start.korean ? "Korean" : "English";
         with_replay.prefs_path.clear();
         with_replay.seed = replay.start.seed;
     }

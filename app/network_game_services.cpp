@@ -3,7 +3,9 @@
 #include "engine/engine.h"
 #include "gameplay/daily_challenge.h"
 #include "replay/replay.h"
+#include "gamekit/kit.h"
 #include "services/leaderboard_screen.h"
+#include "services/player_names.h"
 #include "services/store_text.h"
 
 namespace lb {
@@ -51,7 +53,18 @@ void NetworkGameServices::activate() {
     if (debug_) log("started");
 }
 
+// A player goes on the board under a name drawn as the device draws them, not as the server's
+// "Player" and a number, until they choose another; one that did not arrive is drawn again at
+// the next sign-in.
+void NetworkGameServices::name_if_nameless() {
+    if (!name_.empty() || !signed_in()) return;
+    auto& rng = engine_.cosmetic_random();
+    const uint64_t draw = (uint64_t(rng.next()) << 32) | rng.next();
+    set_local_player_name(make_player_name(game::korean(engine_), draw), nullptr);
+}
+
 void NetworkGameServices::sign_in(Done done) {
+    if (active_ && signed_in()) name_if_nameless();
     if (!active_ || signed_in() || registering_) {
         const bool ok = active_ && signed_in();
         post([done = std::move(done), ok] {
@@ -73,6 +86,7 @@ void NetworkGameServices::register_now(Done done) {
             engine_.prefs().set_many(batch);
             who_ = who;
             if (debug_) log("registered as " + who_.id);
+            name_if_nameless();
         } else {
             // Reports wait in the outbox; registering is tried again before they are sent.
             next_register_ = engine_.time().unscaled_clock + retry_delay(++failed_registrations_);
@@ -178,12 +192,14 @@ void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
-    auto rows_done = life_.guard([this, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
+    // The server keeps no day with a score; a day's board says the day of all its rows.
+    const int32_t day = daily_board_day(query.leaderboard_id).value_or(0);
+    auto rows_done = life_.guard([this, day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
         if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
         std::vector<LeaderboardEntry> entries;
         for (auto& r : rows) {
             names_[r.id] = r.name;
-            entries.push_back({r.id, r.rank, r.score, 0});
+            entries.push_back({r.id, r.rank, r.score, day});
         }
         if (done) done(std::move(entries));
     });

@@ -60,6 +60,7 @@ public:
     const ScoreOutbox& outbox() const { return outbox_; }
 
 private:
+    void name_if_nameless();
     void register_now(Done done);
     void each_frame();
     void send_due();

@@ -6,6 +6,7 @@
 #include "engine/draw_list_fit.h"
 #include "engine/ui_layout.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "replay/game_start.h"
 #include "scenes/game_setup.h"
 #include "services/house_ad_client.h"
@@ -19,11 +20,10 @@ constexpr const char* kBar = "WatchBar";
 constexpr const char* kClose = "WatchClose";
 // Below the watched game's score bar and fever gauge, over the sky, where nothing of the game is.
 constexpr float kBarY = 440;
-constexpr game::Text kWatching{"다시 보기", "REPLAY"};
 }  // namespace
 
 ReplayWatch::ReplayWatch(Replay replay, bool korean) : replay_(std::move(replay)), korean_(korean) {
-    engine_ = std::make_unique<Engine>(replay_engine_desc(replay_.start, &prefs_));
+    engine_ = std::make_unique<Engine>(replay_engine_desc(replay_.start, &prefs_, korean_));
     Engine& e = *engine_;
     e.log().keep_lines(false);
     e.events().keep_lines(false);
@@ -55,8 +55,8 @@ void ReplayWatch::add_bar() {
     if (Camera* cam = main_camera(s)) canvas.camera = &cam->object();
     overlay::image(s, "WatchBadge", root, {0, kBarY}, {360, 96}, "btn_wide", {0.12f, 0.13f, 0.18f, 0.82f});
     overlay::image(s, "WatchBadgeIcon", root, {-120, kBarY}, {64, 64}, "icon_play", {1, 1, 1, 1});
-    overlay::text(s, "WatchBadgeLabel", root, {40, kBarY}, {240, 70}, korean_ ? kWatching.ko : kWatching.en, 48,
-                  {1, 1, 1, 1});
+    overlay::text(s, "WatchBadgeLabel", root, {40, kBarY}, {240, 70},
+                  korean_ ? game::texts::kWatching.ko : game::texts::kWatching.en, 48, {1, 1, 1, 1});
     auto& close = overlay::image(s, kClose, root, {-430, kBarY}, {140, 140}, "btn_round", {0.95f, 0.4f, 0.35f, 1});
     overlay::image(s, "WatchCloseIcon", close, {0, 0}, {80, 80}, "icon_close");
 }

@@ -7,7 +7,9 @@
 #include "engine/ui.h"
 #include "frontend/howto_manager.h"
 #include "frontend/sound_switch.h"
+#include "gameplay/game_play_manager.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 
 namespace lb {
 
@@ -46,6 +48,10 @@ void GameSettings::tick() {
             show(Shop, false);
         } else if (setting) {
             SettingEnd();
+        } else if (auto gm = game::find<GamePlayManager>(scene(), "GameManager"); gm && shown(gm->GameOver)) {
+            // The results offer no pause: there the back key does what their reward panel's
+            // close button does, and nothing more.
+            gm->RewardPanelOff();
         } else {
             SettingStart();
         }
@@ -56,8 +62,7 @@ void GameSettings::tick() {
 
 void GameSettings::show_symbol_switch() {
     const bool on = shared(*this).saved.ShowSymbols != 0;
-    game::set_text(SymbolsLabel, game::tr(engine(), on ? game::Text{"기호 켜짐", "Symbols on"}
-                                                       : game::Text{"기호 꺼짐", "Symbols off"}));
+    game::set_text(SymbolsLabel, game::tr(engine(), on ? game::texts::kSymbolsOn : game::texts::kSymbolsOff));
     if (auto* b = Symbols.get())
         if (auto* img = b->get<UIImage>()) img->color = on ? Color{0.35f, 0.6f, 1.0f, 1} : Color{0.6f, 0.62f, 0.66f, 1};
 }

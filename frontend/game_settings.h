@@ -1,5 +1,6 @@
 // GameSettings: the pause panel of the play scene. The back key opens it, or first closes what
-// lies on top (the how-to pages, then the shop); while it is open the time scale is 0. It offers resume, replay,
+// lies on top (the how-to pages, then the shop); on the results it opens it no more (there it
+// closes their reward panel). While it is open the time scale is 0. It offers resume, replay,
 // sound and quit, and keeps its sound buttons and the master volume in line with the saved
 // switch in every tick.
 #pragma once

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "gameplay/daily_challenge.h"
 #include "gameplay/daily_game.h"
 #include "gameplay/game_play_manager.h"
@@ -17,6 +18,7 @@
 namespace lb {
 
 using game::set_text;
+namespace T = game::texts;
 
 void ScoreManager::on_start() {
     temp = 0;
@@ -36,16 +38,14 @@ void ScoreManager::SetScore() {
     int previous = gm ? gm->savedScore : 0;
     set_text(HS, std::to_string(previous));
     // The best shown is the one from before this game: once beaten, it says so.
-    set_text(HSLabel, game::tr(engine(), vals.play.score > previous ? game::Text{"이전 최고 점수", "PREVIOUS BEST"}
-                                                                    : game::Text{"최고 점수", "BEST"}));
+    set_text(HSLabel, game::tr(engine(), vals.play.score > previous ? T::kPreviousBest : T::kBest));
     set_text(Reason, game::tr(engine(), loss_reason()));
     if (const int32_t day = daily_game_day(engine()); day != 0) {
         const int32_t before = vals.daily.best_before, score = vals.play.score;
-        const game::Text best_label = score > before ? game::Text{"오늘 최고 기록 경신! ", "NEW DAILY BEST! "}
-                                                     : game::Text{"오늘 최고 ", "DAILY BEST "};
-        set_text(DailyText, std::string(game::tr(engine(), {"오늘의 도전 · ", "DAILY CHALLENGE · "})) +
-                                daily_date_text(day, game::korean(engine())) + "\n" +
-                                std::string(game::tr(engine(), best_label)) + std::to_string(std::max(before, score)));
+        const std::string best = game::tr_fill(engine(), score > before ? T::kNewDailyBest : T::kDailyBest,
+                                               {std::to_string(std::max(before, score))});
+        set_text(DailyText,
+                 game::tr_fill(engine(), T::kDailyBadge, {daily_date_text(day, game::korean(engine())), best}));
         game::show(DailyTag, true);
     }
     scoreSpeed = EndScore / 10000.f;
@@ -64,9 +64,9 @@ void ScoreManager::SetScore() {
 }
 
 game::Text ScoreManager::loss_reason() const {
-    if (gm && gm->timeOver) return {"트럭이 도착해 버렸어요!", "The truck reached the bay!"};
-    if (gm && gm->wrongTap == GamePlayManager::WrongTap::Order) return {"순서가 틀렸어요!", "Out of number order!"};
-    return {"다른 색 상자를 눌렀어요!", "A box of another colour!"};
+    if (gm && gm->timeOver) return T::kLostTruckArrived;
+    if (gm && gm->wrongTap == GamePlayManager::WrongTap::Order) return T::kLostOrder;
+    return T::kLostColour;
 }
 
 void ScoreManager::tick() {
@@ -106,6 +106,8 @@ Task ScoreManager::updateHighScore() {
     co_await wait_seconds(0.5);
     game::show(NewRecord, true);
     game::play_sound(scene(), "Stamp");
+    // The head-up display's best becomes the record just stamped.
+    if (gm) set_text(gm->HighScore, std::to_string(shared(*this).play.score));
 }
 
 void ScoreManager::AddLeaderboard() {

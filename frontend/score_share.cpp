@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "frontend/score_manager.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "services/replay_host.h"
 #include "services/toast.h"
 
@@ -14,25 +15,21 @@ namespace lb {
 namespace {
 
 std::string share_note(Engine& e, const ShareResult& r) {
-    using game::Text;
+    namespace T = game::texts;
     switch (r.kind) {
         case ShareResult::Kind::Link:
-            if (r.sheet) return game::tr_s(e, Text{"공유했어요!", "Shared!"});
+            if (r.sheet) return game::tr_s(e, T::kShared);
             // A link that reached no clipboard is too long to read off a toast.
-            return game::tr_s(
-                e, r.copied ? Text{"링크를 복사했어요. 붙여 넣어 보내 보세요!", "Link copied: paste it to a friend!"}
-                            : Text{"링크를 복사하지 못했어요.", "The link could not be copied."});
+            return game::tr_s(e, r.copied ? T::kLinkCopied : T::kLinkNotCopied);
         case ShareResult::Kind::File: {
-            std::string note =
-                game::tr_s(e, r.copied ? Text{"파일로 저장하고 경로를 복사했어요:", "Saved, path copied:"}
-                                       : Text{"파일로 저장했어요:", "Saved as a file:"}) +
-                "\n" + std::filesystem::path(r.file).filename().string();
-            if (!r.code.empty()) note += game::tr_s(e, Text{" · 코드 ", " · code "}) + r.code;
+            std::string note = game::tr_s(e, r.copied ? T::kSavedPathCopied : T::kSavedAsFile) + "\n" +
+                               std::filesystem::path(r.file).filename().string();
+            if (!r.code.empty()) note += game::tr_fill(e, T::kShareCode, {r.code});
             return note;
         }
         case ShareResult::Kind::Failed: break;
     }
-    return game::tr_s(e, Text{"이 게임은 공유할 수 없었어요.", "This game could not be shared."});
+    return game::tr_s(e, T::kNotShared);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace lb::game {
 class LocalText : public ComponentOf<LocalText> {
 public:
     LocalText(std::string ko_text, std::string en_text) : ko(std::move(ko_text)), en(std::move(en_text)) {}
+    explicit LocalText(Text text) : ko(text.ko), en(text.en) {}
     std::string ko, en;
     void on_create() override { apply(); }
     void on_start() override { apply(); }

@@ -31,6 +31,10 @@ void ColourSymbol::late_tick() {
     sprite->enabled = image && parent_shown && shared(*this).saved.ShowSymbols != 0;
     if (image) sprite->image = image;
     if (parent_picture) sprite->order = parent_picture->order + above;
+    if (auto* disc = backing.get() ? backing->get<Sprite>() : nullptr) {
+        disc->enabled = sprite->enabled;
+        disc->order = sprite->order - 1;
+    }
 }
 
 }  // namespace lb

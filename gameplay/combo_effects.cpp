@@ -5,6 +5,7 @@
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 
 namespace lb {
 
@@ -13,7 +14,7 @@ void ComboText::on_start() {
     once = true;
     if (auto* t = object().get<WorldText>()) t->text = std::to_string(shared(*this).play.combo);
     if (auto* label = object().find_child("ComboLabel"))
-        if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), {"콤보", "COMBO"});
+        if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), game::texts::kCombo);
     // One number on the board: the new count takes the place of the one still floating.
     for (auto* o : scene().objects())
         if (o != &object() && !o->destroyed() && o->active() && o->get<ComboText>()) scene().destroy(*o);
@@ -31,7 +32,7 @@ void ComboText::tick() {
     }
     // Float up and fade while it lives.
     Vec3 p = object().position();
-    object().set_position({p.x, p.y + 2.5f * engine().time().delta, p.z});
+    object().set_position({p.x, p.y + 0.8f * engine().time().delta, p.z});
     object().anim_alpha = 1.f - std::min(1.f, time / 0.4f) * 0.4f;
     if (auto* label = object().find_child("ComboLabel")) label->anim_alpha = object().anim_alpha;
     if (time > 0.4f) scene().destroy(object());

@@ -1,6 +1,7 @@
 #include "gameplay/daily_game.h"
 
 #include "data/shared_values.h"
+#include "gamekit/texts.h"
 #include "gameplay/daily_challenge.h"
 
 namespace lb {
@@ -21,11 +22,11 @@ int32_t stored_daily_best(Engine& engine, int32_t day) {
 }
 
 std::string daily_date_text(int32_t day, bool korean) {
-    static const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     if (!is_calendar_day(day)) return "-";
-    const int month = day / 100 % 100, date = day % 100;
-    if (korean) return std::to_string(month) + "월 " + std::to_string(date) + "일";
-    return std::string(kMonths[month - 1]) + " " + std::to_string(date);
+    const int month = day / 100 % 100;
+    const std::string date = std::to_string(day % 100);
+    if (korean) return game::fill(game::texts::kMonthDay.ko, {std::to_string(month), date});
+    return game::fill(game::texts::kMonthDay.en, {game::texts::kMonthNames[month - 1], date});
 }
 
 void request_daily_game(Engine& engine) { shared(engine).daily.requested = daily_today(engine); }

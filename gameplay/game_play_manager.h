@@ -61,13 +61,16 @@ public:
     int MaxCombo = 0;                               // the highest combo of this game
     int Trucks = 0;                                 // trucks sent in this game
     ObjRef packParticle, comboParticle, comboText;  // templates: pack burst, combo burst, combo number
-    ObjRef Ready, Go;                               // the countdown's banners
-    float standby = 0;                              // seconds since the countdown began
-    bool ready = true;                              // the countdown is running
-    float readySpeed = tuning::kReadySpeed;         // the ready banner's slide; 0 once "go" shows
-    bool soundOnce = true;                          // the ready sound is still to play
-    bool goShown = false;                           // "go" has shown; the truck sets off kGoToDrive later
-    bool timeOver = false;                          // lost by the truck's arrival (picks the game-over sequence)
+    // Where the combo number floats up from: over the tapped box's column at this height (world
+    // units), on the dock edge between the truck and the board, so it never hides a box.
+    float comboTextY = 0;
+    ObjRef Ready, Go;                        // the countdown's banners
+    float standby = 0;                       // seconds since the countdown began
+    bool ready = true;                       // the countdown is running
+    float readySpeed = tuning::kReadySpeed;  // the ready banner's slide; 0 once "go" shows
+    bool soundOnce = true;                   // the ready sound is still to play
+    bool goShown = false;                    // "go" has shown; the truck sets off kGoToDrive later
+    bool timeOver = false;                   // lost by the truck's arrival (picks the game-over sequence)
     // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
     // out of its number order on the extreme board.
     enum class WrongTap { Colour, Order } wrongTap = WrongTap::Colour;

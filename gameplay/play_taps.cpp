@@ -161,7 +161,7 @@ void GamePlayManager::common_tail(SceneObject& hit) {
     if (play.combo >= tuning::kComboEffectFrom) {
         Vec3 at = hit.position();
         if (auto* t = comboParticle.get()) scene().spawn(*t, at);
-        if (auto* t = comboText.get()) scene().spawn(*t, at);
+        if (auto* t = comboText.get()) scene().spawn(*t, {at.x, comboTextY, at.z});
     }
 }
 

@@ -43,19 +43,18 @@ ReplayStart begin_recorded_game(Engine& engine, int time_base) {
     return s;
 }
 
-EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs) {
+EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs, bool korean) {
     return EngineDesc{.seed = start.seed,
                       .screen_w = start.screen_w,
                       .screen_h = start.screen_h,
                       .prefs = prefs,
-                      .system_language = start.korean ? "Korean" : "English",
+                      .system_language = korean ? "Korean" : "English",
                       .worker_threads = false};  // a verifier runs many at once and makes no sound
 }
 
 void begin_replayed_game(Engine& engine, const ReplayStart& s) {
     engine.step({}, 1.0 / 60);  // the title's first frame: the kept objects start
     auto& vals = shared(engine);
-    vals.saved.isKorean = SavedValues::language_value(s.korean);
     vals.saved.TotalSoundControl = s.sound_on ? 1 : 0;
     vals.saved.TotalCoin = s.coins;
     vals.shop.TruckSlow = s.truck_slow;

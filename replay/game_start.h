@@ -13,10 +13,12 @@ inline constexpr const char* kPlayScene = "GameScene";
 ReplayStart begin_recorded_game(Engine& engine, int time_base);
 
 // For an app fresh from install_game: its title frame, then the start's values, then the play
-// scene. Afterwards the engine is where the recorded app stood at the first recorded frame.
+// scene. Afterwards the engine is where the recorded app stood at the first recorded frame, but
+// for the language: a replay records play, and the app speaks its viewer's language (the one
+// its engine was made with), whatever the recording device spoke.
 void begin_replayed_game(Engine& engine, const ReplayStart& start);
 
-// The engine's setup for a replay's app: its screen and the language it ran in.
-EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs);
+// The engine's setup for a replay's app: its screen, in the viewer's language.
+EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs, bool korean);
 
 }  // namespace lb

@@ -43,7 +43,7 @@ ReplayVerdict verify_replay(const Replay& replay) {
     if (!v.error.empty()) return v;
 
     MemoryPreferenceStore prefs;
-    Engine engine(replay_engine_desc(replay.start, &prefs));
+    Engine engine(replay_engine_desc(replay.start, &prefs, replay.start.korean));
     engine.log().keep_lines(false);
     engine.events().keep_lines(false);
     engine.audio().set_recording(false);

@@ -20,7 +20,7 @@ constexpr float kColumnX[extreme_layout::kColumns] = {-4.1f, -2.05f, 0.f, 2.05f,
 constexpr float kRowY[extreme_layout::kRows] = {-2.5f, -4.45f, -6.4f, -8.35f};
 constexpr float kBox = extreme_layout::kBoxSize;
 
-enum Order : int { kBoard = 0, kCover = 1, kSymbol = 2, kBadge = 3, kNumber = 4 };
+enum Order : int { kBoard = 0, kCover = 1, kSymbolDisc = 2, kSymbol = 3, kBadge = 4, kNumber = 5 };
 
 // The click: a squeeze and a bounce. At 0.22 s it asks whether the episode is over, at the end
 // (0.26 s) it may take the board away. The truck change after the tap that cleared the ninth
@@ -71,20 +71,17 @@ void build_extreme_board(Scene& s, GamePlayManager& gm, TruckManager& tm, SceneO
             box.EM = &em;
             box.CM = palette.get<ColorManager>();
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
-            // The colour's shape in the top left corner, out of the number badge's way (and
-            // under it, should the two ever touch).
-            sprite(s, "Symbol", &b, {-0.55f, 0.55f, 0},
-                   {.image = "symbol_heart", .size = {0.6f, 0.6f}, .order = kSymbol})
-                .add<ColourSymbol>()
-                .above = kSymbol - kBoard;
+            // The colour's shape on its badge in the bottom right corner, clear of the costume's
+            // face and of the number badge (and under it, should the two ever touch).
+            add_symbol_badge(s, b, kBox, kSymbolDisc);
             sprite(s, "Shadow", &b, {0.05f, -0.8f, 0},
                    {.image = "box_shadow", .size = {1.8f, 0.4f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             // The numbers: a round badge with a large outlined number, on the boxes of the
             // truck's colour only; their holder is up on every box while an episode runs.
             auto& numbers = s.create("Numbers", &b);
             box.text = &numbers;
-            auto& label = sprite(s, "Num", &numbers, {0.12f, -0.1f, 0},
-                                 {.image = "number_badge", .size = {1.3f, 1.3f}, .order = kBadge});
+            auto& label = sprite(s, "Num", &numbers, {-0.12f, 0.14f, 0},
+                                 {.image = "number_badge", .size = {1.2f, 1.2f}, .order = kBadge});
             auto& t = label.add<WorldText>();
             t.height = 0.92f;
             t.color = {1, 1, 1, 1};

@@ -8,6 +8,7 @@
 #include "gameplay/alert_edge.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
+#include "gameplay/daily_game.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
@@ -20,6 +21,7 @@
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
 #include "gamekit/local_image.h"
+#include "gamekit/texts.h"
 #include "scenes/extreme_board.h"
 #include "gamekit/local_text.h"
 #include "scenes/howto_pages.h"
@@ -35,6 +37,7 @@ namespace {
 
 using namespace kit;
 namespace C = kit::colors;
+namespace T = game::texts;
 
 // World layout, in world units (100 reference pixels each; the camera shows 10.8 x 19.2).
 constexpr float kLaneY = 0.85f;                    // the road the trucks drive along
@@ -42,14 +45,16 @@ constexpr float kStartX = -4.6f, kArriveX = 3.4f;  // halfway is the alert line 
 constexpr float kColumnX[4] = {-3.375f, -1.125f, 1.125f, 3.375f};
 constexpr float kRowY[4] = {-2.5f, -4.45f, -6.4f, -8.35f};
 constexpr float kBox = game_layout::kBoxSize;
+// The combo number's line: the dock edge between the road and the board's top row.
+constexpr float kComboY = -1.05f;
 
 // Sorting orders, back to front.
 enum Order : int {
     kBackdrop = -100,
     kBoard = 0,
     kCover = 1,
-    kPack = 3,
-    kCoin = 4,
+    kPack = 4,  // over the box, its cover and its colour badge
+    kCoin = 5,
     kGameOverShade = 10,  // boxes picked at game over draw at 15, over the shade
     kTruckBody = 16,
     kTruckCab = 17,
@@ -75,6 +80,12 @@ std::shared_ptr<const AnimController> box_click() {
     }();
     return controller;
 }
+
+// Shows its object in a daily challenge's game only.
+class ShownInDailyGame : public ComponentOf<ShownInDailyGame> {
+public:
+    void on_start() override { object().set_active(daily_game_day(engine()) != 0); }
+};
 
 struct Templates {
     SceneObject* pack = nullptr;
@@ -163,14 +174,14 @@ Templates build_templates(Scene& s) {
         // so they read over every box colour and the golden boxes.
         auto& o = s.create("ComboText", &root);
         auto& text = o.add<WorldText>();
-        text.height = 1.35f;
+        text.height = 0.95f;
         text.color = {1, 0.93f, 0.35f, 1};
         text.outline = {0.16f, 0.12f, 0.18f, 1};
         text.shadow = {0.16f, 0.12f, 0.18f, 0.6f};
         text.order = kEffects + 1;
-        auto& label = s.create("ComboLabel", &o, {0, 0.95f, 0});
+        auto& label = s.create("ComboLabel", &o, {0, 0.7f, 0});
         auto& caption = label.add<WorldText>();
-        caption.height = 0.5f;
+        caption.height = 0.42f;
         caption.color = {1, 1, 1, 1};
         caption.outline = text.outline;
         caption.order = kEffects + 1;
@@ -279,38 +290,42 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     auto& settings = root.add<GameSettings>();
     auto& panel = ui_image(s, "SettingPanel", &root, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     settings.Panel = &panel;
-    ui_image(s, "SettingCard", &panel, {0, 0}, {860, 1180}, "panel");
-    ui_label(s, "SettingTitle", &panel, {0, 470}, {760, 120}, {"일시 정지", "PAUSED"}, 96, C::heading);
-    // Every button says what it does under it, in the player's language.
-    auto caption = [&](const std::string& name, Vec2 at, game::Text text) -> SceneObject& {
-        return ui_label(s, name, &panel, at, {200, 56}, text, 34, C::ink);
+    // Resume on top, the four switches in two rows of two, quit at the bottom. Each button's
+    // word sits just under it and far from every other button, in both languages.
+    ui_image(s, "SettingCard", &panel, {0, 40}, {860, 1340}, "panel");
+    ui_label(s, "SettingTitle", &panel, {0, 585}, {760, 120}, T::kPaused, 96, C::heading);
+    constexpr float kCaptionGap = 14, kCaptionH = 56;
+    auto caption = [&](const std::string& name, Vec2 button, float button_size, game::Text text) -> SceneObject& {
+        const float y = button.y - button_size / 2 - kCaptionGap - kCaptionH / 2;
+        return ui_label(s, name, &panel, {button.x, y}, {360, kCaptionH}, text, 40, C::ink);
     };
-    icon_button(s, "ResumeBtn", &panel, {0, 260}, 260, "icon_play", [&settings] { settings.SettingEnd(); },
+    constexpr Vec2 kResume{0, 395};
+    icon_button(s, "ResumeBtn", &panel, kResume, 200, "icon_play", [&settings] { settings.SettingEnd(); },
                 {0.35f, 0.78f, 0.4f, 1});
-    caption("ResumeLabel", {0, 95}, {"계속하기", "Resume"});
-    constexpr float kRowY = -90, kCaptionY = -205;
-    settings.Regame =
-        &icon_button(s, "RegameBtn", &panel, {-300, kRowY}, 170, "icon_replay", [&settings] { settings.RePlay(); });
-    caption("RegameLabel", {-300, kCaptionY}, {"다시 하기", "Replay"});
-    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {-100, kRowY}, 170, "icon_sound_on",
+    caption("ResumeLabel", kResume, 200, T::kResume);
+    constexpr float kLeft = -200, kRight = 200, kRowA = 110, kRowB = -155, kSwitch = 160;
+    settings.Regame = &icon_button(s, "RegameBtn", &panel, {kLeft, kRowA}, kSwitch, "icon_replay",
+                                   [&settings] { settings.RePlay(); });
+    caption("RegameLabel", {kLeft, kRowA}, kSwitch, T::kReplay);
+    settings.SoundOff = &icon_button(s, "SettingSoundOff", &panel, {kRight, kRowA}, kSwitch, "icon_sound_on",
                                      [&settings] { settings.SoundControl(); });
-    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {-100, kRowY}, 170, "icon_sound_off",
+    settings.SoundOn = &icon_button(s, "SettingSoundOn", &panel, {kRight, kRowA}, kSwitch, "icon_sound_off",
                                     [&settings] { settings.SoundControl(); }, {0.6f, 0.62f, 0.66f, 1});
-    caption("SoundLabel", {-100, kCaptionY}, {"소리", "Sound"});
-    settings.Symbols = &icon_button(s, "SymbolsBtn", &panel, {100, kRowY}, 170, "icon_symbols",
+    caption("SoundLabel", {kRight, kRowA}, kSwitch, T::kSound);
+    settings.Symbols = &icon_button(s, "SymbolsBtn", &panel, {kLeft, kRowB}, kSwitch, "icon_symbols",
                                     [&settings] { settings.SymbolControl(); }, {0.35f, 0.6f, 1.0f, 1});
-    settings.SymbolsLabel = &caption("SymbolsLabel", {100, kCaptionY}, {"기호 켜짐", "Symbols on"});
-    icon_button(s, "SettingHowto", &panel, {300, kRowY}, 170, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
+    settings.SymbolsLabel = &caption("SymbolsLabel", {kLeft, kRowB}, kSwitch, T::kSymbolsOn);
+    icon_button(s, "SettingHowto", &panel, {kRight, kRowB}, kSwitch, "icon_howto", [&gm] { gm.ShowHowtoPlayinGame(); },
                 {0.35f, 0.75f, 0.45f, 1});
-    caption("HowtoLabel", {300, kCaptionY}, {"게임 방법", "How to play"});
-    settings.Quit = &icon_button(s, "QuitBtn", &panel, {0, -375}, 160, "icon_exit", [&settings] { settings.QuitBtn(); },
+    caption("HowtoLabel", {kRight, kRowB}, kSwitch, T::kHowToPlay);
+    constexpr Vec2 kQuit{0, -415};
+    settings.Quit = &icon_button(s, "QuitBtn", &panel, kQuit, 150, "icon_exit", [&settings] { settings.QuitBtn(); },
                                  {0.9f, 0.35f, 0.3f, 1});
-    caption("QuitLabel", {0, -495}, {"나가기", "Quit"});
+    caption("QuitLabel", kQuit, 150, T::kQuit);
     settings.HowtoView = howto.checkObj;
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
-    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, {"다음 게임에 쓸 아이템", "Items for your next game"},
-             38, C::label);
+    ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame, 38, C::label);
     build_item_chips(s, strip, {0, -30}, "Pause", gm);
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
@@ -345,6 +360,7 @@ void build_game_scene(Scene& s) {
     gm.packParticle = templ.pack_burst;
     gm.comboParticle = templ.combo_burst;
     gm.comboText = templ.combo_text;
+    gm.comboTextY = kComboY;
     gm.bombBlast = templ.bomb_blast;
 
     TruckManager* tm = nullptr;
@@ -370,9 +386,7 @@ void build_game_scene(Scene& s) {
             box.Packing = templ.pack;
             box.Coin = templ.coin;
             box.Cover = &sprite(s, "Cover", &b, {0, 0, 0}, {.image = "white", .size = {kBox, kBox}, .order = kCover});
-            sprite(s, "Symbol", &b, {0, 0.05f, 0},
-                   {.image = "symbol_heart", .size = {0.86f, 0.86f}, .order = kCover + 1})
-                .add<ColourSymbol>();
+            add_symbol_badge(s, b, kBox, kCover + 1);
             sprite(s, "Shadow", &b, {0.05f, -0.88f, 0},
                    {.image = "box_shadow", .size = {2.0f, 0.45f}, .tint = {1, 1, 1, 0.6f}, .order = kBoard - 1});
             gm.BoxObj.push_back(&b);
@@ -428,8 +442,7 @@ void build_game_scene(Scene& s) {
     // the best score on the left, the coins on the right. Every number has its own box clear
     // of the buttons and is drawn smaller when it would not fit in it.
     gm.Score = &ui_text(s, "Score", &canvas, {0, 872}, {640, 110}, "0", 100, C::white);
-    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, {"최고", "BEST"}, 36, {1, 0.8f, 0.35f, 1},
-             TextAlign::Right);
+    ui_label(s, "BestLabel", &canvas, {-250, 786}, {150, 50}, T::kHudBest, 36, {1, 0.8f, 0.35f, 1}, TextAlign::Right);
     gm.HighScore = &ui_text(s, "HighScore", &canvas, {-65, 786}, {200, 50}, "0", 40, C::cream, TextAlign::Left);
     auto& coin_icon = ui_image(s, "coinSpr", &canvas, {130, 786}, {60, 60}, "icon_coin");
     coin_icon.get<UIImage>()->takes_touches = false;
@@ -439,12 +452,20 @@ void build_game_scene(Scene& s) {
     gm.SoundOn = &icon_button(s, "SoundOn", &canvas, {-440, 860}, 150, "icon_sound_off", [&gm] { gm.SoundControl(); },
                               {0.6f, 0.62f, 0.66f, 1});
 
+    // A daily game says so under the score bar, where the items in use would be (a daily game
+    // uses none); the fever's flames draw over it.
+    auto& daily = ui_image(s, "DailyPlayTag", &canvas, {-290, 572}, {420, 84}, "btn_wide", C::button_blue);
+    daily.get<UIImage>()->takes_touches = false;
+    ui_image(s, "DailyPlayIcon", &daily, {-165, 0}, {60, 60}, "icon_daily").get<UIImage>()->takes_touches = false;
+    ui_label(s, "DailyPlayLabel", &daily, {35, 0}, {320, 70}, T::kDailyChallenge, 38, C::white);
+    daily.add<ShownInDailyGame>();
+
     auto& gauge = ui_node(s, "FeverGauge", &canvas, {0, 680}, {820, 64});
     auto& slider = gauge.add<UISlider>();
     slider.fill_color = C::button_orange;  // the white label reads on it as on the dark track
     slider.fill_inset = 12;
     gm.fever = &gauge;
-    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, {"피버", "FEVER"}, 40, C::white);
+    ui_label(s, "FeverLabel", &canvas, {0, 680}, {400, 60}, T::kFever, 40, C::white);
     auto indicator = [&](const std::string& name, Vec2 pos, float size) -> SceneObject* {
         auto& o = ui_image(s, name, &canvas, pos, {size, size}, "fever_indicator");
         o.get<UIImage>()->takes_touches = false;
@@ -480,7 +501,7 @@ void build_game_scene(Scene& s) {
     gm.BombBtn = &bomb;
 
     // ---- Results ---------------------------------------------------------------------------
-    auto& panel2 = ui_image(s, "GameOver2", &canvas, {0, -40}, {940, 1180}, "panel", {1, 1, 1, 0.98f});
+    auto& panel2 = ui_image(s, "GameOver2", &canvas, {0, -65}, {940, 1230}, "panel", {1, 1, 1, 0.98f});
     panel2.set_active(false);
     gm.GameOver2 = &panel2;
     auto& panel = ui_node(s, "GameOver", &canvas, {0, 0}, {10, 10});
@@ -488,9 +509,9 @@ void build_game_scene(Scene& s) {
     gm.GameOver = &panel;
     // Title and why the game ended; the score counting up; the three rows, with the new-record
     // stamp landing beside their short numbers; the item chips; replay and ranking.
-    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, {"게임 오버", "GAME OVER"}, 92, C::heading);
+    ui_label(s, "ResultTitle", &panel, {0, 470}, {800, 110}, T::kGameOver, 92, C::heading);
     results.Reason = &ui_text(s, "ResultReason", &panel, {0, 390}, {800, 56}, "", 40, C::alarm);
-    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, {"점수", "SCORE"}, 44, C::label);
+    ui_label(s, "ScoreLabel", &panel, {0, 318}, {600, 56}, T::kScore, 44, C::label);
     results.CS = &ui_text(s, "CS", &panel, {0, 215}, {800, 150}, "0", 140, C::ink);
     auto row = [&](const std::string& name, float y) -> SceneObject* {
         return &ui_text(s, name, &panel, {210, y}, {300, 70}, "0", 58, C::ink, TextAlign::Left);
@@ -499,13 +520,13 @@ void build_game_scene(Scene& s) {
         return ui_label(s, name, &panel, {-190, y}, {420, 70}, label, 46, C::label, TextAlign::Right);
     };
     // The best's label belongs to the results: "best", or "previous best" once this game beat it.
-    results.HSLabel = &ui_text(s, "HSLabel", &panel, {-190, 75}, {420, 70}, "BEST", 46, C::label, TextAlign::Right);
-    results.HS = row("HS", 75);
-    row_label("MaxComboLabel", -20, {"최대 콤보", "MAX COMBO"});
-    results.MaxCombo = row("MaxCombo", -20);
-    row_label("TrucksLabel", -115, {"보낸 트럭", "TRUCKS"});
-    results.Trucks = row("Trucks", -115);
-    auto& stamp = ui_image(s, "NewRecord", &panel, {330, -65}, {260, 158}, "stamp_record");
+    results.HSLabel = &ui_text(s, "HSLabel", &panel, {-190, 80}, {420, 70}, "BEST", 46, C::label, TextAlign::Right);
+    results.HS = row("HS", 80);
+    row_label("MaxComboLabel", -5, T::kMaxCombo);
+    results.MaxCombo = row("MaxCombo", -5);
+    row_label("TrucksLabel", -90, T::kTrucks);
+    results.Trucks = row("Trucks", -90);
+    auto& stamp = ui_image(s, "NewRecord", &panel, {330, -50}, {260, 158}, "stamp_record");
     stamp.add<game::LocalImage>("stamp_record_ko", "stamp_record");
     stamp.get<UIImage>()->takes_touches = false;
     stamp.get<UIImage>()->rotation = 10;
@@ -521,26 +542,25 @@ void build_game_scene(Scene& s) {
     still(ui_image(s, "DailyTagIcon", &daily_tag, {-310, 0}, {100, 100}, "icon_daily"));
     results.DailyText = &ui_text(s, "DailyText", &daily_tag, {45, 0}, {590, 120}, "", 40, C::white);
     results.DailyTag = &daily_tag;
-    // Replay, ranking and sharing this game, each with its word under it.
-    constexpr float kEndRowY = -440, kEndCaptionY = -570;
-    icon_button(s, "ReGameBtn", &panel, {-290, kEndRowY}, 210, "icon_replay", [&gm] { gm.ReGameBtn(); });
-    icon_button(s, "RankBtn", &panel, {0, kEndRowY}, 210, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
+    // Replay, ranking and sharing this game, each with its word under it, clear of the card's rim.
+    constexpr float kEndRowY = -395, kEndCaptionY = -527;
+    icon_button(s, "ReGameBtn", &panel, {-290, kEndRowY}, 190, "icon_replay", [&gm] { gm.ReGameBtn(); });
+    icon_button(s, "RankBtn", &panel, {0, kEndRowY}, 190, "icon_rank", [&results] { results.ShowLeaderboardUI(); },
                 {0.35f, 0.6f, 1.0f, 1});
-    icon_button(s, "ShareBtn", &panel, {290, kEndRowY}, 210, "icon_share", [&results] { results.Share(); },
+    icon_button(s, "ShareBtn", &panel, {290, kEndRowY}, 190, "icon_share", [&results] { results.Share(); },
                 {0.3f, 0.75f, 0.55f, 1});
-    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {260, 50}, {"다시 하기", "REPLAY"}, 38, C::ink);
-    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {260, 50}, {"랭킹", "RANKING"}, 38, C::ink);
-    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {260, 50}, {"공유", "SHARE"}, 38, C::ink);
+    ui_label(s, "ReGameLabel", &panel, {-290, kEndCaptionY}, {270, 52}, T::kResultsReplay, 40, C::ink);
+    ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {270, 52}, T::kRanking, 40, C::ink);
+    ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {270, 52}, T::kShare, 40, C::ink);
     // Items for the next game, for a player who has just lost.
-    build_item_chips(s, panel, {0, -245}, "Result", gm);
+    build_item_chips(s, panel, {0, -215}, "Result", gm);
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
     gm.RewardsAdsPanel = &reward;
     ui_image(s, "RewardCoin", &reward, {-380, 0}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     gm.coinValue2 = &ui_text(s, "coinValue2", &reward, {-250, 0}, {160, 90}, "0", 64, C::ink, TextAlign::Left);
-    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, {"이번 게임\n코인", "COINS\nTHIS GAME"}, 34,
-             {0.45f, 0.4f, 0.3f, 1});
+    ui_label(s, "RewardLabel", &reward, {-35, 0}, {250, 120}, T::kCoinsThisGame, 38, {0.45f, 0.4f, 0.3f, 1});
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
@@ -550,7 +570,7 @@ void build_game_scene(Scene& s) {
         C::button_green);
     watch.add<Animator>(button_pop());
     ui_image(s, "WatchIcon", &watch, {-85, 0}, {80, 80}, "icon_video").get<UIImage>()->takes_touches = false;
-    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, {"2배", "x2"}, 56, C::white);
+    ui_label(s, "WatchLabel", &watch, {40, 0}, {170, 80}, T::kTwice, 56, C::white);
     icon_button(s, "RewardCloseBtn", &reward, {420, 85}, 144, "icon_close", [&gm] { gm.RewardPanelOff(); },
                 {0.6f, 0.62f, 0.66f, 1});
 

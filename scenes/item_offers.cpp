@@ -6,7 +6,9 @@
 #include "gamekit/kit.h"
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "gameplay/game_play_manager.h"
+#include "scenes/buy_button_look.h"
 #include "scenes/scene_kit.h"
 #include "shop/box_manager.h"
 
@@ -15,6 +17,7 @@ namespace lb {
 namespace {
 
 namespace C = kit::colors;
+namespace T = game::texts;
 using Item = BoxManager::Item;
 
 struct ItemLook {
@@ -27,24 +30,9 @@ struct ItemLook {
 };
 
 const ItemLook kLooks[] = {
-    {Item::TruckSlow,
-     "TruckSlow",
-     "icon_item_slow",
-     C::button_blue,
-     {"느린 트럭", "Slow truck"},
-     {"다음 게임의 트럭이\n0.5초 느리게 와요", "Next game, every truck\ndrives 0.5 s slower"}},
-    {Item::FeverMore,
-     "FeverMore",
-     "icon_item_fever",
-     C::button_orange,
-     {"긴 피버", "Longer fever"},
-     {"다음 게임의 피버가\n0.5초 더 길어요", "Next game, the fever\nlasts 0.5 s longer"}},
-    {Item::ClearBomb,
-     "ClearBomb",
-     "icon_bomb",
-     C::button_red,
-     {"클리어 폭탄", "Clear bomb"},
-     {"한 번 터뜨리면 판이 새로\n바뀌고 새 트럭이 와요", "Once a game: a fresh\nboard and a new truck"}},
+    {Item::TruckSlow, "TruckSlow", "icon_item_slow", C::button_blue, T::kSlowTruck, T::kSlowTruckWhat},
+    {Item::FeverMore, "FeverMore", "icon_item_fever", C::button_orange, T::kLongerFever, T::kLongerFeverWhat},
+    {Item::ClearBomb, "ClearBomb", "icon_bomb", C::button_red, T::kClearBomb, T::kClearBombWhat},
 };
 
 // Shows the buy button while the item can be bought and the "bought" mark once it waits for
@@ -86,10 +74,10 @@ void price(Scene& s, SceneObject& button, const std::string& name, float icon, f
 // The "bought" mark in the button's place.
 SceneObject& bought_mark(Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, float px) {
     auto& mark = no_touch(kit::ui_image(s, name + "Bought", &parent, pos, size, "btn_wide", {0.36f, 0.74f, 0.42f, 1}));
-    no_touch(
-        kit::ui_image(s, name + "Check", &mark, {-size.x * 0.3f, 0}, {size.y * 0.62f, size.y * 0.62f}, "icon_check"));
-    local_text(s, name + "BoughtLabel", mark, {size.y * 0.25f, 0}, {size.x * 0.62f, size.y * 0.8f},
-               {"구매 완료", "Bought"}, px, C::white);
+    // The tick over the word, so the word has the whole width.
+    no_touch(kit::ui_image(s, name + "Check", &mark, {0, size.y * 0.2f}, {size.y * 0.4f, size.y * 0.4f}, "icon_check"));
+    local_text(s, name + "BoughtLabel", mark, {0, -size.y * 0.22f}, {size.x - 30, size.y * 0.36f}, T::kBought, px,
+               C::white);
     mark.set_active(false);
     return mark;
 }
@@ -114,24 +102,26 @@ void buy_here(BoxManager& shop, Item item) {
 }  // namespace
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
-    local_text(s, "ItemHint", page, {0, 500}, {900, 70},
-               {"아이템은 다음 게임 한 판에 쓰여요", "Each item works in your next game"}, 40, {0.42f, 0.4f, 0.45f, 1});
+    local_text(s, "ItemHint", page, {0, 500}, {900, 70}, T::kItemsHint, 40, {0.42f, 0.4f, 0.45f, 1});
     float y = 290;
     for (const ItemLook& look : kLooks) {
         std::string name = std::string("Shop") + look.key;
         auto& card = no_touch(kit::ui_image(s, name + "Card", &page, {0, y}, {900, 300}, "panel", {1, 0.97f, 0.9f, 1}));
+        // The picture on the left, the name and what it does in the middle, the buy button on
+        // the right; the words keep clear of both.
         auto& disc =
-            no_touch(kit::ui_image(s, name + "IconBase", &card, {-330, 0}, {200, 200}, "btn_round", look.base));
-        no_touch(kit::ui_image(s, name + "Icon", &disc, {0, 0}, {130, 130}, look.icon));
-        local_text(s, name + "Name", card, {20, 62}, {440, 80}, look.name, 54, C::ink, TextAlign::Left);
-        local_text(s, name + "What", card, {20, -40}, {440, 120}, look.what, 32, {0.42f, 0.4f, 0.45f, 1},
+            no_touch(kit::ui_image(s, name + "IconBase", &card, {-355, 0}, {160, 160}, "btn_round", look.base));
+        no_touch(kit::ui_image(s, name + "Icon", &disc, {0, 0}, {105, 105}, look.icon));
+        local_text(s, name + "Name", card, {-38, 70}, {440, 76}, look.name, 52, C::ink, TextAlign::Left);
+        local_text(s, name + "What", card, {-38, -40}, {440, 120}, look.what, 38, {0.42f, 0.4f, 0.45f, 1},
                    TextAlign::Left);
         Item item = look.item;
         auto& buy = kit::ui_button(
-            s, name, &card, {305, 0}, {230, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); }, look.base);
+            s, name, &card, {318, 0}, {220, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); }, look.base);
         game::act_on_lift(buy);
+        buy_button_look(buy, [] { return BoxManager::kItemPrice; });
         price(s, buy, name, 62, 54);
-        auto& bought = bought_mark(s, card, name, {305, 0}, {230, 150}, 40);
+        auto& bought = bought_mark(s, card, name, {318, 0}, {220, 150}, 38);
         track(card, item, buy, bought);
         y -= 330;
     }
@@ -139,22 +129,26 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
 
 void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm) {
     const std::function<void()> sale[] = {[&gm] { gm.TruckBuy(); }, [&gm] { gm.FeverBuy(); }, [&gm] { gm.BombBuy(); }};
-    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {870, 150});
-    float x = -293;
+    // The name across the top of the chip, the item's picture and the price under it: every
+    // word at a size a small phone reads, with a margin to the chip's edge.
+    constexpr float kChipW = 286, kChipH = 150, kStep = 298;
+    auto& row = kit::ui_node(s, prefix + "Items", &parent, pos, {2 * kStep + kChipW, kChipH});
+    float x = -kStep;
     for (size_t i = 0; i < 3; ++i) {
         const ItemLook& look = kLooks[i];
         std::string name = prefix + look.key;
-        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {276, 150});
-        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {276, 150}, "btn_wide", sale[i], look.base);
+        auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {kChipW, kChipH});
+        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {kChipW, kChipH}, "btn_wide", sale[i], look.base);
         game::act_on_lift(buy);
-        no_touch(kit::ui_image(s, name + "Icon", &buy, {-84, 0}, {90, 90}, look.icon));
-        local_text(s, name + "Name", buy, {48, 27}, {168, 48}, look.name, 29, C::white);
-        no_touch(kit::ui_image(s, name + "Coin", &buy, {15, -26}, {44, 44}, "icon_coin"));
-        kit::ui_text(s, name + "Price", &buy, {75, -26}, {70, 48}, std::to_string(BoxManager::kItemPrice), 38,
+        buy_button_look(buy, [] { return BoxManager::kItemPrice; });
+        local_text(s, name + "Name", buy, {0, 34}, {kChipW - 40, 50}, look.name, 38, C::white);
+        no_touch(kit::ui_image(s, name + "Icon", &buy, {-72, -30}, {70, 70}, look.icon));
+        no_touch(kit::ui_image(s, name + "Coin", &buy, {16, -30}, {46, 46}, "icon_coin"));
+        kit::ui_text(s, name + "Price", &buy, {74, -30}, {70, 50}, std::to_string(BoxManager::kItemPrice), 40,
                      C::white);
-        auto& bought = bought_mark(s, chip, name, {0, 0}, {276, 150}, 36);
+        auto& bought = bought_mark(s, chip, name, {0, 0}, {kChipW, kChipH}, 38);
         track(chip, look.item, buy, bought);
-        x += 293;
+        x += kStep;
     }
 }
 

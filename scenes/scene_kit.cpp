@@ -2,6 +2,7 @@
 
 #include "assets/sounds/sound_bank.h"
 #include "engine/audio.h"
+#include "gameplay/colour_symbol.h"
 #include "gamekit/local_text.h"
 
 namespace lb::kit {
@@ -53,6 +54,22 @@ SceneObject& icon_button(Scene& s, const std::string& name, SceneObject* parent,
     auto& b = ui_button(s, name, parent, pos, {size, size}, "btn_round", std::move(on_click), base);
     ui_image(s, name + "Icon", &b, {0, 0}, {size * 0.62f, size * 0.62f}, icon).get<UIImage>()->takes_touches = false;
     return b;
+}
+
+SceneObject& add_symbol_badge(Scene& s, SceneObject& box, float box_size, int disc_order) {
+    const float k = box_size / 2;  // the measures below are for a box of side 2
+    const Vec3 at{0.6f * k, -0.6f * k, 0};
+    auto& disc = sprite(s, "SymbolDisc", &box, at,
+                        {.image = "number_badge",
+                         .size = {0.78f * k, 0.78f * k},
+                         .tint = {0.24f, 0.2f, 0.28f, 1},
+                         .order = disc_order});
+    auto& shape = sprite(s, "Symbol", &box, at,
+                         {.image = "symbol_heart", .size = {0.62f * k, 0.62f * k}, .order = disc_order + 1});
+    auto& symbol = shape.add<ColourSymbol>();
+    symbol.above = disc_order + 1 - (box.get<Sprite>() ? box.get<Sprite>()->order : 0);
+    symbol.backing = &disc;
+    return shape;
 }
 
 SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent) {

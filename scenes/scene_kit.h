@@ -32,6 +32,11 @@ SceneObject& ui_button(Scene& s, const std::string& name, SceneObject* parent, V
 SceneObject& icon_button(Scene& s, const std::string& name, SceneObject* parent, Vec2 pos, float size,
                          const std::string& icon, std::function<void()> on_click, Color base = {1.0f, 0.72f, 0.2f, 1});
 
+// The colour's shape as a corner badge of a box `box_size` wide: the "Symbol" sprite (with its
+// ColourSymbol) on a dark disc, in the bottom right corner, the disc at `disc_order` over the
+// box and the shape one over it.
+SceneObject& add_symbol_badge(Scene& s, SceneObject& box, float box_size, int disc_order);
+
 // A sound object: an AudioSource playing the clip of the same name.
 SceneObject& sound(Scene& s, const std::string& name, SceneObject* parent);
 

@@ -6,8 +6,10 @@
 #include "engine/ui.h"
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "gamekit/slider_drag.h"
 #include "scenes/scene_kit.h"
+#include "scenes/buy_button_look.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_manager.h"
 #include "shop/click_get_color.h"
@@ -41,7 +43,7 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     }
 
     kit::ui_text(s, "ColorHint", &page, {0, 560}, {920, 60}, "", 36, {0.4f, 0.4f, 0.45f, 1})
-        .add<game::LocalText>("상자를 고르고 색을 꾹 눌러 보세요", "Pick a box, then hold a finger on a colour");
+        .add<game::LocalText>(game::texts::kColourHint);
 
     // What the player sees of the picker, and under it the surface the picker camera reads.
     shop_picture(s, "PickerFrame", &page, {0, 60}, {904, 464}, "white", kit::colors::ink);
@@ -71,18 +73,19 @@ void build_colour_tab(Scene& s, SceneObject& page, BoxManager& shop) {
         &shop_picture(s, "BrightHandle", &bright, {0, 0}, {44, 170}, "btn_wide", kit::colors::accent);
     picker.bright = &bright;
 
-    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -360}, {920, 70}, "", 34, {0.86f, 0.22f, 0.2f, 1});
+    auto& warning = kit::ui_text(s, "ColorWarning", &page, {0, -392}, {920, 116}, "", 40, {0.86f, 0.22f, 0.2f, 1});
     warning.add<ColourWarning>();
 
     auto& pay = kit::ui_button(
-        s, "ConfirmColorBtn", &page, {0, -490}, {440, 150}, "btn_wide", [&shop] { shop.ConfirmColor(); },
+        s, "ConfirmColorBtn", &page, {0, -535}, {440, 150}, "btn_wide", [&shop] { shop.ConfirmColor(); },
         kit::colors::button_green);
     game::act_on_lift(pay);  // paying happens when the finger lifts on the button
+    buy_button_look(pay, [] { return BoxManager::kColorPrice; });
     shop_picture(s, "ConfirmColorCoin", &pay, {-150, 6}, {64, 64}, "icon_coin");
     kit::ui_text(s, "ConfirmColorPrice", &pay, {-50, 6}, {130, 90}, std::to_string(BoxManager::kColorPrice), 50,
                  kit::colors::white);
     kit::ui_text(s, "ConfirmColorLabel", &pay, {105, 6}, {180, 100}, "PAY", 52, kit::colors::white)
-        .add<game::LocalText>("결제", "PAY");
+        .add<game::LocalText>(game::texts::kPay);
 }
 
 }  // namespace lb

@@ -4,7 +4,9 @@
 #include "engine/ui.h"
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "scenes/scene_kit.h"
+#include "scenes/buy_button_look.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -39,12 +41,12 @@ void costume_card(Scene& s, SceneObject& page, BoxManager& shop, int costume, Ve
         &kit::ui_text(s, name + "Price", &card, {30, -105}, {140, 60}, "0", 44, kit::colors::ink, TextAlign::Left);
     auto& sold = shop_picture(s, name + "Sold", &card, {0, -105}, {250, 64}, "white", kit::colors::button_green);
     kit::ui_text(s, name + "SoldLabel", &sold, {0, 0}, {240, 60}, "OWNED", 38, kit::colors::white)
-        .add<game::LocalText>("보유 중", "OWNED");
+        .add<game::LocalText>(game::texts::kOwned);
     entry.sold = &sold;
     entry.checker = &shop_picture(s, name + "Checker", &card, {108, 118}, {84, 84}, "icon_check");
-    auto& worn = shop_picture(s, name + "Worn", &card, {-78, 122}, {130, 46}, "white", kit::colors::ink);
-    kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {126, 44}, "ON", 30, kit::colors::gold)
-        .add<game::LocalText>("착용", "ON");
+    auto& worn = shop_picture(s, name + "Worn", &card, {-62, 118}, {150, 54}, "white", kit::colors::ink);
+    kit::ui_text(s, name + "WornLabel", &worn, {0, 0}, {140, 52}, "ON", 38, kit::colors::gold)
+        .add<game::LocalText>(game::texts::kWorn);
     entry.worn = &worn;
     checking.set_active(false);
     entry.checker->set_active(false);
@@ -68,10 +70,11 @@ public:
     }
 };
 
-SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color, const char* ko,
-                         const char* en, std::function<void()> on_click) {
+SceneObject& wide_button(Scene& s, const std::string& name, SceneObject& parent, Vec2 pos, Color color,
+                         game::Text label, std::function<void()> on_click) {
     auto& b = kit::ui_button(s, name, &parent, pos, {400, 130}, "btn_wide", std::move(on_click), color);
-    kit::ui_text(s, name + "Label", &b, {0, 6}, {380, 110}, en, 56, kit::colors::white).add<game::LocalText>(ko, en);
+    kit::ui_text(s, name + "Label", &b, {0, 6}, {380, 110}, std::string(label.en), 56, kit::colors::white)
+        .add<game::LocalText>(label);
     return b;
 }
 
@@ -97,16 +100,20 @@ void build_costume_tab(Scene& s, SceneObject& page, BoxManager& shop) {
     shop.DownBtn = &kit::icon_button(s, "DownBtn", &page, {360, -500}, 150, "icon_arrow_right",
                                      [&shop] { shop.DownBtnClick(); }, {0.3f, 0.75f, 1.0f, 1});
     // Buying spends coins: it happens when the finger lifts on the button, never on a swipe.
-    shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1}, "구매하기",
-                                                 "BUY", [&shop] { shop.BuyCostume(); }))
+    shop.BuyBtn = &game::act_on_lift(wide_button(s, "BuyBtn", page, {0, -500}, {0.35f, 0.8f, 0.45f, 1},
+                                                 game::texts::kBuy, [&shop] { shop.BuyCostume(); }))
                        .object();
-    shop.SelectBtn = &wide_button(s, "SelectBtn", page, {0, -500}, {1.0f, 0.62f, 0.25f, 1}, "입히기", "WEAR",
+    buy_button_look(*shop.BuyBtn.get(), [&shop] {
+        auto* chosen = shop.CheckedBoxCostume.get();
+        return chosen ? chosen->price : 0;
+    });
+    shop.SelectBtn = &wide_button(s, "SelectBtn", page, {0, -500}, {1.0f, 0.62f, 0.25f, 1}, game::texts::kWear,
                                   [&shop] { shop.SelectButton(); });
     // Until a card is chosen there is nothing to buy or wear.
     shop.BuyBtn->set_active(false);
     shop.SelectBtn->set_active(false);
     auto& hint = kit::ui_text(s, "CostumeHint", &page, {0, -500}, {520, 120}, "", 38, {0.4f, 0.4f, 0.45f, 1});
-    hint.add<game::LocalText>("상자 옷을 골라 보세요", "Tap a costume");
+    hint.add<game::LocalText>(game::texts::kCostumeHint);
     hint.add<HintUntilChosen>();
 }
 

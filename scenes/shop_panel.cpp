@@ -2,6 +2,7 @@
 // their pages, and the close button. The pages' contents come from the tab builders.
 #include "engine/ui.h"
 #include "gamekit/local_text.h"
+#include "gamekit/texts.h"
 #include "scenes/scene_kit.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_manager.h"
@@ -30,11 +31,11 @@ public:
 };
 
 // A tab button: a wide pill with its label in the player's language.
-SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, const char* ko, const char* en,
+SceneObject& tab_button(Scene& s, const std::string& name, SceneObject& parent, float x, game::Text text,
                         std::function<void()> on_click) {
     auto& b = kit::ui_button(s, name, &parent, {x, 600}, {300, 150}, "btn_wide", std::move(on_click));
-    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 120}, en, 50, kit::colors::ink);
-    label.add<game::LocalText>(ko, en);
+    auto& label = kit::ui_text(s, name + "Label", &b, {0, 0}, {280, 120}, std::string(text.en), 50, kit::colors::ink);
+    label.add<game::LocalText>(text);
     b.add<TabLook>().label = &label;
     return b;
 }
@@ -47,15 +48,17 @@ SceneObject& build_shop_panel(Scene& s, SceneObject& box_manager, BoxManager& sh
     shop.Shop = &panel;
     auto& dim = kit::ui_image(s, "ShopDim", &panel, {0, 0}, {1080, 1920}, "white", {0.05f, 0.07f, 0.12f, 0.7f});
     kit::ui_image(s, "ShopCard", &dim, {0, 0}, {1020, 1720}, "panel");
-    kit::ui_text(s, "ShopTitle", &dim, {-190, 745}, {560, 130}, "SHOP", 96, kit::colors::ink, TextAlign::Left)
-        .add<game::LocalText>("상점", "SHOP");
+    // The title keeps a margin to the card's rim, as the coin balance does on the right.
+    kit::ui_text(s, "ShopTitle", &dim, {-170, 740}, {520, 130}, "SHOP", 92, kit::colors::ink, TextAlign::Left)
+        .add<game::LocalText>(game::texts::kShop);
     kit::ui_image(s, "ShopCoin", &dim, {150, 745}, {90, 90}, "icon_coin").get<UIImage>()->takes_touches = false;
     kit::ui_text(s, "ShopCoins", &dim, {340, 745}, {260, 90}, "0", 64, kit::colors::ink, TextAlign::Left)
         .add<CoinBalanceText>();
 
-    auto& item_btn = tab_button(s, "ItemTabBtn", dim, -320, "아이템", "Items", [&shop] { shop.ItemShop(); });
-    auto& costume_btn = tab_button(s, "CostumeTabBtn", dim, 0, "상자 옷", "Costumes", [&shop] { shop.CostumeShop(); });
-    auto& colour_btn = tab_button(s, "ColorTabBtn", dim, 320, "색깔", "Colours", [&shop] { shop.ColorShop(); });
+    auto& item_btn = tab_button(s, "ItemTabBtn", dim, -320, game::texts::kItemsTab, [&shop] { shop.ItemShop(); });
+    auto& costume_btn =
+        tab_button(s, "CostumeTabBtn", dim, 0, game::texts::kCostumesTab, [&shop] { shop.CostumeShop(); });
+    auto& colour_btn = tab_button(s, "ColorTabBtn", dim, 320, game::texts::kColoursTab, [&shop] { shop.ColorShop(); });
 
     auto& items = kit::ui_node(s, "ItemTab", &dim, kShopPageCentre, kShopPageSize);
     auto& costume = kit::ui_node(s, "CostumeTab", &dim, kShopPageCentre, kShopPageSize);

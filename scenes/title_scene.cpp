@@ -9,6 +9,7 @@
 #include "frontend/load_game.h"
 #include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"
+#include "gamekit/texts.h"
 #include "scenes/scene_kit.h"
 #include "services/game_service_manager.h"
 #include "services/leaderboard_test.h"
@@ -136,7 +137,7 @@ void build_title_scene(Scene& s) {
     auto& daily = ui_button(
         s, "DailyBtn", &canvas, {0, 30}, {680, 150}, "btn_wide", [&lg] { lg.PlayDaily(); }, C::button_blue);
     still(ui_image(s, "DailyIcon", &daily, {-258, 0}, {104, 104}, "icon_daily"));
-    ui_label(s, "DailyLabel", &daily, {50, 22}, {470, 64}, {"오늘의 도전", "DAILY CHALLENGE"}, 50, C::white);
+    ui_label(s, "DailyLabel", &daily, {50, 22}, {470, 64}, game::texts::kDailyChallenge, 50, C::white);
     lg.dailyDate = &ui_text(s, "DailyDate", &daily, {50, -34}, {470, 48}, "", 38, C::white);
     lg.Buttons = {hidden(shop_btn), hidden(coins), hidden(glow), hidden(daily)};
     build_gliding_boxes(s);

@@ -9,20 +9,18 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "services/overlay_kit.h"
 
 namespace lb {
 
 namespace {
-using game::Text;
-constexpr Text kAdLabel{"광고 · 보상형 동영상", "AD · Rewarded video"};
-constexpr Text kFeverCaption{"70번 누르면 황금 트럭이 와요!\n황금 상자는 하나에 1000점",
-                             "70 taps call the gold truck!\nEvery golden box is worth 1000"};
-constexpr Text kExtremeCaption{"50000점마다 익스트림 모드!\n숫자 순서대로 누르세요",
-                               "Extreme mode every 50000 points!\nTap the numbers in order"};
-constexpr Text kCostumeCaption{"상점에서 상자 옷과 색을 골라요", "Pick box costumes and colours\nin the shop"};
-constexpr Text kRewardTitle{"보상을 받았어요!", "Reward earned!"};
-constexpr Text kRewardHint{"✕를 눌러 돌아가세요", "Tap ✕ to go back"};
+using game::texts::kAdLabel;
+constexpr auto kFeverCaption = game::texts::kVideoFever;
+constexpr auto kExtremeCaption = game::texts::kVideoExtreme;
+constexpr auto kCostumeCaption = game::texts::kVideoCostumes;
+constexpr auto kRewardTitle = game::texts::kRewardEarned;
+constexpr auto kRewardHint = game::texts::kRewardBack;
 
 constexpr Color kGold{1.0f, 0.8f, 0.2f, 1}, kScreen{0.11f, 0.13f, 0.22f, 1}, kWhite{1, 1, 1, 1};
 constexpr float kPart = 5;  // seconds per preview

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "gameplay/daily_challenge.h"
 #include "gameplay/daily_game.h"
 #include "services/leaderboard_ids.h"
@@ -16,40 +17,32 @@
 namespace lb {
 
 namespace {
-using game::Text;
-constexpr Text kTitle{"랭킹", "RANKING"};
-constexpr Text kYou{"나", "YOU"};
-constexpr Text kNewName{"새 이름", "NEW NAME"};
-constexpr Text kRankHead{"순위", "#"};
-constexpr Text kPlayerHead{"플레이어", "PLAYER"};
-constexpr Text kScoreHead{"점수", "SCORE"};
-constexpr Text kDateHead{"날짜", "DATE"};
-constexpr Text kLoading{"불러오는 중…", "Loading…"};
-constexpr Text kEmpty{"아직 기록이 없어요.\n최고 기록을 세우면 여기에 올라요!",
-                      "No scores yet.\nBeat your best and it shows up here!"};
-constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.", "Not signed in: no scores to show."};
-constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
-constexpr Text kFetching{"게임을 불러오는 중…", "Fetching the game…"};
-constexpr Text kNoReplay{"이 게임은 불러올 수 없었어요.", "This game could not be fetched."};
-constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
-                           "No scores today yet.\nPlay the daily challenge!"};
-constexpr Text kAllTimeTab{"전체", "ALL TIME"};
-constexpr Text kDailyTab{"오늘", "DAILY"};
+namespace T = game::texts;
+using T::kAllTimeTab, T::kDailyTab, T::kDateHead, T::kLoading, T::kNewName, T::kPlayerHead, T::kRankHead, T::kScoreHead,
+    T::kSignedOut, T::kYou;
+constexpr auto kTitle = T::kRanking;
+constexpr auto kEmpty = T::kNoScores;
+constexpr auto kDailyEmpty = T::kNoScoresToday;
+constexpr auto kUnknown = T::kUnknownPlayer;
+constexpr auto kFetching = T::kFetchingGame;
+constexpr auto kNoReplay = T::kGameNotFetched;
 
 // Dark enough to read at 4.5:1 on the cream panel and on the marked rows.
 constexpr Color kInk{0.12f, 0.13f, 0.18f, 1}, kGrey{0.32f, 0.32f, 0.37f, 1}, kAccent{0.72f, 0.28f, 0.0f, 1};
 constexpr Color kMine{1.0f, 0.8f, 0.25f, 0.55f}, kStripe{0.2f, 0.25f, 0.4f, 0.06f};
+constexpr Color kWatchRow{0.78f, 0.95f, 0.85f, 1};  // a row that plays its game: a pale green button
 constexpr float kRowH = 70, kFirstRowY = 250, kAroundY = -510;
 // The tabs sit under the title, inside the panel (clear of the screen's own buttons above it);
 // the chosen one is lit.
 constexpr Color kPanel{1, 0.98f, 0.93f, 1}, kTabOn{1.0f, 0.84f, 0.4f, 1}, kTabOff{0.72f, 0.76f, 0.86f, 1};
 constexpr float kTabY = 570, kTabW = 420, kTabH = 144;
 
-std::string date_text(int32_t d) {
-    if (d <= 0) return "-";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", int(d / 10000), int(d / 100 % 100), int(d % 100));
-    return buf;
+// The day a row was set, short enough for its column at a readable size: the month and the day
+// in the player's language, and the year alone for a row of another year than today's.
+std::string date_text(int32_t d, int32_t today, bool korean) {
+    if (!is_calendar_day(d)) return "-";
+    if (d / 10000 != today / 10000) return std::to_string(d / 10000);
+    return daily_date_text(d, korean);
 }
 }  // namespace
 
@@ -92,11 +85,11 @@ void LeaderboardScreen::build() {
 
     float head_y = 315;
     overlay::text(s, "LBHeadRank", panel, {-400, head_y}, {110, 60}, game::tr(e, kRankHead), 36, kGrey);
-    overlay::text(s, "LBHeadName", panel, {-150, head_y}, {380, 60}, game::tr(e, kPlayerHead), 36, kGrey,
+    overlay::text(s, "LBHeadName", panel, {-148, head_y}, {384, 60}, game::tr(e, kPlayerHead), 36, kGrey,
                   TextAlign::Left);
-    overlay::text(s, "LBHeadScore", panel, {90, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
+    overlay::text(s, "LBHeadScore", panel, {70, head_y}, {240, 60}, game::tr(e, kScoreHead), 36, kGrey,
                   TextAlign::Right);
-    overlay::text(s, "LBHeadDate", panel, {300, head_y}, {160, 60}, game::tr(e, kDateHead), 36, kGrey);
+    overlay::text(s, "LBHeadDate", panel, {284, head_y}, {190, 60}, game::tr(e, kDateHead), 36, kGrey);
 
     auto add_row = [&](int i, float y) {
         RowWidgets r;
@@ -104,20 +97,21 @@ void LeaderboardScreen::build() {
         r.root = &row;
         overlay::image(s, "LBRowBack" + std::to_string(i), row, {0, 0}, {900, kRowH - 6}, "white",
                        i % 2 ? Color{0, 0, 0, 0} : kStripe);
+        // A row with its game behind it is a button as wide as the row: what is drawn is what a
+        // finger hits, the whole row, with the play mark at its end.
+        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {0, 0}, {910, kRowH - 4}, "btn_wide",
+                                      kWatchRow, [this, i] { Watch(i); });
+        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {406, 0}, {46, 46}, "icon_play");
+        r.watch = &watch;
         auto& mark =
             overlay::image(s, "LBRowMark" + std::to_string(i), row, {0, 0}, {910, kRowH - 2}, "btn_wide", kMine);
         r.mark = &mark;
         r.rank = &overlay::text(s, "LBRank" + std::to_string(i), row, {-400, 0}, {110, 64}, "", 44, kInk);
-        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-150, 0}, {380, 64}, "", 40, kInk,
+        r.name = &overlay::text(s, "LBRowName" + std::to_string(i), row, {-148, 0}, {384, 64}, "", 40, kInk,
                                 TextAlign::Left);
         r.score =
-            &overlay::text(s, "LBScore" + std::to_string(i), row, {90, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
-        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {300, 0}, {160, 64}, "", 28, kGrey);
-        // What is drawn is what a finger hits: the round icon alone.
-        auto& watch = overlay::button(s, "LBWatch" + std::to_string(i), row, {418, 0}, {66, 66}, "btn_round",
-                                      {0.3f, 0.75f, 0.55f, 1}, [this, i] { Watch(i); });
-        overlay::image(s, "LBWatchIcon" + std::to_string(i), watch, {3, 0}, {44, 44}, "icon_play");
-        r.watch = &watch;
+            &overlay::text(s, "LBScore" + std::to_string(i), row, {70, 0}, {240, 64}, "", 44, kInk, TextAlign::Right);
+        r.date = &overlay::text(s, "LBDate" + std::to_string(i), row, {284, 0}, {190, 64}, "", 36, kGrey);
         rows_.push_back(r);
     };
     for (int i = 0; i < kTopRows; ++i) add_row(i, kFirstRowY - float(i) * kRowH);
@@ -142,9 +136,8 @@ void LeaderboardScreen::build_tabs(SceneObject& panel) {
         return &b;
     };
     tab_all_ = tab("LBTabAll", -225, std::string(game::tr(e, kAllTimeTab)), [this] { ShowAllTime(); });
-    tab_daily_ =
-        tab("LBTabDaily", 225, std::string(game::tr(e, kDailyTab)) + " · " + daily_date_text(day, game::korean(e)),
-            [this] { ShowDaily(); });
+    tab_daily_ = tab("LBTabDaily", 225, game::tr_fill(e, kDailyTab, {daily_date_text(day, game::korean(e))}),
+                     [this] { ShowDaily(); });
 }
 
 void LeaderboardScreen::show_board(const std::string& id) {
@@ -224,7 +217,7 @@ void LeaderboardScreen::fill_row(int index, const LeaderboardEntry* e) {
     overlay::set_fitted(*r.rank, std::to_string(e->rank), 44);
     overlay::set_fitted(*r.name, name, 40);
     overlay::set_fitted(*r.score, std::to_string(e->value), 44);
-    overlay::set_fitted(*r.date, date_text(e->date), 28);
+    overlay::set_fitted(*r.date, date_text(e->date, daily_today(engine()), game::korean(engine())), 36);
     r.name->bold = r.mine;
     game::show(r.mark, r.mine);
     r.entry = *e;

@@ -22,7 +22,8 @@ void show_toast(Engine& engine, std::string_view text) {
     canvas.order = overlay::kCanvasOrder + 1;
     if (Camera* cam = main_camera(s)) canvas.camera = &cam->object();
     auto& toast = root.add<Toast>();
-    auto& back = overlay::image(s, "ToastBack", root, {0, -700}, {900, 150}, "btn_wide", {0.12f, 0.13f, 0.18f, 0.9f});
+    // Under the score bar: the bottom of the screen holds the reward panel and its close button.
+    auto& back = overlay::image(s, "ToastBack", root, {0, 645}, {900, 150}, "btn_wide", {0.12f, 0.13f, 0.18f, 0.9f});
     toast.label = &overlay::text(s, "ToastText", back, {0, 0}, {840, 120}, text, 40, {1, 1, 1, 1});
 }
 

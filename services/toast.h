@@ -1,5 +1,5 @@
-// A short note over whatever scene is loaded ("Link copied"), for a moment: at the bottom of the
-// screen, above every canvas, on unscaled time (the pause panel does not hold it), and it takes
+// A short note over whatever scene is loaded ("Link copied"), for a moment: at the top of the
+// screen under the score bar, above every canvas, on unscaled time (the pause panel does not hold it), and it takes
 // no touch, so the screen under it plays on. A second note replaces the first. A scene load
 // takes it away. Made at run time as the root object "Toast".
 #pragma once

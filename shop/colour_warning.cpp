@@ -2,44 +2,45 @@
 
 #include "engine/ui.h"
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 #include "shop/box_manager.h"
 
 namespace lb {
 
 namespace {
 
-std::string deficiency_name(colour::Deficiency d, bool korean) {
+namespace T = game::texts;
+
+game::Text deficiency_name(colour::Deficiency d) {
     switch (d) {
-        case colour::Deficiency::Protanopia: return korean ? "적색약" : "red-weak";
-        case colour::Deficiency::Deuteranopia: return korean ? "녹색약" : "green-weak";
+        case colour::Deficiency::Protanopia: return T::kRedWeak;
+        case colour::Deficiency::Deuteranopia: return T::kGreenWeak;
         case colour::Deficiency::Tritanopia: break;
     }
-    return korean ? "청색약" : "blue-weak";
+    return T::kBlueWeak;
 }
 
-std::string pair_text(const colour::ClosePair& p) {
-    return std::to_string(p.first + 1) + " & " + std::to_string(p.second + 1);
+std::string_view in(bool korean, game::Text t) { return korean ? t.ko : t.en; }
+
+std::string pair_text(const colour::ClosePair& p, bool korean) {
+    return game::fill(in(korean, T::kBoxPair), {std::to_string(p.first + 1), std::to_string(p.second + 1)});
 }
 
 }  // namespace
 
+// Two short lines at most, so the words keep a size a small phone reads.
 std::string ColourWarning::message(const std::array<Color, 5>& colours, bool korean, bool* is_warning) {
     if (is_warning) *is_warning = false;
     if (auto close = colour::too_close_pairs(colours); !close.empty()) {
         if (is_warning) *is_warning = true;
-        const std::string pair = pair_text(close.front());
-        return korean ? "주의! " + pair + "번 상자 색이 너무 비슷해서 구별하기 어려워요"
-                      : "Careful! Boxes " + pair + " are too alike to tell apart";
+        return game::fill(in(korean, T::kTooAlike), {pair_text(close.front(), korean)});
     }
     if (auto soft = colour::confusable_pairs(colours); !soft.empty()) {
         const auto& p = soft.front();
-        const std::string pair = pair_text(p);
-        std::string more;
-        if (soft.size() > 1)
-            more = korean ? " 외 " + std::to_string(soft.size() - 1) + "쌍"
-                          : " (+" + std::to_string(soft.size() - 1) + " more)";
-        return korean ? deficiency_name(p.deficiency, true) + " 눈에는 " + pair + "번 상자가 비슷해 보여요" + more
-                      : "To " + deficiency_name(p.deficiency, false) + " eyes boxes " + pair + " look alike" + more;
+        std::string text =
+            game::fill(in(korean, T::kLookAlike), {in(korean, deficiency_name(p.deficiency)), pair_text(p, korean)});
+        if (soft.size() > 1) text += game::fill(in(korean, T::kMorePairs), {std::to_string(soft.size() - 1)});
+        return text;
     }
     return {};
 }

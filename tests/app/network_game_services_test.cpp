@@ -50,7 +50,8 @@ BotRun bot_run(const std::filesystem::path& dir, const std::string& server, doub
 }
 
 // The next start of the app on the same device, left running in real time (a headless run is
-// over in a blink of wall time, before a server could answer) until the board shows `score`.
+// over in a blink of wall time, before a server could answer) until the board shows `score`
+// under the player's name.
 int64_t next_start_until(const std::filesystem::path& dir, const std::string& server, BoardServer& board,
                          int64_t score) {
     SessionDesc desc;
@@ -63,12 +64,16 @@ int64_t next_start_until(const std::filesystem::path& dir, const std::string& se
     AppSession session(std::move(desc));
     session.engine().audio().set_recording(false);
     int64_t best = 0;
-    for (int i = 0; i < 3000 && best < score; ++i) {
+    bool named = false;
+    for (int i = 0; i < 3000 && (best < score || !named); ++i) {
         session.step({}, 1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (i % 20 == 19) {
             json top = board.get("/v1/board/top");
-            if (top.is_object() && !top["rows"].empty()) best = top["rows"][0]["score"].get<int64_t>();
+            if (top.is_object() && !top["rows"].empty()) {
+                best = top["rows"][0]["score"].get<int64_t>();
+                named = !top["rows"][0]["name"].get<std::string>().empty();
+            }
         }
     }
     return best;
@@ -90,6 +95,9 @@ TEST_F(NetworkGame, HeadlessBotGamesReachTheServerVerified) {
     json top = server.get("/v1/board/top");
     ASSERT_EQ(top["rows"].size(), 1u) << top.dump();
     EXPECT_EQ(top["rows"][0]["score"], run.best_game) << "the device's best, verified by its replay";
+    const std::string name = top["rows"][0]["name"].get<std::string>();
+    EXPECT_FALSE(name.empty()) << "a drawn name, not the server's \"Player\" and a number";
+    EXPECT_EQ(name.rfind("Player ", 0), std::string::npos) << name;
 }
 
 TEST_F(NetworkGame, ReportsWaitForAServerThatIsAwayAndGoInWhenItIsBack) {

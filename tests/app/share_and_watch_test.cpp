@@ -123,6 +123,15 @@ TEST_F(ShareAndWatch, TheShareButtonWritesAFileThatPlaysBackToTheGamesScore) {
     tap("ShareBtn");
     step(2);
     EXPECT_NE(toast_text().find("Saved as a file"), std::string::npos) << toast_text();
+    {
+        // The note leaves the reward panel's close button in sight.
+        Scene& sc = engine().scene();
+        const Rect note = screen_rect_of(sc, *sc.find("ToastBack"), engine().screen_w(), engine().screen_h());
+        const Rect close = screen_rect_of(sc, *sc.find("RewardCloseBtn"), engine().screen_w(), engine().screen_h());
+        const bool apart = note.y + note.h <= close.y || close.y + close.h <= note.y || note.x + note.w <= close.x ||
+                           close.x + close.w <= note.x;
+        EXPECT_TRUE(apart) << "the toast covers the reward panel's close button";
+    }
 
     std::vector<fs::path> shared_files;
     for (auto& e : fs::directory_iterator(dir / "shared")) shared_files.push_back(e.path());

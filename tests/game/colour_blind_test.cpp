@@ -1,18 +1,22 @@
 // A board as players without red or without green cones see it. The real play scene is drawn
 // headless, one box of each colour is picked, and the picture is passed through the protanopia
 // and deuteranopia simulations (Machado, Oliveira and Fernandes 2009, severity 1, on linear
-// RGB). In both, every pair of colours must stay tellable by the shape on its boxes: the parts
-// of the two boxes that stand out from their own colour differ in a good share of their area.
-// With the symbols switched off the same measure cannot tell every pair apart, which shows it
-// measures the shapes and not the box art. The pictures land in the temp folder to look at.
+// RGB). In both, every pair of colours must stay tellable by the shape on its boxes' corner
+// badges: the parts of the two badges that the shapes change differ in a good share of their
+// area. It is measured for the plain box and for costumes with faces, whose art lies around
+// the badge. With the symbols switched off the same measure cannot tell every pair apart,
+// which shows it measures the shapes and not the box art. The pictures land in the temp folder.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
 #include "scenes/game_scene.h"
+#include "shop/box_manager.h"
 #include "tests/platform/render_test_support.h"
 #include "tests/temp_folder.h"
 
@@ -49,24 +53,20 @@ float luma(const RgbaImage& img, int x, int y) {
     return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255.f;
 }
 
-// What stands out from the box's own colour inside the square where its symbol sits.
+// What the shape changes of the picture inside the square where its badge sits: the picture
+// drawn with the shapes against the same picture drawn without them.
 struct Mask {
     int side = 0;
     std::vector<bool> on;
     int area() const { return int(std::count(on.begin(), on.end(), true)); }
 };
 
-Mask standout(const RgbaImage& img, Vec2 centre, int side) {
+Mask standout(const RgbaImage& with, const RgbaImage& without, Vec2 centre, int side) {
     const int x0 = int(centre.x) - side / 2, y0 = int(centre.y) - side / 2;
-    std::vector<float> l;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) l.push_back(luma(img, x0 + x, y0 + y));
-    // The box's own colour covers most of the square (the symbol under a quarter of it).
-    std::vector<float> sorted = l;
-    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
-    const float own = sorted[sorted.size() / 2];
     Mask m{side, {}};
-    for (float v : l) m.on.push_back(std::fabs(v - own) > 0.22f);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            m.on.push_back(std::fabs(luma(with, x0 + x, y0 + y) - luma(without, x0 + x, y0 + y)) > 0.22f);
     return m;
 }
 
@@ -101,67 +101,90 @@ protected:
 };
 
 TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
-    engine = std::make_unique<Engine>(EngineDesc{.seed = 11, .screen_w = kW, .screen_h = kH, .prefs = &prefs});
-    services.install(*engine);
-    engine->step({}, 1 / 60.0);
-    engine->load_scene_now("GameScene");
-    auto& gm = *engine->scene().find("GameManager")->get<GamePlayManager>();
-    for (int i = 0; i < 600 && (gm.ready || gm.once); ++i) engine->step({}, 1 / 60.0);
-    engine->scene().find("Truck")->get<TruckManager>()->run = false;
-    engine->step({}, 1 / 60.0);
+    // The plain box, and the bear, the penguin and the panda, whose faces fill their boxes.
+    for (int costume : {0, 8, 21, 36}) {
+        SCOPED_TRACE("costume " + std::to_string(costume));
+        engine = std::make_unique<Engine>(EngineDesc{.seed = 11, .screen_w = kW, .screen_h = kH, .prefs = &prefs});
+        services.install(*engine);
+        engine->step({}, 1 / 60.0);
+        engine->scene().find("BoxManager")->get<BoxManager>()->SelectedBox = costume;
+        engine->load_scene_now("GameScene");
+        auto& gm = *engine->scene().find("GameManager")->get<GamePlayManager>();
+        for (int i = 0; i < 600 && (gm.ready || gm.once); ++i) engine->step({}, 1 / 60.0);
+        engine->scene().find("Truck")->get<TruckManager>()->run = false;
+        engine->step({}, 1 / 60.0);
 
-    // One open box of each colour, and where it is on the screen.
-    Camera* cam = main_camera(engine->scene());
-    std::array<Vec2, 5> at{};
-    std::array<bool, 5> found{};
-    for (auto& r : gm.BoxObj) {
-        Box& b = *r->get<Box>();
-        bool packed = false;
-        for (auto* p : engine->scene().find_all_with_tag("Pack")) {
-            Vec3 d = p->position() - r->position();
-            packed |= d.x * d.x + d.y * d.y < 0.01f;
-        }
-        if (b.BoxIndex < 0 || b.CoinAppear || packed || found[size_t(b.BoxIndex)]) continue;
-        found[size_t(b.BoxIndex)] = true;
-        at[size_t(b.BoxIndex)] = cam->world_to_screen(r->position() + Vec3{0, 0.05f, 0}, kW, kH);
-    }
-    for (int c = 0; c < 5; ++c) ASSERT_TRUE(found[size_t(c)]) << "no open box of colour " << c;
-    const int side = int(1.6f * cam->pixels_per_unit(kW, kH));
-
-    auto tellable_pairs = [&](const RgbaImage& seen, const char* what, bool report) {
-        std::array<Mask, 5> masks;
-        for (int c = 0; c < 5; ++c) masks[size_t(c)] = standout(seen, at[size_t(c)], side);
-        int pairs = 0;
-        for (int i = 0; i < 5; ++i)
-            for (int j = i + 1; j < 5; ++j) {
-                float d = difference(masks[size_t(i)], masks[size_t(j)]);
-                bool tellable = d > 0.35f && masks[size_t(i)].area() > side * side / 20 &&
-                                masks[size_t(j)].area() > side * side / 20;
-                pairs += tellable;
-                if (report) {
-                    EXPECT_TRUE(tellable) << what << ": colours " << i << " and " << j << " differ by " << d;
-                }
+        // One open box of each colour, and where its badge is on the screen.
+        Camera* cam = main_camera(engine->scene());
+        std::array<Vec2, 5> at{};
+        std::array<Sprite*, 5> shape{};
+        for (auto& r : gm.BoxObj) {
+            Box& b = *r->get<Box>();
+            bool packed = false;
+            for (auto* p : engine->scene().find_all_with_tag("Pack")) {
+                Vec3 d = p->position() - r->position();
+                packed |= d.x * d.x + d.y * d.y < 0.01f;
             }
-        return pairs;
-    };
+            if (b.BoxIndex < 0 || b.CoinAppear || packed || shape[size_t(b.BoxIndex)]) continue;
+            SceneObject* symbol = r->find_child("Symbol");
+            ASSERT_NE(symbol, nullptr);
+            shape[size_t(b.BoxIndex)] = symbol->get<Sprite>();
+            at[size_t(b.BoxIndex)] = cam->world_to_screen(symbol->position(), kW, kH);
+        }
+        for (int c = 0; c < 5; ++c) ASSERT_TRUE(shape[size_t(c)]) << "no open box of colour " << c;
+        const SceneObject* disc = gm.BoxObj[0]->find_child("SymbolDisc");
+        ASSERT_NE(disc, nullptr);
+        const int side = int(disc->get<Sprite>()->size.x * cam->pixels_per_unit(kW, kH));
 
-    const TempFolder dir("lb_colour_blind");
-    const RgbaImage board = draw_board();
-    struct Sim {
-        const char* name;
-        const Matrix& m;
-    } sims[] = {{"protanopia", kProtanopia}, {"deuteranopia", kDeuteranopia}};
-    for (const Sim& s : sims) {
-        RgbaImage seen = simulate(board, s.m);
-        write_png((dir / (std::string("lb_board_") + s.name + ".png")).string(), seen);
-        EXPECT_EQ(tellable_pairs(seen, s.name, true), 10);
+        // The board with its shapes, and the same board with the shapes alone left out.
+        auto draw_pair = [&] {
+            std::pair<RgbaImage, RgbaImage> pictures;
+            pictures.first = draw_board();
+            std::array<bool, 5> was{};
+            for (size_t c = 0; c < 5; ++c) was[c] = std::exchange(shape[c]->enabled, false);
+            pictures.second = draw_board();
+            for (size_t c = 0; c < 5; ++c) shape[c]->enabled = was[c];
+            return pictures;
+        };
+        auto tellable_pairs = [&](const RgbaImage& with, const RgbaImage& without, const char* what, bool report) {
+            std::array<Mask, 5> masks;
+            for (int c = 0; c < 5; ++c) masks[size_t(c)] = standout(with, without, at[size_t(c)], side);
+            int pairs = 0;
+            for (int i = 0; i < 5; ++i)
+                for (int j = i + 1; j < 5; ++j) {
+                    float d = difference(masks[size_t(i)], masks[size_t(j)]);
+                    bool tellable = d > 0.35f && masks[size_t(i)].area() > side * side / 20 &&
+                                    masks[size_t(j)].area() > side * side / 20;
+                    pairs += tellable;
+                    if (report) {
+                        EXPECT_TRUE(tellable) << what << ": colours " << i << " and " << j << " differ by " << d;
+                    }
+                }
+            return pairs;
+        };
+
+        const TempFolder dir("lb_colour_blind");
+        const auto board = draw_pair();
+        struct Sim {
+            const char* name;
+            const Matrix& m;
+        } sims[] = {{"protanopia", kProtanopia}, {"deuteranopia", kDeuteranopia}};
+        for (const Sim& s : sims) {
+            RgbaImage seen = simulate(board.first, s.m);
+            write_png((dir / ("lb_board_" + std::to_string(costume) + "_" + s.name + ".png")).string(), seen);
+            EXPECT_EQ(tellable_pairs(seen, simulate(board.second, s.m), s.name, true), 10);
+        }
+
+        shared(*engine).saved.ShowSymbols = 0;
+        engine->step({}, 1 / 60.0);
+        const auto plain = draw_pair();
+        EXPECT_LT(tellable_pairs(simulate(plain.first, kProtanopia), simulate(plain.second, kProtanopia),
+                                 "without symbols", false),
+                  10)
+            << "the measure sees the symbols, not the boxes";
+        shared(*engine).saved.ShowSymbols = 1;
+        engine.reset();
     }
-
-    shared(*engine).saved.ShowSymbols = 0;
-    engine->step({}, 1 / 60.0);
-    RgbaImage plain = simulate(draw_board(), kProtanopia);
-    write_png((dir / "lb_board_protanopia_no_symbols.png").string(), plain);
-    EXPECT_LT(tellable_pairs(plain, "without symbols", false), 10) << "the measure sees the symbols, not the boxes";
 }
 
 }  // namespace lb::test

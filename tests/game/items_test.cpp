@@ -8,6 +8,8 @@
 #include "engine/audio.h"
 #include "engine/ui_layout.h"
 #include "extreme_fixture.h"
+#include "scenes/buy_button_look.h"
+#include "services/toast.h"
 #include "frontend/load_game.h"
 #include "gameplay/fever_mode_manager.h"
 #include "shop/box_manager.h"
@@ -289,6 +291,33 @@ TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {
     step();
     EXPECT_FALSE(obj("ResultTruckSlow").active());
     EXPECT_TRUE(obj("ResultTruckSlowBought").active());
+}
+
+// A buy the balance does not reach looks so, and a tap on it says what is missing on the screen
+// (with the sound off as much as on); once the coins reach the price it looks like a button again.
+TEST_F(Items, AChipTheCoinsDoNotReachLooksShortAndATapSaysWhatIsMissing) {
+    shared(*engine).saved.TotalSoundControl = 0;
+    coins() = 5;
+    play_until_started();
+    gm().gameover = true;
+    run_seconds(2.5);
+    ASSERT_TRUE(obj("ResultFeverMore").active());
+    step();
+    const int32_t balance = coins();
+    ASSERT_LT(balance, BoxManager::kItemPrice);
+    auto look = [&] { return obj("ResultFeverMore").get<UIImage>()->color; };
+    EXPECT_EQ(look().r, BuyButtonLook::kShort.r) << "drawn short of coins";
+    tap_widget("ResultFeverMore");
+    EXPECT_FALSE(pending().FeverMore);
+    EXPECT_EQ(coins(), balance) << "the sale refused it";
+    auto* toast = engine->scene().find("Toast");
+    ASSERT_NE(toast, nullptr) << "the refusal is seen";
+    EXPECT_NE(toast->get<Toast>()->text().find(std::to_string(BoxManager::kItemPrice)), std::string::npos)
+        << toast->get<Toast>()->text();
+
+    coins() = BoxManager::kItemPrice;
+    step();
+    EXPECT_NE(look().r, BuyButtonLook::kShort.r) << "enough coins: its own colour again";
 }
 
 }  // namespace lb::test

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "game_fixture.h"
+#include "gameplay/combo_effects.h"
+#include "gameplay/tuning.h"
 #include "engine/physics.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
@@ -122,6 +124,30 @@ TEST_F(PlayScene, CorrectTapLoadsTheBoxAndBuildsTheCombo) {
     }
     EXPECT_FALSE(gm().gameover);
     EXPECT_EQ(engine->events().of_type("tap").size(), 1u);
+}
+
+// The combo number floats over the dock edge in the tapped box's column, clear of every box of
+// the board, the top row included, for the whole of its short life.
+TEST_F(PlayScene, TheComboNumberHidesNoBox) {
+    play_until_started();
+    counters().combo = tuning::kComboEffectFrom;
+    SceneObject* target = box_of_truck_colour();
+    ASSERT_NE(target, nullptr);
+    const float column = target->position().x;
+    tap(*target);
+    SceneObject* number = nullptr;
+    for (auto* o : engine->scene().objects())
+        if (!o->destroyed() && o->active() && o->get<ComboText>()) number = o;
+    ASSERT_NE(number, nullptr) << "a combo this long shows its number";
+    EXPECT_FLOAT_EQ(number->position().x, column);
+    float top_edge = -1e9f;  // the highest box edge of the board
+    for (auto& b : gm().BoxObj) top_edge = std::max(top_edge, b->position().y + b->get<Sprite>()->size.y / 2);
+    const ObjRef floating(number);
+    for (int i = 0; i < 30 && floating.get() && !floating->destroyed(); ++i) {
+        const float bottom = floating->position().y - floating->get<WorldText>()->height / 2;
+        EXPECT_GE(bottom, top_edge - 0.1f) << "it may touch the lid of the top row, never cover a box";
+        step();
+    }
 }
 
 TEST_F(PlayScene, WrongTapEndsTheGameOnceAndBlinksTheBox) {

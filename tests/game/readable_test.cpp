@@ -4,7 +4,9 @@
 //   with and without its texts, the pixels a text changes are its letters, and the text's own
 //   colour is compared with the picture under those letters;
 // - every button is at least 48 CSS pixels each way on a 360-pixel-wide phone, where the
-//   1080-wide layout is drawn at a third of its size: 144 layout pixels.
+//   1080-wide layout is drawn at a third of its size: 144 layout pixels;
+// - every text is drawn at least 12 CSS pixels high there (36 layout pixels), measured at the
+//   size the renderer really draws it: a text too long for its box is drawn smaller.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "engine/ui.h"
 #include "engine/ui_layout.h"
+#include "platform/gl/text_layout.h"
 #include "screen_tour.h"
 #include "tests/platform/render_test_support.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr float kMinContrast = 4.5f;
 constexpr float kMinTarget = 48.f * 1080.f / 360.f;  // layout pixels
+constexpr float kMinFont = 12.f * 1080.f / 360.f;    // layout pixels
 
 float channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float luminance(float r, float g, float b) {
@@ -51,6 +55,13 @@ protected:
         renderer = shared;
         ASSERT_TRUE(renderer) << error;
         ASSERT_TRUE(renderer->finish_loading()) << renderer->load_error();
+        static FontSet* fonts = [] {
+            auto* f = new FontSet;
+            std::string font_error;
+            return f->load(render_test::built_assets().string(), &font_error) ? f : nullptr;
+        }();
+        fonts_ = fonts;
+        ASSERT_TRUE(fonts_) << "no fonts in " << render_test::built_assets();
         target = renderer->create_target(screen_w, screen_h);
     }
     void TearDown() override {
@@ -155,8 +166,30 @@ protected:
         });
     }
 
+    // The size each shown text is drawn at, as the renderer fits it into its box.
+    void check_sizes(const std::string& screen) {
+        for_each_widget(engine->scene(), screen_w, screen_h, [&](SceneObject& o, const UILayout& l) {
+            auto* t = o.get<UIText>();
+            if (!o.active() || !o.get<UIRect>() || !t || !t->enabled || !has_letters(t->text) || t->color.a <= 0)
+                return;
+            // A text still growing into place (a pop-in) is measured once it is there.
+            const float settled = float(screen_w) / 1080.f;
+            if (l.scale * o.anim_scale < settled * 0.99f) return;
+            const Rect r = widget_rect(l, o, *o.get<UIRect>());
+            TextBlock block;
+            const float drawn =
+                layout_text_fitted(*fonts_, t->text, t->font_px * l.scale * o.anim_scale, t->bold, t->align, r, block) /
+                settled;
+            sizes[o.name] = std::min(sizes.count(o.name) ? sizes[o.name] : 1e9f, drawn);
+            EXPECT_GE(drawn, kMinFont - 0.5f) << screen << ": \"" << t->text << "\" (" << o.name << ") is drawn at "
+                                              << drawn << " layout px (" << drawn / 3 << " CSS px)";
+        });
+    }
+
     Renderer* renderer = nullptr;
+    FontSet* fonts_ = nullptr;
     int target = 0;
+    std::map<std::string, float> sizes;    // the smallest drawn size of each text, layout px
     std::map<std::string, float> figures;  // the lowest contrast of each text
     std::map<std::string, float> targets;  // the smaller side of each button, layout px
 };
@@ -165,6 +198,7 @@ TEST_P(Readable, EveryTextStandsOutAndEveryButtonIsBigEnough) {
     tour(GetParam(), [&](const std::string& screen) {
         check_contrast(screen);
         check_targets(screen);
+        check_sizes(screen);
     });
     EXPECT_GT(figures.size(), 20u);
     EXPECT_GT(targets.size(), 15u);
@@ -172,6 +206,7 @@ TEST_P(Readable, EveryTextStandsOutAndEveryButtonIsBigEnough) {
         std::ostringstream lines;
         for (auto& [name, c] : figures) lines << GetParam() << " contrast " << name << " " << c << "\n";
         for (auto& [name, side] : targets) lines << GetParam() << " target " << name << " " << side / 3 << " CSS px\n";
+        for (auto& [name, px] : sizes) lines << GetParam() << " text " << name << " " << px / 3 << " CSS px\n";
         std::ofstream(out, std::ios::app) << lines.str();
     }
 }

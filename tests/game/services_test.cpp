@@ -251,7 +251,7 @@ TEST_F(Services, TheLeaderboardOpensFromTheResultsWithTheOwnRowMarkedAndClosesBy
     ASSERT_NE(screen(), nullptr);
     auto rows = screen()->shown_rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], "1|" + services.games->local_player_name() + "|1234|2026-12-24|mine");
+    EXPECT_EQ(rows[0], "1|" + services.games->local_player_name() + "|1234|DEC 24|mine");
     EXPECT_EQ(screen()->shown_name(), services.games->local_player_name());
     press_back();
     step();

@@ -106,6 +106,21 @@ TEST_F(Settings, CountdownAndResultsStandStillWhilePaused) {
     EXPECT_TRUE(obj("GameOver").active());
 }
 
+TEST_F(Settings, BackOnTheResultsClosesTheRewardPanelAndNeverPauses) {
+    play_until_started();
+    gm().gameover = true;
+    run_seconds(4);
+    ASSERT_TRUE(obj("GameOver").active());
+    ASSERT_TRUE(obj("RewardsAdsPanel").active());
+    back();
+    EXPECT_FALSE(settings().setting) << "no pause panel over the results";
+    EXPECT_EQ(engine->time().time_scale, 1.f);
+    EXPECT_FALSE(obj("RewardsAdsPanel").active()) << "what the panel's close button does";
+    back();
+    EXPECT_FALSE(settings().setting);
+    EXPECT_TRUE(obj("GameOver").active()) << "and then nothing";
+}
+
 TEST_F(Settings, LeavingTheAppOpensThePanelAndItWaits) {
     play_until_started();
     on_app_paused(*engine);

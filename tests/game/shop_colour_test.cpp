@@ -121,7 +121,10 @@ TEST_F(Colours, DamagedColourKeysAreClampedWhenLoaded) {
 
 TEST_F(Colours, TheWarningNamesCloseBoxesAndTheDeficiencyNoteTheDefaults) {
     bool warning = true;
-    EXPECT_EQ(ColourWarning::message(defaults(), false, &warning), "To red-weak eyes boxes 1 & 5 look alike (+1 more)");
+    EXPECT_EQ(ColourWarning::message(defaults(), false, &warning),
+              "To red-weak eyes boxes 1 & 5 look alike\n(+1 more)");
+    EXPECT_EQ(ColourWarning::message(defaults(), true),
+              "적색약이 있으면 1번과 5번 상자가\n비슷해 보여요. 이런 상자가 1쌍 더 있어요");
     EXPECT_FALSE(warning) << "the defaults are told apart with normal colour vision";
 
     auto near = defaults();
@@ -129,8 +132,8 @@ TEST_F(Colours, TheWarningNamesCloseBoxesAndTheDeficiencyNoteTheDefaults) {
     near[1] = {0.372f * 1.02f, 1.0f, 0.372f, 1};
     std::string text = ColourWarning::message(near, false, &warning);
     EXPECT_TRUE(warning);
-    EXPECT_EQ(text, "Careful! Boxes 2 & 4 are too alike to tell apart");
-    EXPECT_EQ(ColourWarning::message(near, true), "주의! 2 & 4번 상자 색이 너무 비슷해서 구별하기 어려워요");
+    EXPECT_EQ(text, "Careful! Boxes 2 & 4 are\ntoo alike to tell apart");
+    EXPECT_EQ(ColourWarning::message(near, true), "주의! 2번과 4번 상자 색이 너무 비슷해서\n구별하기 어려워요");
 
     open_tab("ColorTabBtn");
     step();

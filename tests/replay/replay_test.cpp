@@ -5,7 +5,12 @@
 #include <memory>
 
 #include "gameplay/rules_version.h"
+#include "engine/ui.h"
 #include "replay/base64url.h"
+#include "replay/game_start.h"
+#include "scenes/game_setup.h"
+#include "services/house_ad_client.h"
+#include "services/on_device_game_services.h"
 #include "replay/replay_player.h"
 #include "engine/crc32.h"
 #include "tests/replay/bot_game.h"
@@ -33,6 +38,34 @@ TEST(Replay, RecordedGamePlaysBackToItsScore) {
         EXPECT_TRUE(v.ok) << v.error;
         EXPECT_EQ(v.score, g.score);
         EXPECT_EQ(v.frames, g.replay.frame_count());
+    }
+}
+
+// A replay records play, not settings: whoever watches it sees it in their own language, and
+// the same touches reach the same score.
+TEST(Replay, AWatchedGameSpeaksTheViewersLanguageAndReachesItsScore) {
+    BotGame g = play_one_game(5, 60, 1.0 / 60, false);
+    ASSERT_GT(g.score, 0);
+    Replay recorded = g.replay;
+    recorded.start.korean = true;  // made on a Korean phone
+    for (bool viewer_korean : {false, true}) {
+        SCOPED_TRACE(viewer_korean ? "Korean viewer" : "English viewer");
+        MemoryPreferenceStore prefs;
+        Engine engine(replay_engine_desc(recorded.start, &prefs, viewer_korean));
+        engine.audio().set_recording(false);
+        OnDeviceServicesSettings profile;
+        profile.id_seed = 1;
+        OnDeviceGameServices games(engine, std::move(profile));
+        HouseAdClient ads(engine);
+        install_game(engine, ServiceClients{.games = &games, .ads = &ads, .settings = {}});
+        ReplayFeed feed(recorded);
+        feed.begin(engine);
+        EXPECT_EQ(shared(engine).saved.isKorean, viewer_korean ? 0 : 1);
+        while (feed.step(engine)) {}
+        EXPECT_EQ(shared(engine).play.score, g.score);
+        const SceneObject* best = engine.scene().find("BestLabel");
+        ASSERT_NE(best, nullptr);
+        EXPECT_EQ(best->get<UIText>()->text, viewer_korean ? "최고" : "BEST");
     }
 }
 

@@ -494,7 +494,7 @@ describe("one tab at a time", () => {
     const first = await openGame(context);
     await openGame(context);
     await waitForLine(first, /^web: the game is open in another tab; this one waits$/);
-    assert.match(await noteText(first), /다른 탭에서 게임을 하고 있습니다/);
+    assert.match(await noteText(first), /다른 탭에서 게임을 하고 있어요/);
     assert.equal(await first.page.textContent("#note button"), "여기서 하기");
     await first.page.screenshot({ path: path.join(shots, "elsewhere-ko-360x640x3.png") });
     await context.close();
@@ -569,7 +569,7 @@ describe("keeping progress", () => {
     await waitForTitleMenu(game);
     await waitForLine(game, /^web: told how to keep progress safe$/);
     const notice = await keepNotice(game);
-    assert.match(notice.text, /게임을 설치하면 안전하게 보관됩니다/);
+    assert.match(notice.text, /게임을 설치하면 안전하게 보관돼요/);
     assert.equal(notice.install, true);
     assert.equal(await game.page.textContent("#keep-install"), "설치");
     await game.page.screenshot({ path: path.join(shots, "keep-notice-ko-360x640x3.png") });

@@ -88,7 +88,7 @@
     },
     onElsewhere: function (korean) {
       hideKeepNotice();
-      showNote(korean ? "다른 탭에서 게임을 하고 있습니다." : "The game is open in another tab.",
+      showNote(korean ? "다른 탭에서 게임을 하고 있어요." : "The game is open in another tab.",
                function () { location.reload(); }, korean ? "여기서 하기" : "Play here");
     },
   };
@@ -370,7 +370,7 @@
     var korean = Module._lb_web_korean && Module._lb_web_korean() === 1;
     var apple = /iP(hone|ad|od)/.test(navigator.userAgent) && !installPrompt;
     keepText.textContent = korean
-      ? "진행 상황은 이 브라우저에 저장되며, 브라우저가 지울 수 있습니다. 게임을 설치하면 안전하게 보관됩니다." +
+      ? "진행 상황은 이 브라우저에 저장되는데, 브라우저가 지울 수도 있어요. 게임을 설치하면 안전하게 보관돼요." +
         (apple ? " (공유 → 홈 화면에 추가)" : "")
       : "Your progress is kept in this browser, which may clear it. Install the game to keep it safe." +
         (apple ? " (Share, then Add to Home Screen)" : "");
