@@ -1,6 +1,7 @@
 #include "services/replay_host.h"
 
 #include "gamekit/kit.h"
+#include "gamekit/texts.h"
 
 namespace lb {
 
