@@ -9,7 +9,7 @@ namespace lb {
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
-      audio_(44100, desc.worker_threads),
+      audio_(44100, desc.worker_threads, desc.audible),
       prefs_(desc.prefs),
       screen_w_(desc.screen_w),
       screen_h_(desc.screen_h),
@@ -109,7 +109,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out. The
     // pass visits the scene's list of live objects, and once a component shows or hides anything
     // (the list is then out of date) every object after the current one, as the list would have.
-    auto each_live = [this](void (Component::*phase)()) {
+    auto each_live = [this](void (Component::*phase)(), bool Component::*does_it) {
         const auto& objs = scene_->objects();
         const size_t n = objs.size();
         auto visit = [&](SceneObject* o) {
@@ -119,7 +119,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             bool live = !comps.empty() && !o->destroyed() && o->active();
             for (size_t k = 0; live && k < comps.size(); ++k) {
                 Component* c = comps[k].get();
-                if (!c->started_ || !c->enabled) continue;
+                if (!c->started_ || !c->enabled || !(c->*does_it)) continue;
                 (c->*phase)();
                 live = !o->destroyed() && o->active();
             }
@@ -132,7 +132,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             for (size_t i = last ? scene_->position_after(last->id()) : 0; i < n && i < objs.size(); ++i)
                 visit(objs[i]);
     };
-    each_live(&Component::tick);
+    each_live(&Component::tick, &Component::ticks_);
     // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass
     // never runs in it, so the list as it stands now is every object that has one due.
     timed_scratch_ = scene_->timed_objects();
@@ -143,7 +143,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
     scene_->forget_untimed();
-    each_live(&Component::late_tick);
+    each_live(&Component::late_tick, &Component::late_ticks_);
     scene_->run_timed_destroys(time_.clock);
     scene_->flush_destroyed();
     if (!pending_scene_.empty()) {

@@ -40,6 +40,8 @@ struct EngineDesc {
     // Slow preparations (making the sounds) may run on a thread of their own; false where the
     // platform has none (the browser).
     bool worker_threads = true;
+    // False when nothing the app plays will ever be heard: no sound is made (engine/audio.h).
+    bool audible = true;
 };
 
 class Camera;

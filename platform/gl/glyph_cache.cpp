@@ -33,19 +33,11 @@ int glyph_bucket_px(float px) {
 bool GlyphCache::init(std::string* error) {
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-    max_side_ = std::min(max_side_, static_cast<int>(max_side));
-    side_ = std::min(side_, max_side_);
+    side_ = std::min(side_, static_cast<int>(max_side));
     if (side_ < 256) {
         *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
         return false;
     }
-    make_texture_of_side(side_);
-    return true;
-}
-
-void GlyphCache::make_texture_of_side(int side) {
-    if (texture_) glDeleteTextures(1, &texture_);
-    side_ = side;
     std::vector<uint8_t> blank(static_cast<size_t>(side_) * side_, 0);
     texture_ = make_texture(GL_ALPHA, side_, side_, blank.data(), GL_LINEAR);
     const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
@@ -55,13 +47,7 @@ void GlyphCache::make_texture_of_side(int side) {
     white_.u0 = white_.v0 = 1.f * texel;
     white_.u1 = white_.v1 = (kWhiteSide - 1.f) * texel;
     reset();
-}
-
-void GlyphCache::make_room() {
-    if (side_ * 2 <= max_side_)
-        make_texture_of_side(side_ * 2);
-    else
-        reset();
+    return true;
 }
 
 void GlyphCache::destroy() {

@@ -6,6 +6,10 @@
 // the texture is full, get() says so and the renderer draws what it has queued, calls reset()
 // and asks again (a frame never needs more than a texture full of distinct glyphs). A small
 // opaque block at the origin lets plain quads join a batch of text.
+//
+// The texture has its one size from the start: growing it mid-game meant clearing a new one and
+// rasterising every glyph again in a single frame, the longest frame the game had. 2048 texels
+// square (4 MiB) hold every text of the game in both languages.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -28,18 +32,16 @@ struct CachedGlyph {
 
 class GlyphCache {
 public:
-    // Starts at `side` texels square and doubles, up to `max_side`, the first times it fills up.
-    explicit GlyphCache(int side = 1024, int max_side = 2048) : side_(side), max_side_(max_side) {}
+    // `side` texels square, or the largest the GL allows if that is less.
+    explicit GlyphCache(int side = 2048) : side_(side) {}
     bool init(std::string* error);
     void destroy();
 
     // The glyph at `bucket_px`, rasterised and uploaded if new; null when the texture is full.
     const CachedGlyph* get(const FontSet& fonts, GlyphRef g, int bucket_px);
-    // Forgets every glyph (the texture's old contents may still be drawn by queued batches).
+    // Forgets every glyph (the texture's old contents may still be drawn by queued batches):
+    // what a full cache does, once what was queued is drawn.
     void reset();
-    // A full cache: a texture twice the size while that is allowed, else reset(). The texture
-    // may change, so draw what was queued first.
-    void make_room();
 
     GLuint texture() const { return texture_; }
     const CachedGlyph& white() const { return white_; }
@@ -49,10 +51,7 @@ public:
 private:
     bool place(int w, int h, int& x, int& y);
 
-    void make_texture_of_side(int side);
-
     int side_;
-    int max_side_;
     GLuint texture_ = 0;
     std::unordered_map<uint64_t, CachedGlyph> glyphs_;
     CachedGlyph white_;

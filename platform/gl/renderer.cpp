@@ -335,11 +335,9 @@ void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
     for (const PlacedGlyph& placed : text_.glyphs) {
         const CachedGlyph* g = glyphs_.get(fonts_, placed.glyph, bucket);
         if (!g) {
-            // The cache is full: draw what uses it, then let it grow or start afresh.
+            // The cache is full: draw what uses it, then start afresh.
             flush();
-            glyphs_.make_room();
-            texture_ = 0;  // the cache's texture may be a new one
-            use(glyphs_.texture(), clip);
+            glyphs_.reset();
             g = glyphs_.get(fonts_, placed.glyph, bucket);
             if (!g) continue;  // larger than the whole cache
         }
