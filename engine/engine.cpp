@@ -55,13 +55,21 @@ bool Engine::load_scene_now(const std::string& name) {
 }
 
 // Scene starts due this frame, in start_order, then creation order. A start may spawn
-// objects; those start in the next frame, before their first tick.
+// objects; those start in the next frame, before their first tick. Nothing new can be due while
+// the scene's start epoch stands, unless a component that waited disabled has been enabled:
+// then the live objects are looked through again.
 void Engine::run_starts() {
+    const uint64_t epoch = scene_->start_epoch();
+    if (epoch == starts_seen_epoch_ &&
+        std::none_of(waiting_disabled_.begin(), waiting_disabled_.end(), [](const Component* c) { return c->enabled; }))
+        return;
+    starts_seen_epoch_ = epoch;
     std::vector<Component*>& due = due_starts_;
     due.clear();
+    waiting_disabled_.clear();
     for (SceneObject* o : scene_->live_objects())
         for (auto& c : o->components())
-            if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
+            if (c->created_ && !c->started_) (c->enabled ? due : waiting_disabled_).push_back(c.get());
     if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(),
                      [](Component* a, Component* b) { return a->start_order < b->start_order; });

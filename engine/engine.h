@@ -141,6 +141,10 @@ private:
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<Component*> due_starts_;       // scratch of run_starts
+    // What run_starts saw: the scene's start epoch, and the components of shown objects that
+    // were not started because they were disabled (valid while the epoch stands).
+    uint64_t starts_seen_epoch_ = 0;
+    std::vector<Component*> waiting_disabled_;
     std::vector<SceneObject*> timed_scratch_;  // scratch of the timers' pass
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 

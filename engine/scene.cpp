@@ -147,6 +147,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     if (!scene_.building && !ref.created_ &&
         std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
         ref.created_ = true;
+        ++scene_.start_epoch_;
         ref.on_create();
     }
     return ref;
@@ -232,6 +233,7 @@ const std::vector<SceneObject*>& Scene::live_objects() const {
 
 void Scene::note_activity_change(SceneObject& obj) {
     ++activity_generation_;
+    ++start_epoch_;
     if (activity_overflow_) return;
     if (activity_changes_.size() >= kMaxActivityChanges) {
         activity_overflow_ = true;
@@ -327,6 +329,7 @@ void Scene::run_creation(const std::vector<SceneObject*>& fresh) {
             auto& c = o->components_[i];
             if (!c->created_) {
                 c->created_ = true;
+                ++start_epoch_;
                 c->on_create();
             }
         }
@@ -383,6 +386,7 @@ void Scene::flush_destroyed() {
     std::vector<SceneObject*> doomed = std::move(doomed_);
     doomed_.clear();
     std::sort(doomed.begin(), doomed.end(), [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
+    ++start_epoch_;
     // Components first (they may still look at their neighbours), then the objects.
     for (auto* o : doomed) remove_now(o);
     // order_ and doomed are both in id order: one pass takes the doomed out without looking

@@ -257,6 +257,9 @@ public:
     // last forget_untimed()), in creation order.
     const std::vector<SceneObject*>& timed_objects() const { return timed_; }
     void forget_untimed();
+    // Changes whenever a component may have become due to start other than by being enabled:
+    // one is created, an object is shown or moved, objects are destroyed.
+    uint64_t start_epoch() const { return start_epoch_; }
     void flush_destroyed();
     void destroy_all_but_kept();
     bool building = false;
@@ -296,7 +299,8 @@ private:
     static constexpr size_t kMaxActivityChanges = 64;
     mutable std::vector<SceneObject*> activity_changes_;
     mutable bool activity_overflow_ = false;
-    std::vector<SceneObject*> doomed_;  // marked for destruction this frame, in marking order
+    std::vector<SceneObject*> doomed_;
+    uint64_t start_epoch_ = 1;  // marked for destruction this frame, in marking order
     uint64_t structure_ = 1;  // changes when an object live_ has passed over gets its first component
 };
 

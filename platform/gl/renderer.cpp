@@ -209,6 +209,10 @@ void GlRenderer::begin_frame(const DrawList& list) {
     uint8_t bg[4];
     premultiplied(list.background, bg);
     glClearColor(bg[0] / 255.f, bg[1] / 255.f, bg[2] / 255.f, bg[3] / 255.f);
+    if (list.painted.w > 0 && list.painted.h > 0) {  // a part of the screen: cleared there alone
+        glEnable(GL_SCISSOR_TEST);
+        apply_scissor(pixel_box(list.painted, list_w_, list_h_));
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
 }
