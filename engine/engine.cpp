@@ -114,12 +114,12 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     main_queue_.run();
     run_starts();
 
-    // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out. The
-    // pass visits the scene's list of live objects, and once a component shows or hides anything
-    // (the list is then out of date) every object after the current one, as the list would have.
+    // Objects spawned during a pass join the next frame's (their components have not started);
+    // hidden or destroyed ones sit out. The pass visits the scene's list of live objects in
+    // creation order; once a component shows or hides anything the list is brought up to date
+    // and the pass goes on after the object it visited last, so every object is visited as it
+    // stands when its turn comes.
     auto each_live = [this](void (Component::*phase)(), bool Component::*does_it) {
-        const auto& objs = scene_->objects();
-        const size_t n = objs.size();
         auto visit = [&](SceneObject* o) {
             auto& comps = o->components();
             // Shown and alive, checked again after every component that ran (it may hide or
@@ -132,13 +132,23 @@ void Engine::step(const InputFrame& input, double real_seconds) {
                 live = !o->destroyed() && o->active();
             }
         };
-        const uint64_t generation = scene_->activity_generation();
-        const std::vector<SceneObject*>& live = scene_->live_objects();
-        SceneObject* last = nullptr;  // the last object visited
-        for (size_t j = 0; j < live.size() && scene_->activity_generation() == generation; ++j) visit(last = live[j]);
-        if (scene_->activity_generation() != generation)
-            for (size_t i = last ? scene_->position_after(last->id()) : 0; i < n && i < objs.size(); ++i)
-                visit(objs[i]);
+        const std::vector<SceneObject*>* live = &scene_->live_objects();
+        uint64_t generation = scene_->activity_generation(), version = scene_->live_version();
+        uint64_t last_id = 0;  // of the last object visited
+        for (size_t j = 0;; ++j) {
+            if (scene_->activity_generation() != generation || scene_->live_version() != version) {
+                live = &scene_->live_objects();
+                generation = scene_->activity_generation();
+                version = scene_->live_version();
+                j = size_t(std::upper_bound(live->begin(), live->end(), last_id,
+                                            [](uint64_t id, const SceneObject* o) { return id < o->id(); }) -
+                           live->begin());
+            }
+            if (j >= live->size()) break;
+            SceneObject* o = (*live)[j];
+            last_id = o->id();
+            visit(o);
+        }
     };
     each_live(&Component::tick, &Component::ticks_);
     // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass

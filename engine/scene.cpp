@@ -216,6 +216,7 @@ const std::vector<SceneObject*>& Scene::live_objects() const {
     size_t from = 0;
     if (live_structure_ != structure_ || activity_overflow_) {
         live_.clear();
+        ++live_version_;
         live_structure_ = structure_;
     } else {
         for (SceneObject* root : activity_changes_) relist_subtree(*root);
@@ -251,6 +252,7 @@ void Scene::relist_subtree(SceneObject& root) const {
         auto at = std::lower_bound(live_.begin(), live_.end(), root.id_,
                                    [](const SceneObject* o, uint64_t id) { return o->id_ < id; });
         const bool listed = at != live_.end() && *at == &root;
+        if (live != listed) ++live_version_;
         if (live && !listed)
             live_.insert(at, &root);
         else if (!live && listed)
@@ -398,7 +400,7 @@ void Scene::flush_destroyed() {
         return true;
     });
     std::erase_if(timed_, [](SceneObject* o) { return o->pending_destroy_; });
-    std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; });
+    if (std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; }) > 0) ++live_version_;
     std::erase_if(activity_changes_, [](SceneObject* o) { return o->pending_destroy_; });
     for (auto* o : doomed) {
         auto it = by_name_.find(o->name);

@@ -248,11 +248,13 @@ public:
     // The objects shown and not destroyed that have components, as of now, in creation order
     // (destroyed ones may linger until the end of the frame: check): what the frame's passes
     // visit. Still exact during a pass for as long as activity_generation() stays as it was when
-    // the list was asked for.
+    // the list was asked for; its items keep their places while live_version() stays.
     const std::vector<SceneObject*>& live_objects() const;
     // The position in objects() of the first object created after the one numbered `id`.
     size_t position_after(uint64_t id) const;
     uint64_t activity_generation() const { return activity_generation_; }
+    // Changes whenever the live list changes other than by objects appended at its end.
+    uint64_t live_version() const { return live_version_; }
     // The objects with a component that has sequences or delayed calls (or had them since the
     // last forget_untimed()), in creation order.
     const std::vector<SceneObject*>& timed_objects() const { return timed_; }
@@ -295,6 +297,7 @@ private:
     mutable std::vector<SceneObject*> live_;
     mutable uint64_t live_next_id_ = 1;  // live_ has looked at the objects numbered below it
     mutable uint64_t live_structure_ = 0;
+    mutable uint64_t live_version_ = 0;
     // Objects whose shown flag or parent changed since the list was brought up to date.
     static constexpr size_t kMaxActivityChanges = 64;
     mutable std::vector<SceneObject*> activity_changes_;
