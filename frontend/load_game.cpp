@@ -45,12 +45,21 @@ void LoadGame::tick() {
         // the logo holds
     } else if (checkTime < 6.1f) {
         Crossfade += dt / LogoFade;
-        set_logo_alpha(lerp(1.f, 0.f, clamp01(Crossfade)));
+        const float a = lerp(1.f, 0.f, clamp01(Crossfade));
+        set_logo_alpha(a);
+        // The white goes with the logo, and the title's sky comes through it: the wait for the
+        // menu is never a blank screen.
+        show(BG, true);
+        if (auto* view = LogoView ? LogoView->get<Sprite>() : nullptr) view->color.a = a;
         if (checkTime > 5.6f && once) {
             PlaySound("LoadingBGM");
             once = false;
         }
     } else if (checkTime > 6.1f) {
+        if (once) {  // a long frame went past the music's moment
+            PlaySound("LoadingBGM");
+            once = false;
+        }
         reveal_menu();
     }
 }
@@ -59,7 +68,7 @@ void LoadGame::reveal_menu() {
     auto& saved = shared(*this).saved;
     show(LogoView, false);
     show(BG, true);
-    if (saved.isKorean == 0)
+    if (saved.korean())
         show(Subject, true);
     else
         show(SubjectEng, true);
@@ -68,7 +77,7 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
-    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.isKorean == 0));
+    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.korean()));
     // Items kept from an earlier run of the app are still bought.
     const auto& items = shared(*this).shop;
     if (items.TruckSlow) show(TSBuy, true);
@@ -78,7 +87,7 @@ void LoadGame::reveal_menu() {
     bool on = saved.TotalSoundControl == 1;
     show(btnSoundOn, !on);
     show(btnSoundOff, on);
-    engine().events().emit(engine().time().frame, "menu", {{"korean", saved.isKorean == 0}});
+    engine().events().emit(engine().time().frame, "menu", {{"korean", saved.korean()}});
 }
 
 howtoManager* LoadGame::howto() const { return hm ? hm->get<howtoManager>() : nullptr; }

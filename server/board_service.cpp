@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "replay/replay_player.h"
+#include "server/game_digest.h"
 #include "server/player_name.h"
 
 namespace lb::server {
@@ -123,6 +124,10 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
         return R::fail(Status::Refused, mismatch);
     if (std::string why = board_problem(s.board, replay.start, today_()); !why.empty())
         return R::fail(Status::Refused, why);
+    // Claimed before it is played, so of two players sending one game the first keeps it
+    // whichever verification ends first.
+    if (store_.claim_game(game_digest(replay), id) != id)
+        return R::fail(Status::Conflict, "this game was sent to the board by another player");
     if (store_.has_queue()) {
         SubmitReply reply;
         reply.submission = store_.enqueue(s);

@@ -3,8 +3,10 @@
 // calls and their results into status codes; tests call them directly too.
 //
 // A score enters the board only when its replay, played with this build's game rules, ends
-// with exactly that score. With a store that has a queue (Redis), submit() only checks what is
-// cheap to check and queues the submission; a worker (run_worker) verifies it later.
+// with exactly that score, and only for the player whose game it is: the first to send a game
+// (game_digest.h) owns it on every board, and the same game from anyone else is a Conflict. With a store that has a
+// queue (Redis), submit() only checks what is cheap to check and queues the submission; a worker (run_worker) verifies
+// it later.
 //
 // Boards: the all-time board (kAllTimeBoard) and one for each day of the daily challenge
 // ("daily-yyyymmdd", gameplay/daily_challenge.h). A day's board takes only that day's game: a
@@ -27,7 +29,7 @@
 
 namespace lb::server {
 
-enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Refused, TooMany };
+enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Conflict, Refused, TooMany };
 
 template <class T>
 struct Result {

@@ -22,6 +22,7 @@ int code_of(Status s) {
         case Status::BadRequest: return 400;
         case Status::Unauthorized: return 401;
         case Status::NotFound: return 404;
+        case Status::Conflict: return 409;
         case Status::Refused: return 422;
         case Status::TooMany: return 429;
     }

@@ -2,7 +2,8 @@
 //   POST /v1/players                           -> 201 {"id","token"}: the token is shown only here
 //   PUT  /v1/players/{id}/name   {"name"}      -> 200 {"name"}            (Authorization: Bearer TOKEN)
 //   POST /v1/scores  {"player","score","replay"[,"board"]} -> 200 {"improved","best"}, or 202
-//                                                 {"submission"} with a queue; 422 {"error"} when refused
+//                                                 {"submission"} with a queue; 422 {"error"} when refused,
+//                                                 409 when the game is another player's
 //   GET  /v1/board/top?n=N[&board=B]           -> 200 {"rows":[{"rank","id","name","score"}]}
 //   GET  /v1/board/around/{id}?n=N[&board=B]   -> 200 {"rows":[...]}, 404 when not ranked
 //   GET  /v1/players/{id}/best[?board=B]       -> 200 {"rank","id","name","score"}, 404
@@ -11,8 +12,9 @@
 //   GET  /v1/replays/{code}                    -> 200 {"replay","score"}, 404
 //   GET  /v1/submissions/{id}                  -> 200 {"state","reason","score"}
 //   GET  /v1/health                            -> 200 {"ok":true,"rules":N}
+// Every route and answer is described in server/openapi.yaml (checked by scripts/test-api.sh).
 // A board B is "all" (the default) or a day's, "daily-yyyymmdd" (board_service.h); any other
-// name is a 400. Errors are {"error": "..."} with 400, 401, 404, 413, 414, 422 or 429. Every request is bounded
+// name is a 400. Errors are {"error": "..."} with 400, 401, 404, 409, 413, 414, 422 or 429. Every request is bounded
 // before work is done on it: its size, its rate per address, its time to arrive.
 #pragma once
 #include <memory>

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     using namespace lb::server;
     std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name;
     int port = 8080;
+    int claim_after_seconds = lb::server::RedisBoardStore::kDefaultClaimAfterMs / 1000;
     bool worker = false;
     ServerLimits limits;
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     redis_opt->excludes(db_opt);
     auto* worker_flag = app.add_flag("--worker", worker, "Verify queued scores (no HTTP); with --redis");
     worker_flag->needs(redis_opt);
+    app.add_option("--claim-after", claim_after_seconds,
+                   "Seconds a submission a worker took may stay unfinished before another worker takes it over")
+        ->check(CLI::Range(1, 3600))
+        ->needs(redis_opt);
     app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
     app.add_option("--port", port, "Port to listen on")->check(CLI::Range(1, 65535));
@@ -69,7 +74,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<BoardStore> store;
         std::string where;
         if (!redis.empty()) {
-            store = std::make_unique<RedisBoardStore>(redis);
+            auto in_redis = std::make_unique<RedisBoardStore>(redis, "lb", claim_after_seconds * 1000);
+            std::cerr << "loadingbay-server: " << in_redis->durability() << std::endl;
+            store = std::move(in_redis);
             where = "redis " + redis;
         } else {
             store = std::make_unique<SqliteBoardStore>(db);

@@ -27,6 +27,12 @@ const BotGame& daily_game() {
     return g;
 }
 
+// Another player's game of the same day.
+const BotGame& second_daily_game() {
+    static const BotGame g = play_one_daily_game(6, kDay);
+    return g;
+}
+
 }  // namespace
 
 TEST(DailyReplay, RecordsTheDaysSeedNoItemsAndPlaysBackToItsScore) {
@@ -58,12 +64,13 @@ TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
     auto [status, body] = server->submit_and_wait(early, g.score, bytes, {}, nullptr, board);
     ASSERT_EQ(status, 200) << body.dump();
     today = day_after(kDay);  // just past midnight: yesterday's game still counts
-    std::tie(status, body) = server->submit_and_wait(late, g.score, bytes, {}, nullptr, board);
+    const BotGame& g2 = second_daily_game();
+    std::tie(status, body) = server->submit_and_wait(late, g2.score, bytes_of(g2.replay), {}, nullptr, board);
     ASSERT_EQ(status, 200) << body.dump();
 
     ASSERT_EQ(rows(board).size(), 2u);
-    EXPECT_EQ(rows(board)[0]["id"], std::min(early.id, late.id));
-    EXPECT_EQ(rows(board)[0]["score"], g.score);
+    EXPECT_EQ(rows(board)[0]["id"], g.score >= g2.score ? early.id : late.id);
+    EXPECT_EQ(rows(board)[0]["score"], std::max(g.score, g2.score));
     EXPECT_EQ(server->get("/v1/board/top?n=10")["rows"].size(), 0u) << "the all-time board is another";
     EXPECT_EQ(server->get("/v1/players/" + early.id + "/best?board=" + board)["score"], g.score);
     server->get("/v1/players/" + early.id + "/best", 404);
@@ -72,14 +79,31 @@ TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
     EXPECT_EQ(from_base64url(replay["replay"].get<std::string>()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+TEST_P(DailyBoardTest, ADaysGameIsItsFirstSendersOnTheDaysBoardAndTheAllTimeOne) {
+    const BotGame& g = daily_game();
+    const std::string bytes = bytes_of(g.replay), board = daily_server_board(kDay);
+    TestPlayer owner = server->register_player(), thief = server->register_player();
+    ASSERT_EQ(server->submit_and_wait(owner, g.score, bytes, {}, nullptr, board).first, 200);
+    for (const std::string& on : {board, std::string(kAllTimeBoard)}) {
+        SCOPED_TRACE(on);
+        auto res = server->submit(thief, g.score, bytes, {}, nullptr, on);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 409) << res->body;
+    }
+    EXPECT_EQ(rows(board).size(), 1u);
+    EXPECT_EQ(server->submit_and_wait(owner, g.score, bytes).first, 200) << "the owner's on the all-time board too";
+}
+
 TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored) {
     const BotGame& g = daily_game();
     const std::string kept = kept_bot_game_bytes();
     Replay normal;
     std::string error;
     ASSERT_TRUE(decode_replay(std::vector<uint8_t>(kept.begin(), kept.end()), normal, error)) << error;
-    Replay with_items = g.replay;
-    with_items.start.truck_slow = true;
+    Replay with_slow = g.replay, with_fever = g.replay, with_bomb = g.replay;
+    with_slow.start.truck_slow = true;
+    with_fever.start.fever_more = true;
+    with_bomb.start.clear_bomb = true;
     struct Case {
         const char* what;
         int32_t server_day;
@@ -93,7 +117,9 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
         {"the day's game two days on", day_after(day_after(kDay)), daily_server_board(kDay), g.score,
          bytes_of(g.replay)},
         {"a board of tomorrow", kDay, daily_server_board(day_after(kDay)), g.score, bytes_of(g.replay)},
-        {"the day's game with an item", kDay, daily_server_board(kDay), g.score, bytes_of(with_items)},
+        {"the day's game with the slow truck", kDay, daily_server_board(kDay), g.score, bytes_of(with_slow)},
+        {"the day's game with the longer fever", kDay, daily_server_board(kDay), g.score, bytes_of(with_fever)},
+        {"the day's game with the clear bomb", kDay, daily_server_board(kDay), g.score, bytes_of(with_bomb)},
     };
     TestPlayer p = server->register_player();
     for (const auto& c : cases) {
