@@ -111,6 +111,11 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     state.counters["frames_over_8ms"] = double(over8) / double(state.iterations());
     state.SetLabel(worst_where);
 }
-BENCHMARK(BM_WorstFrameThroughTheScreens)->ArgName("korean")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorstFrameThroughTheScreens)
+    ->ArgName("korean")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -140,7 +140,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
-    std::vector<Component*> due_starts_;       // scratch of run_starts
+    std::vector<Component*> due_starts_;  // scratch of run_starts
     // What run_starts saw: the scene's start epoch, and the components of shown objects that
     // were not started because they were disabled (valid while the epoch stands).
     uint64_t starts_seen_epoch_ = 0;

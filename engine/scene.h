@@ -304,7 +304,7 @@ private:
     mutable bool activity_overflow_ = false;
     std::vector<SceneObject*> doomed_;
     uint64_t start_epoch_ = 1;  // marked for destruction this frame, in marking order
-    uint64_t structure_ = 1;  // changes when an object live_ has passed over gets its first component
+    uint64_t structure_ = 1;    // changes when an object live_ has passed over gets its first component
 };
 
 }  // namespace lb
