@@ -8,11 +8,12 @@
 // opaque block at the origin lets plain quads join a batch of text.
 //
 // The texture has its one size from the start: growing it mid-game meant clearing a new one and
-// rasterising every glyph again in a single frame, the longest frame the game had. 2048 texels
-// square (4 MiB) hold every text of the game in both languages.
+// rasterising every glyph again in a single frame, the longest frame the game had. 2048 x 1024
+// texels (2 MiB) hold every text of the game in either language.
 #pragma once
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -32,8 +33,8 @@ struct CachedGlyph {
 
 class GlyphCache {
 public:
-    // `side` texels square, or the largest the GL allows if that is less.
-    explicit GlyphCache(int side = 2048) : side_(side) {}
+    // `w` x `h` texels, or the largest the GL allows if that is less.
+    explicit GlyphCache(int w = 2048, int h = 1024) : w_(w), h_(h) {}
     bool init(std::string* error);
     void destroy();
 
@@ -46,12 +47,12 @@ public:
     GLuint texture() const { return texture_; }
     const CachedGlyph& white() const { return white_; }
     int glyph_count() const { return static_cast<int>(glyphs_.size()); }
-    int side() const { return side_; }
+    size_t bytes() const { return static_cast<size_t>(w_) * static_cast<size_t>(h_); }
 
 private:
     bool place(int w, int h, int& x, int& y);
 
-    int side_;
+    int w_, h_;
     GLuint texture_ = 0;
     std::unordered_map<uint64_t, CachedGlyph> glyphs_;
     CachedGlyph white_;

@@ -448,7 +448,7 @@ Vec2 GlRenderer::image_size(const std::string& name) const {
 }
 
 size_t GlRenderer::texture_bytes() const {
-    size_t bytes = atlas_.texture_bytes() + size_t(glyphs_.side()) * size_t(glyphs_.side());
+    size_t bytes = atlas_.texture_bytes() + glyphs_.bytes();
     for (const auto& [id, t] : targets_) bytes += size_t(t.w) * size_t(t.h) * 4;
     return bytes;
 }
