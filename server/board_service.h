@@ -83,6 +83,9 @@ public:
     // Verifies queued submissions until `stop` is set (the `--worker` loop).
     void run_worker(const std::string& name, const std::atomic<bool>& stop);
 
+    // What plays a replay in place of verify_submission (tests: one that waits to be let go).
+    void set_verifier(std::function<SubmissionState(const Submission&)> verifier) { verifier_ = std::move(verifier); }
+
 private:
     std::optional<Result<SubmitReply>> check_player(const std::string& id, const std::string& token);
     SubmissionState verify_limited(const Submission& s);
@@ -96,6 +99,7 @@ private:
     std::mutex verify_mutex_;
     std::condition_variable verify_free_;
     int verifying_ = 0, max_verifying_;
+    std::function<SubmissionState(const Submission&)> verifier_;
 };
 
 }  // namespace lb::server
