@@ -7,6 +7,7 @@
 #include "data/shared_values.h"
 #include "frontend/app_paused.h"
 #include "platform/prefs/file_preference_store.h"
+#include "app/data_folder.h"
 #include "app/file_replay_store.h"
 #include "gameplay/rules_version.h"
 #include "gamekit/kit.h"
@@ -16,6 +17,11 @@
 namespace lb {
 
 AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1)), replays_(std::move(desc.replays)) {
+    // The data folder is made before the store loads, so the first save has somewhere to go. A
+    // folder that cannot be made is the store's problem to report (its saves fail).
+    std::string no_folder;
+    if (!desc.prefs_path.empty() && !make_folders(folder_of(desc.prefs_path), no_folder))
+        early_lines_.push_back("prefs: " + no_folder);
     if (!replays_ && !desc.prefs_path.empty())
         replays_ = std::make_unique<FileReplayStore>(FileReplayStore::beside(desc.prefs_path));
     if (!replays_) replays_ = std::make_unique<MemoryReplayStore>();
@@ -152,7 +158,12 @@ void AppSession::sent_away() {
 }
 
 void AppSession::game_finished(Replay&& replay) {
-    if (!replays_->keep(encode_replay(replay))) engine_->log().line("replay: could not keep the game's replay");
+    // Said once: a folder that cannot take one game takes none of the next.
+    if (!replays_->keep(encode_replay(replay)) && !told_unkept_) {
+        told_unkept_ = true;
+        const std::string why = replays_->problem();
+        engine_->log().line("replay: " + (why.empty() ? std::string("could not keep the game's replay") : why));
+    }
     last_replay_ = std::move(replay);
 }
 

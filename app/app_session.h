@@ -118,6 +118,7 @@ private:
     std::unique_ptr<ReplayFeed> feed_;
     std::unique_ptr<ReplaySharer> sharer_;
     std::unique_ptr<ReplayWatch> watch_;
+    bool told_unkept_ = false;  // a game that could not be kept was logged
 };
 
 }  // namespace lb

@@ -185,9 +185,9 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     auto* bot_shop_flag = headless_only(app.add_flag(
         "--bot-shop", h.bot.shop,
         "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
-    headless_only(
-        app.add_flag("--strict-save", h.strict_save,
-                     "Exit 1 when the preference file could not be saved (it is said on standard error either way)"));
+    headless_only(app.add_flag("--strict-save", h.strict_save,
+                               "Exit 1 when the preference file or a game's replay could not be saved (it is said on "
+                               "standard error either way)"));
     headless_only(app.add_flag("--bot-buy", h.bot.buy_items,
                                "Bot buys the three items before each game when it can, and uses the bomb once"));
     headless_only(app.add_option("--bot-ads", bot_ads,

@@ -129,7 +129,9 @@ int run_desktop(const DesktopOptions& options) {
     const bool prefs_in_memory = desc.prefs_path.empty();
     Engine* session_engine = nullptr;
     // The player is told once when the progress cannot be saved; the game goes on in memory.
-    SaveWatch save_watch([&](const std::string& why) { tell_save_problem(*session_engine, window->window(), why); });
+    // A game that cannot be kept is in the log already (the session says it): the terminal too.
+    SaveWatch save_watch([&](const std::string& why) { tell_save_problem(*session_engine, window->window(), why); },
+                         [](const std::string& why) { std::cerr << "loadingbay: " << why << '\n'; });
     if (!prefs_in_memory)
         desc.make_store = [&, path = desc.prefs_path](Log& log) {
             auto store = std::make_unique<FilePreferenceStore>(path, &log);
@@ -150,6 +152,7 @@ int run_desktop(const DesktopOptions& options) {
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
     session_engine = &engine;
+    if (!playing_back) save_watch.replays = &session->replays();
     engine.audio().set_recording(false);
     engine.set_offscreen(&offscreen);
     if (playing_back) session->play_back(std::move(replay));

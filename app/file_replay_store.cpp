@@ -3,6 +3,7 @@
 // Plain POSIX files and folders, no std::filesystem or streams: the browser build links this
 // too (the session's default store), and those would bring their locale machinery along.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/data_folder.h"
+#include "platform/prefs/regular_file.h"
+
 namespace lb {
 
 namespace {
 constexpr const char* kPrefix = "replay-";
 constexpr const char* kSuffix = ".lbr";
+constexpr long long kLargestNumber = 999999999999;  // twelve digits, the most a name is read with
 
 // The number in "replay-NNNNNN.lbr", or -1 for any other name.
 long long number_of(const std::string& name) {
@@ -39,11 +44,10 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// mkdir -p; existing folders are fine, the first failure ends it (the write then fails).
-void make_folders(const std::string& folder) {
-    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
-        ::mkdir(folder.substr(0, at).c_str(), 0755);
-    ::mkdir(folder.c_str(), 0755);
+std::string numbered_name(long long n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s%06lld%s", kPrefix, n, kSuffix);
+    return name;
 }
 }  // namespace
 
@@ -68,15 +72,34 @@ std::vector<std::string> FileReplayStore::files_newest_first() const {
     return out;
 }
 
+// The number for a new file: one past the newest. Past twelve digits a name would no longer be
+// read back, so the kept files are numbered again from 0, oldest first, before that happens
+// (each file only ever moves to a smaller free number, so their order survives a crash midway).
+long long FileReplayStore::next_number(std::vector<std::string>& files) {
+    if (files.empty()) return 1;
+    const long long newest = number_of(file_name(files.front()));
+    if (newest < kLargestNumber) return newest + 1;
+    long long n = 0;
+    for (auto file = files.rbegin(); file != files.rend(); ++file, ++n) {
+        std::string renamed = joined(folder_, numbered_name(n));
+        if (renamed != *file && std::rename(file->c_str(), renamed.c_str()) == 0) *file = std::move(renamed);
+    }
+    return n;
+}
+
 bool FileReplayStore::keep(const std::vector<uint8_t>& bytes) {
-    make_folders(folder_);
-    const auto files = files_newest_first();
-    const long long next = files.empty() ? 1 : number_of(file_name(files.front())) + 1;
-    char name[40];
-    std::snprintf(name, sizeof name, "%s%06lld%s", kPrefix, next, kSuffix);
-    if (!write_replay_file(joined(folder_, name), bytes)) return false;
+    std::string why;
+    if (!make_folders(folder_, why)) return refused(why);
+    auto files = files_newest_first();
+    const std::string path = joined(folder_, numbered_name(next_number(files)));
+    if (!write_replay_file(path, bytes, &why)) return refused(why);
     for (size_t i = kKept - 1; i < files.size(); ++i) std::remove(files[i].c_str());  // the new one is the kKept-th
     return true;
+}
+
+bool FileReplayStore::refused(const std::string& why) {
+    if (problem_.empty()) problem_ = "cannot keep the game's replay: " + why;
+    return false;
 }
 
 std::vector<std::vector<uint8_t>> FileReplayStore::recent() const {
@@ -90,41 +113,47 @@ std::vector<std::vector<uint8_t>> FileReplayStore::recent() const {
 }
 
 bool read_replay_file(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    struct stat info {};
-    const int problem = !file                                 ? errno
-                        : ::fstat(::fileno(file), &info) != 0 ? errno
-                        : !S_ISREG(info.st_mode)              ? EISDIR
-                                                              : 0;
-    if (problem != 0) {
-        error = "cannot read " + path + ": " + std::strerror(problem);
-        if (file) std::fclose(file);
-        return false;
+    RegularFileRead file = read_regular_file(path, max_bytes);
+    switch (file.status) {
+        case RegularFileRead::ok: out.assign(file.bytes.begin(), file.bytes.end()); return true;
+        case RegularFileRead::missing: error = "cannot read " + path + ": there is no such file"; break;
+        case RegularFileRead::too_large:
+            error = path + " is larger than " + std::to_string(max_bytes) + " bytes: not a replay";
+            break;
+        case RegularFileRead::unusable: error = "cannot read " + path + ": it " + file.error; break;
     }
-    const auto size = static_cast<unsigned long long>(info.st_size);
-    if (size > max_bytes) {
-        std::fclose(file);
-        error = path + " is larger than " + std::to_string(max_bytes) + " bytes: not a replay";
-        return false;
-    }
-    out.assign(size_t(size), 0);
-    const bool whole = std::fread(out.data(), 1, out.size(), file) == out.size();
-    std::fclose(file);
-    if (!whole) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    return false;
 }
 
-bool write_replay_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Opened without blocking and only as a regular file: a named pipe left at the temporary name
+// must not hang the game (a pipe with no reader refuses at once).
+bool write_replay_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    auto failed = [&](const std::string& why) {
+        if (error) *error = "cannot write " + path + ": " + why;
         return false;
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(temp + " is there and is not a file");
+    }
+    int err = 0;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            err = n < 0 ? errno : EIO;
+        else
+            done += size_t(n);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return failed(std::strerror(err));
     }
     return true;
 }

@@ -174,6 +174,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     choose_services(desc, services);
     auto session = std::make_unique<AppSession>(std::move(desc));
     Engine& engine = session->engine();
+    if (!replay) save_watch.replays = &session->replays();
     engine.audio().set_recording(false);
     engine.set_offscreen(offscreen.get());
     if (replay) session->play_back(*replay);

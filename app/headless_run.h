@@ -10,7 +10,8 @@
 // it through first; a replay of other game rules is refused (exit 3). Setup errors (a script that cannot be read, an
 // output that cannot be opened, no EGL) and a script line that cannot be played print one line to `err` and return
 // non-zero. A preference file that cannot be saved (its path is not a usable file, the disk is full) is said once on
-// `err` as it happens; the run goes on in memory and exits 0, or 1 with strict_save, for scripts that rely on the save.
+// `err` as it happens, and so is a finished game that cannot be kept among the replays; the run goes on in memory and
+// exits 0, or 1 with strict_save, for scripts that rely on the save.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -41,7 +42,7 @@ struct HeadlessOptions {
     bool draw = true;       // false: no EGL, no renderer
     bool autoplay = false;
     AutoplayOptions bot;
-    bool strict_save = false;  // a preference file that could not be saved ends the run non-zero
+    bool strict_save = false;  // a preference file or a game's replay that could not be saved ends the run non-zero
     // The service clients; the profile's draws follow the seed, so a run is the same every time.
     ServiceOptions services;
     // A replay file to play instead of a script or the bot: the run takes the replay's screen,

@@ -15,9 +15,12 @@
 // claim another tab took is away for good: the page says the game is open elsewhere and offers
 // to play here, which reloads the page.
 //
-// A link ending in "#replay=<base64url>" plays that replay instead (a shared game), in memory;
-// so does "#r=CODE", once the page's own board (its <meta name="loadingbay-server">) has given
-// the replay kept under that code; until then the splash stays up.
+// A link ending in "#replay=<base64url>" (a shared game) opens the player's own game with that
+// replay watched over its title, as a leaderboard row's game is (app/replay_watch.h: its own
+// REPLAY bar and close button, nothing saved or reported); so does "#r=CODE", once the page's
+// own board (its <meta name="loadingbay-server">) has given the replay kept under that code;
+// until then the splash stays up. When the watch ends the link leaves the address, so a reload
+// opens the title; a link that cannot be played says so on the title, in the player's language.
 // The page is a single app, so the exported functions reach it through one pointer.
 #ifdef __EMSCRIPTEN__
 
@@ -55,6 +58,8 @@
 #include "app/web_replay_store.h"
 #include "replay/base64url.h"
 #include "replay/replay_player.h"
+#include "services/replay_host.h"
+#include "services/toast.h"
 
 namespace lb {
 namespace {
@@ -162,28 +167,40 @@ std::string linked_replay_code() {
     return text;
 }
 
-// The linked replay, or nothing (with the reason logged) when the link has none that this
-// build can play: the page then starts as usual.
-std::optional<Replay> linked_replay() {
+// The address without its "#replay=" or "#r=" part, in place (no reload, no new history entry).
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(void, lb_page_forget_replay_link, (), {
+    if (!/[#&](replay|r)=/.test(location.hash || "")) return;
+    history.replaceState(history.state, "", location.pathname + location.search);
+});
+// clang-format on
+
+// The replay in the page's link: none, its bytes, or why it has none that could be bytes.
+struct LinkedReplay {
+    bool present = false;
+    std::vector<uint8_t> bytes;
+    std::string why;  // set when the link's text is not a replay's
+};
+
+LinkedReplay linked_replay() {
+    LinkedReplay link;
     const int size = lb_page_replay_link(nullptr, 0);
-    if (size <= 0) return std::nullopt;
+    if (size <= 0) return link;
+    link.present = true;
     const size_t most = (ReplayLimits{}.max_bytes * 4 + 2) / 3;
     if (size_t(size) > most) {
-        print_line("web: the link's replay is too long to be one");
-        return std::nullopt;
+        link.why = "too long to be one";
+        return link;
     }
     std::string text(size_t(size) + 1, '\0');
     lb_page_replay_link(text.data(), int(text.size()));
     text.resize(size_t(size));
-    auto bytes = from_base64url(text);
-    Replay replay;
-    std::string error = bytes ? "" : "replay: not base64url";
-    if (bytes && decode_replay(*bytes, replay, error)) error = replay_rules_mismatch(replay.start);
-    if (!error.empty()) {
-        print_line("web: the link's replay cannot be played: " + error);
-        return std::nullopt;
-    }
-    return replay;
+    if (auto bytes = from_base64url(text))
+        link.bytes = std::move(*bytes);
+    else
+        link.why = "not base64url";
+    return link;
 }
 
 void tell_page_error(const std::string& message) {
@@ -209,8 +226,12 @@ public:
         }
         offscreen_ = std::make_unique<RendererOffscreen>(*renderer_);
 
-        std::optional<Replay> shown = linked_replay();
-        if (shown) return start_playback(std::move(*shown));
+        LinkedReplay link = linked_replay();
+        if (link.present) {
+            if (!start_player()) return false;
+            watch_link(link.bytes, link.why);
+            return true;
+        }
         // A short link: the replay is the page's board's to give (never a server the link names).
         const std::string code = linked_replay_code();
         std::string base;
@@ -223,26 +244,34 @@ public:
             });
             return true;
         }
-        if (!code.empty()) print_line("web: the link's replay code needs the page's board, and this page names none");
-        return start_player();
+        if (!start_player()) return false;
+        if (!code.empty()) watch_link({}, "its code needs the page's board, and this page names none");
+        return true;
     }
 
-    // A shared game is watched, not played: its own screen and language, and the player's store
-    // and kept replays left alone.
-    bool start_playback(Replay shown) {
-        SessionDesc desc{.seed = shown.start.seed,
-                         .screen_w = shown.start.screen_w,
-                         .screen_h = shown.start.screen_h,
-                         .language = shown.start.korean ? "Korean" : "English",
-                         .log_sink = print_line,
-                         .keep_lines = false,
-                         .worker_threads = false,
-                         .record_games = false};
-        choose_services(desc, ServiceOptions{});
-        session_ = std::make_unique<AppSession>(std::move(desc));
-        session_->play_back(std::move(shown));
-        session_->engine().log().line("web: playing the link's replay");
-        return finish_start();
+    // The link's game, watched over the player's title; or, when it is none this build plays
+    // (`why` already says why not, or the session finds out), a note on the title.
+    void watch_link(const std::vector<uint8_t>& bytes, const std::string& why) {
+        Engine& e = session_->engine();
+        WatchAnswer answer;
+        answer.why = why;
+        if (why.empty()) answer = session_->watch(bytes);
+        if (answer.state == WatchAnswer::State::Watching) {
+            watching_link_ = true;
+            e.log().line("web: playing the link's replay");
+            return;
+        }
+        e.log().line("web: the link's replay cannot be played: " + answer.why);
+        link_note_ = watch_refusal(e, answer);
+        lb_page_forget_replay_link();
+    }
+
+    // Once the link's game is closed: the address forgets it, and the player's game goes on.
+    void check_link_watch() {
+        if (!watching_link_ || session_->watching()) return;
+        watching_link_ = false;
+        lb_page_forget_replay_link();
+        session_->engine().log().line("web: the link's replay has ended");
     }
 
     bool start_player() {
@@ -269,22 +298,18 @@ public:
         return finish_start();
     }
 
-    // The short link's answer, once it has come: the game it names, or the player's own.
+    // The short link's answer, once it has come: the player's game with the linked one over it.
     void take_code_answer() {
         code_transport_->poll();
         if (!code_answer_) return;
         auto answer = std::move(code_answer_);
         code_board_.reset();
         code_transport_.reset();
-        Replay replay;
-        std::string error = answer->first.outcome == BoardCall::Done ? "" : answer->first.error;
-        if (error.empty() && decode_replay(answer->second, replay, error)) error = replay_rules_mismatch(replay.start);
-        if (error.empty()) {
-            start_playback(std::move(replay));
-        } else {
-            print_line("web: the link's replay cannot be played: " + error);
-            start_player();
+        if (!start_player()) {
+            emscripten_cancel_main_loop();
+            return;
         }
+        watch_link(answer->second, answer->first.outcome == BoardCall::Done ? "" : answer->first.error);
     }
 
     bool finish_start() {
@@ -357,6 +382,12 @@ public:
             fetcher_.first_frame_drawn();
             fonts_.fetch(FontSet::first_choice_files());
         }
+        // Once the splash is gone, so that the player sees it for its whole time.
+        if (!link_note_.empty()) {
+            show_toast(e, link_note_);
+            link_note_.clear();
+        }
+        check_link_watch();
         if (e.quit_requested()) {
             // A page cannot close itself: stop here and let the page offer a fresh start.
             e.log().line("web: the game quit");
@@ -382,7 +413,13 @@ public:
     void set_turned(bool turned) {
         if (session_) set_away(hidden_, turned);
     }
-    std::string state() { return session_ ? web_state_json(session_->engine()) : "null"; }
+    std::string state() {
+        if (!session_) return "null";
+        std::string json = web_state_json(session_->engine());
+        if (ReplayWatch* watched = session_->watched())
+            json.insert(json.size() - 1, ",\"watched\":" + web_state_json(watched->engine()));
+        return json;
+    }
     // What the last frame drew: {"fonts":true,"art":true,"quads":120,"glyphs":40}.
     std::string drawing() const {
         const RenderStats stats = renderer_->last_frame_stats();
@@ -461,6 +498,8 @@ private:
     bool hidden_ = false, turned_ = false, elsewhere_ = false;
     bool drew_ = false;
     bool told_loading_ = false;
+    bool watching_link_ = false;  // the link's game is being watched
+    std::string link_note_;       // why the link's game cannot be played, to show on the title
 };
 
 std::unique_ptr<WebApp> g_app;

@@ -40,7 +40,10 @@ bool WebReplayStore::keep(const std::vector<uint8_t>& bytes) {
         kept.resize(kKept);
     }
     std::string list;
-    for (long long n : kept) list += (list.empty() ? "" : " ") + std::to_string(n);
+    for (long long n : kept) {
+        if (!list.empty()) list += ' ';
+        list += std::to_string(n);
+    }
     if (!storage_.set(prefix_ + "s", list, error)) {
         storage_.remove(entry(next), error);
         return false;

@@ -41,12 +41,24 @@ std::string number(double v) {
     return text;
 }
 
-std::string point(Vec2 p) { return "[" + number(p.x) + "," + number(p.y) + "]"; }
+// Appended piece by piece: GCC 12 warns (wrongly, -Wrestrict) about "literal" + a temporary string.
+std::string point(Vec2 p) {
+    std::string out = "[";
+    out += number(p.x);
+    out += ',';
+    out += number(p.y);
+    out += ']';
+    return out;
+}
 
 std::string points(const std::vector<Vec2>& ps) {
     std::string out = "[";
-    for (size_t i = 0; i < ps.size(); ++i) out += (i ? "," : "") + point(ps[i]);
-    return out + "]";
+    for (size_t i = 0; i < ps.size(); ++i) {
+        if (i) out += ',';
+        out += point(ps[i]);
+    }
+    out += ']';
+    return out;
 }
 
 bool near(const SceneObject& a, const SceneObject& b) {

@@ -10,6 +10,7 @@
 //            "targets":[[x,y],...],                  boxes of the truck's colour, no pack or coin on them
 //            "others":[[x,y],...],                   boxes of another colour, likewise
 //            "packs":[[x,y],...], "coins":[[x,y],...]}}   "play" only in the play scene
+//   (the shell adds "watched":{...}, the same of the watched app, while a replay is watched)
 // object_state_json: {"found":true,"shown":true,"x":360,"y":812} for a named object (the
 //   centre of a widget's rectangle or a world object's screen point), with "text" when it shows one;
 //   {"found":false} otherwise.

@@ -49,7 +49,8 @@ file(MAKE_DIRECTORY ${LB_ASSET_OUT} ${LB_RASTER_DIR})
 # The packer runs on the build machine; it is a plain tool, so it is built without the
 # sanitizers that a debug preset may switch on for the game.
 add_executable(lb_atlas_pack ${CMAKE_CURRENT_LIST_DIR}/../tools/atlas_pack.cpp)
-target_include_directories(lb_atlas_pack PRIVATE /usr/include/stb ${CMAKE_CURRENT_LIST_DIR}/..)
+target_include_directories(lb_atlas_pack PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_include_directories(lb_atlas_pack SYSTEM PRIVATE /usr/include/stb)
 set_property(TARGET lb_atlas_pack PROPERTY COMPILE_OPTIONS ${LB_WARNINGS} -O2)
 set_property(TARGET lb_atlas_pack PROPERTY LINK_OPTIONS "")
 

@@ -65,11 +65,13 @@ endif()
 
 # --- The game's code for the browser -------------------------------------------------------
 add_library(lb_web_platform STATIC ${LB_SOURCE}/platform/prefs/prefs_text.cpp
-  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp ${LB_SOURCE}/platform/prefs/disk.cpp)
+  ${LB_SOURCE}/platform/prefs/file_preference_store.cpp ${LB_SOURCE}/platform/prefs/disk.cpp
+  ${LB_SOURCE}/platform/prefs/regular_file.cpp)
 file(GLOB_RECURSE LB_WEB_PLATFORM_SRCS CONFIGURE_DEPENDS
   ${LB_SOURCE}/platform/gl/*.cpp ${LB_SOURCE}/platform/web/*.cpp)
 target_sources(lb_web_platform PRIVATE ${LB_WEB_PLATFORM_SRCS})
-target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE} /usr/include/stb)
+target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE})
+target_include_directories(lb_web_platform SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(lb_web_platform PRIVATE ${LB_WARNINGS})
 target_link_libraries(lb_web_platform PUBLIC lb_engine)
 
@@ -77,7 +79,7 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
   ${LB_SOURCE}/app/app_session.cpp ${LB_SOURCE}/app/input_script.cpp ${LB_SOURCE}/app/service_choice.cpp
-  ${LB_SOURCE}/app/file_replay_store.cpp ${LB_SOURCE}/app/web_replay_store.cpp
+  ${LB_SOURCE}/app/file_replay_store.cpp ${LB_SOURCE}/app/data_folder.cpp ${LB_SOURCE}/app/web_replay_store.cpp
   ${LB_SOURCE}/app/network_game_services.cpp ${LB_SOURCE}/app/board_client.cpp ${LB_SOURCE}/app/server_address.cpp ${LB_SOURCE}/app/fetch_transport.cpp
   ${LB_SOURCE}/app/replay_watch.cpp ${LB_SOURCE}/app/replay_sharer.cpp ${LB_SOURCE}/app/web_replay_sharer.cpp)
 target_compile_options(loadingbay PRIVATE ${LB_WARNINGS})

@@ -6,17 +6,18 @@
 namespace lb {
 namespace {
 
-constexpr float limit = 0.8f;  // the limiter holds the mix here; the soft clip's knee
+constexpr float limit = 0.7f;     // the limiter holds the mix here; the soft clip's knee
+constexpr float ceiling = 0.84f;  // -1.5 dBFS: no sample, nor the wave between samples, reaches full scale
 
 // Transparent below the knee; above it the level bends smoothly (same slope at the knee)
-// towards 1 and never passes it.
+// towards the ceiling and never passes it.
 float soft_clip(float x) {
     constexpr float knee = limit;
     float magnitude = std::fabs(x);
     if (magnitude <= knee) return x;
-    if (!std::isfinite(magnitude)) return std::isnan(x) ? 0.f : std::copysign(1.f, x);
-    float over = (magnitude - knee) / (1.f - knee);
-    return std::copysign(knee + (1.f - knee) * over / (1.f + over), x);
+    if (!std::isfinite(magnitude)) return std::isnan(x) ? 0.f : std::copysign(ceiling, x);
+    float over = (magnitude - knee) / (ceiling - knee);
+    return std::copysign(knee + (ceiling - knee) * over / (1.f + over), x);
 }
 
 }  // namespace
@@ -29,7 +30,9 @@ void Mixer::cut(Voice& v) const {
     v.fade_left = std::max(1, int(cut_fade_seconds * float(output_rate_)));
 }
 
-Mixer::Mixer(int output_rate) : output_rate_(output_rate > 0 ? output_rate : 44100) { voices_.reserve(max_voices); }
+Mixer::Mixer(int output_rate) : output_rate_(output_rate > 0 ? output_rate : 44100), effects_(output_rate_) {
+    voices_.reserve(max_voices);
+}
 
 Mixer::Voice* Mixer::find_voice(int id) {
     if (id <= 0) return nullptr;
@@ -95,7 +98,8 @@ int Mixer::voices_playing() const {
 void Mixer::render(float* out, int frames) {
     if (!out || frames <= 0) return;
     std::lock_guard lock(mutex_);
-    // The mono sum is built in the left channel, then spread to both.
+    // The loops' mono sum is built in the left channel and the one-shots' in the right; the
+    // one-shots pass their bus, the two are summed and spread to both.
     std::fill(out, out + 2 * size_t(frames), 0.f);
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.clip->samples;
@@ -123,7 +127,7 @@ void Mixer::render(float* out, int frames) {
             float frac = float(pos - double(index));
             float a = s[index];
             float b = index + 1 < n ? s[index + 1] : (v.loop ? s[0] : 0.f);
-            out[2 * i] += (a + (b - a) * frac) * gain;
+            out[2 * i + (v.loop ? 0 : 1)] += (a + (b - a) * frac) * gain;
             pos += step;
         }
         if (v.loop && pos >= length) pos = std::fmod(pos, length);
@@ -136,7 +140,7 @@ void Mixer::render(float* out, int frames) {
     const float release = std::exp(-1.f / (0.15f * float(output_rate_)));
     float level = limiter_level_;
     for (int i = 0; i < frames; ++i) {
-        const float x = out[2 * i] * master_;
+        const float x = (out[2 * i] + effects_.process(out[2 * i + 1])) * master_;
         const float magnitude = std::fabs(x);
         level = magnitude > level ? level + (magnitude - level) * attack : level * release;
         const float y = soft_clip(level > limit ? x * (limit / level) : x);
@@ -161,7 +165,8 @@ void Mixer::advance(long long frames) {
         if (v.loop && v.position >= length) v.position = std::fmod(v.position, length);
     }
     std::erase_if(voices_, [](const Voice& v) { return v.finished(); });
-    // The level follower lets go as it would over silence.
+    // The level followers let go as they would over silence.
+    effects_.rest(frames);
     limiter_level_ *= std::pow(std::exp(-1.f / (0.15f * float(output_rate_))), float(frames));
 }
 

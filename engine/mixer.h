@@ -8,7 +8,9 @@
 // max_voices replaces the oldest one-shot voice. Mono voices go to both channels alike; the sum
 // is scaled by the master volume, turned down smoothly while it is loud (a limiter that follows
 // the level: fast down, slow back up) and passes a soft clip for the peaks the limiter is too
-// slow for, so any number of voices stays in -1..1 without harsh distortion.
+// slow for, so any number of voices stays below full scale without harsh distortion. The
+// one-shots first pass their own bus compressor (engine/effects_bus.h), which keeps taps in
+// play from standing far above the music.
 // A voice that is cut (stopped, or a sound restarted from its beginning) fades out over a few
 // milliseconds instead of stopping dead, so a cut makes no click; from the cut on it no longer
 // counts as playing.
@@ -18,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "engine/effects_bus.h"
 
 namespace lb {
 
@@ -72,6 +76,7 @@ private:
     int next_id_ = 1;
     float master_ = 1;
     float limiter_level_ = 0;  // followed peak level of the mix
+    EffectsBus effects_;       // the one-shots pass it before the mix
 };
 
 }  // namespace lb

@@ -9,7 +9,7 @@
 // the frames say what each frame got: its frame time and the touches and back key the engine
 // saw, plus a change of screen size or the app being sent away between frames.
 //
-// The byte form is small and versioned (see replay_codec.cpp). Decoding trusts nothing: every
+// The byte form is small, versioned and checksummed (see replay_codec.cpp). Decoding trusts nothing: every
 // count and size is bounded before anything is kept, so a hostile replay costs at most its
 // limits.
 #pragma once

@@ -1,7 +1,7 @@
-// The byte form of a replay, version 1. Little-endian; "varint" is 7 bits a byte, low first;
+// The byte form of a replay, version 2. Little-endian; "varint" is 7 bits a byte, low first;
 // signed values are zigzagged first.
 //
-//   "LBR" 1                       magic and format version
+//   "LBR" 2                       magic and format version
 //   varint rules version, seed, time base, screen width, screen height
 //   byte   flags: 1 Korean, 2 sound on, 4 slow truck, 8 more fever, 16 clear bomb
 //   zigzag coins, best before; varint costume
@@ -11,11 +11,17 @@
 //     2 INPUT  varint time, byte (back | touches << 1), per touch: varint id*4+phase, zigzag x, y
 //     3 RESIZE varint w, h                    before the next frame
 //     4 AWAY                                  before the next frame
-//     0 END    zigzag final score; nothing may follow
+//     0 END    zigzag final score
+//   u32 CRC-32 of every byte before it; nothing may follow
+//
+// Most changes of a byte still leave a well-formed replay of another game, so only the checksum
+// tells a damaged file or link from the game that was recorded. Version 1 is version 2 without
+// the checksum; it is still read, since devices, boards and links keep replays written before.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/crc32.h"
 #include "engine/time.h"
 #include "replay/replay.h"
 
@@ -23,7 +29,9 @@ namespace lb {
 
 namespace {
 
-constexpr uint8_t kFormat = 1;
+constexpr uint8_t kFormat = 2;
+constexpr uint8_t kUncheckedFormat = 1;  // read, never written
+constexpr size_t kChecksumBytes = 4;
 enum Tag : uint8_t { End = 0, Run = 1, Input = 2, Resize = 3, Away = 4 };
 constexpr int kMinScreen = 16, kMaxScreen = 16384;
 constexpr int kMaxTimeBase = 1000000;
@@ -207,6 +215,7 @@ std::vector<uint8_t> encode_replay(const Replay& r) {
     }
     w.byte(End);
     w.zigzag(r.final_score);
+    w.u32(crc32(w.out.data(), w.out.size()));
     return std::move(w.out);
 }
 
@@ -218,12 +227,19 @@ bool decode_replay(const uint8_t* data, size_t size, Replay& out, std::string& e
         return false;
     };
     if (size > limits.max_bytes) return fail("larger than " + std::to_string(limits.max_bytes) + " bytes");
-    Reader in(data, size);
-    uint8_t magic[4];
-    for (auto& b : magic)
-        if (!in.byte(b)) return fail("not a replay (too short)");
-    if (magic[0] != 'L' || magic[1] != 'B' || magic[2] != 'R') return fail("not a replay (bad magic)");
-    if (magic[3] != kFormat) return fail("format " + std::to_string(magic[3]) + " is not one this build reads");
+    if (size < 4) return fail("not a replay (too short)");
+    if (data[0] != 'L' || data[1] != 'B' || data[2] != 'R') return fail("not a replay (bad magic)");
+    if (data[3] != kFormat && data[3] != kUncheckedFormat)
+        return fail("format " + std::to_string(data[3]) + " is not one this build reads");
+    if (data[3] == kFormat) {
+        if (size < 4 + kChecksumBytes) return fail("cut short (no checksum)");
+        size -= kChecksumBytes;
+        const uint8_t* sum = data + size;
+        const uint32_t kept =
+            uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+        if (kept != crc32(data, size)) return fail("damaged (its checksum does not match its bytes)");
+    }
+    Reader in(data + 4, size - 4);
 
     ReplayStart& s = out.start;
     uint8_t flags = 0;

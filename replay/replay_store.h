@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace lb {
@@ -15,6 +16,8 @@ public:
     virtual bool keep(const std::vector<uint8_t>& bytes) = 0;
     // Newest first.
     virtual std::vector<std::vector<uint8_t>> recent() const = 0;
+    // Why a game could not be kept, the first time one was not (one line), or empty.
+    virtual std::string problem() const { return {}; }
 };
 
 class MemoryReplayStore final : public ReplayStore {

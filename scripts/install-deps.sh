@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-  libsdl2-dev libstb-dev libcli11-dev
+  libsdl2-dev libstb-dev libcli11-dev libebur128-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   librsvg2-bin fonts-nanum fonts-dejavu-core

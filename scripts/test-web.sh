@@ -33,18 +33,13 @@ done
 # --test-concurrency).
 concurrency=()
 node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
-# A file whose run fails runs once more before it counts, like the native tests: on a loaded
-# machine a page has been seen to miss one of its deadlines once; a real fault fails both runs.
 run_file() { LB_WEB_URL="$url" LB_WEB_SHOTS="$root/build/wasm/web-test" node --test "${concurrency[@]}" "$@"; }
 failed=()
 for file in ./*.test.mjs; do
-  if ! run_file "$@" "$file"; then
-    echo "test-web: $file failed; running it once more" >&2
-    run_file "$@" "$file" || failed+=("$file")
-  fi
+  run_file "$@" "$file" || failed+=("$file")
 done
 if ((${#failed[@]})); then
-  echo "test-web: failed twice: ${failed[*]}" >&2
+  echo "test-web: failed: ${failed[*]}" >&2
   exit 1
 fi
 

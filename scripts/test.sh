@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers (warnings are errors)
-# and runs the whole test suite (with a two-minute soak of bot games), a short run of every fuzz
-# target, the board's HTTP description against a live server (scripts/test-api.sh), then the
-# browser build's end-to-end tests. Extra arguments go
+# and runs the whole test suite (with a two-minute soak of bot games), then the same suite built
+# by clang, a short run of every fuzz target, the board's HTTP description against a live server
+# (scripts/test-api.sh), then the browser build's end-to-end tests. Extra arguments go
 # to ctest (e.g. -R Prefs); LB_NATIVE_ONLY=1 leaves the browser out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,10 +34,14 @@ run=()
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-# A test that fails runs once more before it counts: the leak checker's own tracer now and then
-# crashes at exit beside the GL driver's threads on a loaded machine ("LeakSanitizer has
-# encountered a fatal error"), which says nothing about the game. A real fault fails both runs.
-"${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" --repeat until-pass:2 "$@"
+# Every test runs once and counts: a test that fails now and then is a fault to find.
+"${run[@]}" ctest --preset asan --output-on-failure -j"$jobs" "$@"
+
+# The same suite built by clang 14 (debug, no sanitizers): the other compiler's warnings,
+# optimiser and standard library see the code too.
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j"$jobs"
+"${run[@]}" ctest --preset clang --output-on-failure -j"$jobs" "$@"
 
 # The tools around the code: tidy's chosen checks always; formatting once the tree has been
 # formatted and the marker .format-enforced committed.

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "data/shared_values.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
@@ -163,6 +164,8 @@ void HouseVideo::build() {
 
 void HouseVideo::on_start() {
     build();
+    // The film's own music, on an object of the film's: it ends with the film however the film goes.
+    scene().create("VideoMusic", &object()).add<AudioSource>("LoadingBGM", true).play();
     animate();
 }
 

@@ -31,7 +31,6 @@ constexpr Text kSignedOut{"로그인하지 않아 기록을 볼 수 없어요.",
 constexpr Text kUnknown{"알 수 없는 플레이어", "Unknown player"};
 constexpr Text kFetching{"게임을 불러오는 중…", "Fetching the game…"};
 constexpr Text kNoReplay{"이 게임은 불러올 수 없었어요.", "This game could not be fetched."};
-constexpr Text kCannotWatch{"이 게임은 재생할 수 없어요.", "This game cannot be played."};
 constexpr Text kDailyEmpty{"오늘은 아직 기록이 없어요.\n오늘의 도전을 해 보세요!",
                            "No scores today yet.\nPlay the daily challenge!"};
 constexpr Text kAllTimeTab{"전체", "ALL TIME"};
@@ -272,28 +271,17 @@ void LeaderboardScreen::Watch(int row) {
     notice(game::tr(engine(), kFetching));
     ObjRef self = &object();
     const unsigned ask = asked_;
-    game_services(engine()).load_replay(
-        leaderboard_id, rows_[size_t(row)].entry, [self, ask](std::optional<std::vector<uint8_t>> bytes) {
-            auto* o = self.get();
-            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
-            if (!screen || screen->asked_ != ask) return;  // closed, or read again since
-            Engine& e = screen->engine();
-            ReplayHost* h = replay_host(e);
-            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
-            const WatchAnswer a = h->watch(*bytes);
-            switch (a.state) {
-                case WatchAnswer::State::Watching: screen->notice(""); break;
-                case WatchAnswer::State::OtherRules:
-                    screen->notice(game::korean(e) ? "이 게임은 다른 규칙(버전 " + std::to_string(a.recorded_rules) +
-                                                         ")으로 기록되어 이 버전(" + std::to_string(a.our_rules) +
-                                                         ")에서는 볼 수 없어요."
-                                                   : "Recorded under game rules " + std::to_string(a.recorded_rules) +
-                                                         "; this version plays rules " + std::to_string(a.our_rules) +
-                                                         ", so it cannot be shown.");
-                    break;
-                case WatchAnswer::State::Unreadable: screen->notice(game::tr(e, kCannotWatch)); break;
-            }
-        });
+    game_services(engine()).load_replay(leaderboard_id, rows_[size_t(row)].entry,
+                                        [self, ask](std::optional<std::vector<uint8_t>> bytes) {
+                                            auto* o = self.get();
+                                            auto* screen = o ? o->get<LeaderboardScreen>() : nullptr;
+                                            if (!screen || screen->asked_ != ask)
+                                                return;  // closed, or read again since
+                                            Engine& e = screen->engine();
+                                            ReplayHost* h = replay_host(e);
+                                            if (!bytes || !h) return screen->notice(game::tr(e, kNoReplay));
+                                            screen->notice(watch_refusal(e, h->watch(*bytes)));
+                                        });
 }
 
 void LeaderboardScreen::NewName() {

@@ -51,4 +51,8 @@ public:
 // The shell's host, or null.
 ReplayHost* replay_host(Engine& engine);
 
+// What the player is told, in their language, of a replay that watch() did not play (empty
+// while it plays): a game of other rules says both versions.
+std::string watch_refusal(Engine& engine, const WatchAnswer& answer);
+
 }  // namespace lb

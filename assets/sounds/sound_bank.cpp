@@ -18,10 +18,15 @@ Envelope hit(float decay, float attack = 0.001f) {
     return {.attack = attack, .decay = decay, .sustain = 0, .release = 0.01f};
 }
 
-// Levels: one-shots peak near 0.5 and the music at 0.32, so a busy moment of play (music, taps,
-// combo sparkles, a chime) sums to about the mixer's limit and the limiter seldom has to act.
+// Levels: one-shots peak near 0.5, the title's calm tune at 0.45 and the busier game tune (its
+// drums sound louder at the same peak) at 0.34. A busy moment of play (music, taps, combo
+// sparkles, a chime) would still stand well above the title; the mixer's effects bus turns the
+// crowd of taps down, so every scene plays at about the same loudness. The game-over sounds
+// play alone, after the music stopped, and are made louder to match.
 constexpr float effect_peak = 0.5f;
-constexpr float music_peak = 0.32f;
+constexpr float music_peak = 0.45f;
+constexpr float game_music_peak = 0.34f;
+constexpr float game_over_peak = 0.8f;
 
 // A phone speaker makes no sound below about 40 Hz, it only moves: the offset of narrow square
 // waves and the sub-bass of the low sweeps are taken out of every sound (two poles, 12 dB an
@@ -67,7 +72,7 @@ SoundClip box_click() {  // a cardboard pop: a papery burst over a quick falling
         tone({.hz = 1150, .hz_end = 420, .sweep_seconds = 0.035f, .seconds = 0.04f, .env = hit(0.04f), .gain = 0.9f}));
     add(c,
         tone({.wave = Wave::Triangle, .hz = 260, .hz_end = 190, .seconds = 0.045f, .env = hit(0.045f), .gain = 0.35f}));
-    return finished(std::move(c), 0.45f);  // the most frequent sound of all
+    return finished(std::move(c), 0.4f);  // the most frequent sound of all
 }
 
 SoundClip wrong_click() {  // two detuned saws beating against each other, sagging in pitch
@@ -171,7 +176,7 @@ SoundClip combo_sparkle() {  // a quick rising arpeggio of bell tones over a his
                  .gain = 0.08f,
                  .highpass_hz = 7000,
                  .seed = 5}));
-    return finished(std::move(c), 0.4f);  // comes with nearly every tap
+    return finished(std::move(c), 0.32f);  // comes with nearly every tap
 }
 
 // --- countdown, menus, shop -------------------------------------------------------------
@@ -252,7 +257,7 @@ SoundClip game_over_jingle() {  // a bright arpeggio falling home to a held low 
     const std::string_view line = "C6:0.5 G5:0.5 E5:0.5 D5:0.5 C5:2";
     SoundClip c = phrase(line, lead, bpm, 0.85f, 0.2);
     add(c, phrase("C5:0.5 G4:0.5 E4:0.5 D4:0.5 C4:2", body, bpm, 0.85f, 0.2));
-    return finished(std::move(c));
+    return finished(std::move(c), game_over_peak);
 }
 
 SoundClip game_over_sting() {  // the moment a game is lost: a thump and two low notes sagging a semitone
@@ -279,7 +284,7 @@ SoundClip game_over_sting() {  // the moment a game is lost: a thump and two low
             at);
         add(c, tone({.wave = Wave::Triangle, .hz = hz / 2, .seconds = 0.2f, .env = sag, .gain = 0.4f}), at);
     }
-    return finished(std::move(c), 0.48f);
+    return finished(std::move(c), game_over_peak);
 }
 
 SoundClip record_stamp() {  // a rubber stamp: a low thud and the slap of paper
@@ -493,7 +498,7 @@ SoundClip game_bgm() {
         add_hits(loop, fill ? "....X.......X.XX" : "....X.......X...", s, bpm, 4, bar * 4, 0.6f);
         add_hits(loop, "x.X.x.X.x.X.x.X.", h, bpm, 4, bar * 4, 0.7f);
     }
-    return finished(std::move(loop), music_peak, true);
+    return finished(std::move(loop), game_music_peak, true);
 }
 
 // 120 bpm, eight bars of F Am Bb C F Dm Bb C: music-box arpeggios, a soft sung lead, a round

@@ -1,6 +1,7 @@
 #include "platform/prefs/disk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,8 +9,12 @@
 
 namespace lb {
 
+// The owner's alone: the file holds the board token. A file left from before is tightened too;
+// a file system without modes (where fchmod fails) still takes the save.
 int Disk::open_for_write(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) (void)::fchmod(fd, 0600);
+    return fd;
 }
 
 bool Disk::write_all(int fd, const char* data, size_t size) {
@@ -39,6 +44,8 @@ int Disk::rename(const std::string& from, const std::string& to) {
 }
 
 void Disk::remove(const std::string& path) { ::unlink(path.c_str()); }
+
+void Disk::make_private(const std::string& path) { (void)::chmod(path.c_str(), 0600); }
 
 int Disk::sync_folder_of(const std::string& path) {
     auto slash = path.rfind('/');

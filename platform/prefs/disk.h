@@ -13,7 +13,8 @@ namespace lb {
 class Disk {
 public:
     virtual ~Disk() = default;
-    // A descriptor of `path`, created or emptied, for writing; -1 with errno set.
+    // A descriptor of `path`, created or emptied, for writing, readable by its owner alone (mode
+    // 600, also when it was there before); -1 with errno set.
     virtual int open_for_write(const std::string& path);
     // All of `size` bytes, retrying short writes; false with errno set.
     virtual bool write_all(int fd, const char* data, size_t size);
@@ -23,6 +24,7 @@ public:
     virtual int link(const std::string& from, const std::string& to);    // 0 or an errno
     virtual int rename(const std::string& from, const std::string& to);  // 0 or an errno
     virtual void remove(const std::string& path);                        // unlink; errors ignored
+    virtual void make_private(const std::string& path);                  // mode 600 where it can be
     // fsync of the folder holding `path`, so a rename in it survives a power cut; 0 or an errno.
     virtual int sync_folder_of(const std::string& path);
 

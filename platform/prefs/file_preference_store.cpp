@@ -9,6 +9,7 @@
 
 #include "platform/prefs/disk.h"
 #include "platform/prefs/prefs_text.h"
+#include "platform/prefs/regular_file.h"
 
 namespace lb {
 namespace {
@@ -16,61 +17,9 @@ namespace {
 // Anything larger is not a file this store wrote.
 constexpr off_t largest_file = 4 << 20;
 
-struct FileRead {
-    // unusable: the path is there but is not a regular file this store can read (a folder, a
-    // named pipe, a device, no permission, an I/O error). That is never damage: nothing is moved.
-    enum Status { missing, ok, too_large, unusable } status = missing;
-    std::string bytes;
-    std::string error;  // when unusable: what is wrong with the path
-};
+using FileRead = RegularFileRead;
 
-std::string kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "a special file";
-}
-
-// Opens without blocking, so a named pipe or a device never hangs the game, and reads only a
-// regular file.
-FileRead read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return {FileRead::unusable, {}, "cannot be opened (" + std::string(std::strerror(errno)) + ")"};
-    }
-    FileRead r;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        r = {FileRead::unusable, {}, "cannot be examined (" + std::string(std::strerror(errno)) + ")"};
-    } else if (!S_ISREG(st.st_mode)) {
-        r = {FileRead::unusable, {}, "is " + kind_of(st.st_mode) + ", not a file"};
-    } else if (st.st_size > largest_file) {
-        r.status = FileRead::too_large;
-    } else {
-        char buf[4096];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n < 0) {
-                r = {FileRead::unusable, {}, "cannot be read (" + std::string(std::strerror(errno)) + ")"};
-                break;
-            }
-            if (n == 0) {
-                r.status = FileRead::ok;
-                break;
-            }
-            r.bytes.append(buf, static_cast<size_t>(n));
-            if (r.bytes.size() > size_t(largest_file)) {
-                r = {FileRead::too_large, {}, {}};
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return r;
-}
+FileRead read_whole(const std::string& path) { return read_regular_file(path, size_t(largest_file)); }
 
 // Decodes what was read; false with `why` for a file that is there but damaged.
 bool decode(const FileRead& file, std::map<std::string, PrefValue>& values, std::string& why) {
@@ -97,7 +46,9 @@ int write_synced(Disk& disk, const std::string& path, const std::string& bytes) 
 int keep_backup(Disk& disk, const std::string& path, const std::string& backup) {
     const std::string staging = backup + ".tmp";
     disk.remove(staging);
-    if (disk.link(path, staging) != 0) {
+    if (disk.link(path, staging) == 0) {
+        disk.make_private(staging);  // a file saved before the store kept it private
+    } else {
         FileRead current = read_whole(path);
         if (current.status != FileRead::ok) return current.status == FileRead::missing ? ENOENT : EIO;
         if (int err = write_synced(disk, staging, current.bytes)) {
@@ -123,6 +74,7 @@ std::string keep_aside(const std::string& path) {
         if (exists(aside)) continue;
         if (::rename(path.c_str(), aside.c_str()) != 0)
             return "could not be kept aside (" + std::string(std::strerror(errno)) + ")";
+        ::chmod(aside.c_str(), 0600);  // it may hold the board token
         return "kept as " + aside;
     }
 }

@@ -1,5 +1,6 @@
 // Where the desktop and headless shells keep the preference file: the per-user folder SDL
-// reports for this game (created if needed) + "prefs.txt".
+// reports for this game (created if needed; $XDG_DATA_HOME or ~/.local/share on Linux) +
+// "prefs.txt".
 #pragma once
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "platform/prefs/prefs_text.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -160,21 +159,6 @@ bool decode_file(std::string_view text, Entries& entries, std::string& error) {
             return fail("repeated key on line " + std::to_string(n + 1));
     }
     return true;
-}
-
-uint32_t crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (char ch : bytes) crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
 }
 
 }  // namespace lb::prefs_text

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/crc32.h"
 #include "engine/prefs.h"
 
 namespace lb::prefs_text {
@@ -34,6 +35,6 @@ std::string encode_file(const Entries& entries);
 // Fills `entries` and returns true only for a complete, intact file; otherwise `error` says why.
 bool decode_file(std::string_view text, Entries& entries, std::string& error);
 
-uint32_t crc32(std::string_view bytes);
+using lb::crc32;
 
 }  // namespace lb::prefs_text

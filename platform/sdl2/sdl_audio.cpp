@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/sdl2/alsa_quiet.h"
+
 namespace lb {
 
 void SdlAudio::callback(void* mixer, uint8_t* stream, int bytes) {
@@ -13,6 +15,7 @@ void SdlAudio::callback(void* mixer, uint8_t* stream, int bytes) {
 bool SdlAudio::open(Mixer& mixer, int frames) {
     close();
     error_.clear();
+    quiet_alsa_errors();  // a missing device is reported once, by the caller, in the game's words
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = std::string("no audio subsystem: ") + SDL_GetError();
         return false;

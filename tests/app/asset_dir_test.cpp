@@ -1,6 +1,7 @@
 // Where the content is looked for: beside the executable (a build), else in the installed
 // share folder (a package), else beside the executable again so the error names that place.
 #include "app/asset_dir.h"
+#include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AssetDir, BesideTheExecutableThenTheInstalledShareFolder) {
-    const fs::path root = fs::temp_directory_path() / ("lb_asset_dir_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const test::TempFolder folder("lb_asset_dir");
+    const fs::path& root = folder.path();
     const fs::path exe = root / "usr" / "bin" / "loadingbay";
     fs::create_directories(exe.parent_path());
 
@@ -22,7 +23,6 @@ TEST(AssetDir, BesideTheExecutableThenTheInstalledShareFolder) {
     EXPECT_EQ(asset_dir_for(exe), root / "usr" / "share" / "loadingbay" / "assets");
     fs::create_directories(root / "usr" / "bin" / "assets");
     EXPECT_EQ(asset_dir_for(exe), root / "usr" / "bin" / "assets") << "a build's own content wins";
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/headless_run.h"
 #include "platform/headless/egl_context.h"
+#include "tests/temp_folder.h"
 
 namespace lb {
 namespace {
@@ -34,15 +35,6 @@ uint32_t big_endian_u32(const std::string& bytes, size_t at) {
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    HeadlessRunTest() {
-        std::random_device random;
-        dir = fs::temp_directory_path() / ("lb-headless-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(dir);
-    }
-    ~HeadlessRunTest() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     std::string file(const std::string& name, const std::string& text = "") {
         auto p = dir / name;
         if (!text.empty()) std::ofstream(p, std::ios::binary) << text;
@@ -61,7 +53,7 @@ protected:
         return code;
     }
 
-    fs::path dir;
+    test::TempFolder dir{"lb-headless"};
     HeadlessReport report;
     std::string errors;
 };
@@ -203,7 +195,7 @@ TEST_F(HeadlessRunTest, OutputsThatCannotBeWrittenAreErrors) {
     EXPECT_EQ(errors, "loadingbay: cannot write the log to " + o.log_path + "\n");
 
     o = quick();
-    o.events_path = dir.string();  // a folder
+    o.events_path = dir.path().string();  // a folder
     EXPECT_EQ(run(o), 2);
 
     o = quick();
@@ -238,7 +230,7 @@ TEST_F(HeadlessRunTest, TheStoresLinesFromLoadingReachTheLog) {
 TEST_F(HeadlessRunTest, APreferenceFileThatCannotBeSavedIsSaidOnceAndFailsAStrictRun) {
     // A folder where the file should be: the first run's setup cannot be saved.
     auto o = quick();
-    o.prefs_path = dir.string();
+    o.prefs_path = dir.path().string();
     EXPECT_EQ(run(o), 0);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(errors.rfind("loadingbay: prefs: " + o.prefs_path, 0), 0u) << errors;
@@ -247,11 +239,12 @@ TEST_F(HeadlessRunTest, APreferenceFileThatCannotBeSavedIsSaidOnceAndFailsAStric
     EXPECT_EQ(run(o), 1);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 
-    // A folder that does not exist: the file loads as a first run, then every save fails.
-    o.prefs_path = (dir / "no-such-folder" / "prefs.txt").string();
-    EXPECT_EQ(run(o), 1);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("no-such-folder"), std::string::npos) << errors;
+    // A folder that does not exist is made at the start, as the desktop's per-user folder is,
+    // so the first run's setup is saved before any game has finished.
+    o.prefs_path = (dir / "no-such-folder" / "deeper" / "prefs.txt").string();
+    EXPECT_EQ(run(o), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(fs::is_regular_file(o.prefs_path));
 
     // A file that saves is silent, strict or not.
     o.prefs_path = file("prefs.txt");

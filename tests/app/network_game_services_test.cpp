@@ -16,6 +16,7 @@
 #include "data/shared_values.h"
 #include "gameplay/daily_challenge.h"
 #include "tests/server/board_server_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -75,9 +76,7 @@ int64_t next_start_until(const std::filesystem::path& dir, const std::string& se
 
 class NetworkGame : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lb_net_" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test::TempFolder dir{"lb_net"};
 };
 
 }  // namespace

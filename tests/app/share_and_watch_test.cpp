@@ -25,6 +25,7 @@
 #include "services/toast.h"
 #include "tests/replay/bot_game.h"
 #include "tests/server/board_server_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -47,18 +48,11 @@ std::map<std::string, std::string> files_under(const fs::path& dir) {
 
 class ShareAndWatch : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("lb_share_" + std::to_string(::getpid()));
+    test::TempFolder dir{"lb_share"};
     std::unique_ptr<AppSession> session;
     TouchTracker tracker;
 
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        session.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { session.reset(); }
 
     void start(ServiceOptions services = {}, const std::string& language = "English") {
         SessionDesc desc;

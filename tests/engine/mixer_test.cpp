@@ -173,16 +173,38 @@ TEST(Mixer, MasterVolumeZeroIsSilentButTimeGoesOn) {
     EXPECT_FLOAT_EQ(m.master_volume(), 1.f);
 }
 
-TEST(Mixer, ManyLoudVoicesStayWithinFullScale) {
-    for (float sign : {1.f, -1.f}) {
-        Mixer m;
-        for (int i = 0; i < Mixer::max_voices; ++i) m.play(constant_clip(sign, 10000), 1.f, false, 2.f);
-        auto out = render(m, 4410);
-        for (float s : out) {
-            ASSERT_LE(std::abs(s), 1.f);
-            ASSERT_GT(std::abs(s), 0.7f);  // turned down, not muted
+// Below -1 dBFS whatever plays: a full-scale peak distorts on many phones' speakers.
+TEST(Mixer, ManyLoudVoicesStayBelowFullScale) {
+    for (bool loop : {false, true})
+        for (float sign : {1.f, -1.f}) {
+            Mixer m;
+            for (int i = 0; i < Mixer::max_voices; ++i) m.play(constant_clip(sign, 88200), 1.f, loop, 2.f);
+            auto out = render(m, 44100);
+            for (float s : out) {
+                ASSERT_LT(std::abs(s), 0.89f);  // -1 dBFS
+                ASSERT_GT(std::abs(s), 0.f);    // turned down, not muted
+            }
+            EXPECT_GT(std::abs(out.back()), 0.5f) << "and back up within a second";
         }
-    }
+}
+
+// The effects' bus turns a crowd of one-shots down and leaves a lone short one as it is.
+TEST(Mixer, ACrowdOfEffectsIsTurnedDownALoneTapIsNot) {
+    Mixer lone;
+    lone.play(constant_clip(0.45f, 441));  // 10 ms
+    auto tap = render(lone, 441);
+    EXPECT_FLOAT_EQ(tap[0], 0.45f);
+    EXPECT_GT(tap[2 * 200], 0.4f) << "its attack passes";
+
+    Mixer crowd;
+    for (int i = 0; i < 4; ++i) crowd.play(constant_clip(0.1f, 44100));
+    auto out = render(crowd, 44100);
+    EXPECT_LT(out[2 * 22050], 0.3f) << "four effects of 0.1 together, half a second on";
+    EXPECT_GT(out[2 * 22050], 0.12f);
+
+    Mixer music;
+    for (int i = 0; i < 4; ++i) music.play(constant_clip(0.1f, 44100), 1.f, true);
+    EXPECT_FLOAT_EQ(render(music, 22051)[2 * 22050], 0.4f) << "loops do not pass the bus";
 }
 
 TEST(Mixer, PlayingPastTheVoiceLimitDropsTheOldestOneShotNotTheMusic) {

@@ -14,6 +14,7 @@
 #include "game_fixture.h"
 #include "scenes/game_scene.h"
 #include "tests/platform/render_test_support.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -144,7 +145,7 @@ TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
         return pairs;
     };
 
-    const auto dir = std::filesystem::temp_directory_path();
+    const TempFolder dir("lb_colour_blind");
     const RgbaImage board = draw_board();
     struct Sim {
         const char* name;

@@ -15,6 +15,7 @@
 #include "platform/prefs/file_preference_store.h"
 #include "scenes/game_setup.h"
 #include "tests/game/test_services.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -40,9 +41,7 @@ namespace {
 }  // namespace
 
 TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
-    auto dir = std::filesystem::temp_directory_path() / ("lb_crash_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    TempFolder dir("lb_crash");
     std::string path = (dir / "prefs.txt").string();
     std::mt19937 rng(20261223);
     int32_t acknowledged = 0;
@@ -78,7 +77,6 @@ TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
         for (auto& line : log.lines()) ADD_FAILURE() << "run " << run << " logged: " << line;
     }
     EXPECT_GE(acknowledged, kRuns / 2) << "the child did save while it ran";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace lb::test

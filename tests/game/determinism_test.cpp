@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/headless_run.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -25,8 +26,7 @@ size_t count(const std::string& text, const std::string& needle) {
 }  // namespace
 
 TEST(Determinism, SameSeedSameBotSameEventLog) {
-    auto dir = std::filesystem::temp_directory_path() / ("lb_det_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempFolder dir("lb_det");
     HeadlessOptions o;
     o.draw = false;
     o.seconds = 90;
@@ -44,7 +44,6 @@ TEST(Determinism, SameSeedSameBotSameEventLog) {
     EXPECT_GE(count(logs[0], "\"type\":\"game_over\""), 2u) << "the bot played whole games and replayed";
     EXPECT_GE(count(logs[0], "\"outcome\":\"load\""), 100u);
     EXPECT_GE(count(logs[0], "\"type\":\"scene\",\"name\":\"GameScene\""), 2u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace lb::test

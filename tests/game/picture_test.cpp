@@ -8,6 +8,7 @@
 #include "app/headless_run.h"
 #include "platform/headless/egl_context.h"
 #include "stb_image.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -47,7 +48,7 @@ bool is_bar(const unsigned char* px) {
 TEST(Pictures, ScreensOfOtherShapesGetEvenBarsAndAFullGameArea) {
     std::string why;
     if (!EglContext::create(16, 16, &why)) GTEST_SKIP() << "no EGL here: " << why;
-    auto dir = std::filesystem::temp_directory_path();
+    TempFolder dir("lb_frames");
     struct Case {
         int w, h;
         int bar;  // pixels of each bar

@@ -379,5 +379,30 @@ TEST_F(FilePreferenceStoreTest, ShowingADamagedStoreMovesNothing) {
     EXPECT_EQ(folder.names(), before);
 }
 
+// The file holds the board token: no other local user may read it, nor its backup.
+TEST_F(FilePreferenceStoreTest, TheFileAndItsBackupAreTheOwnersAlone) {
+    auto mode_of = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 0777;
+    };
+    const fs::path backup = file.string() + ".bak";
+    {
+        auto store = open();
+        ASSERT_TRUE(store->set_int("Coin", 1));
+        ASSERT_TRUE(store->set_int("Coin", 2));
+    }
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(mode_of(backup), 0600u);
+
+    // Files saved before, readable by everyone, are tightened on the next save.
+    fs::permissions(file, fs::perms(0644));
+    fs::permissions(backup, fs::perms(0644));
+    ASSERT_TRUE(open()->set_int("Coin", 3));
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(mode_of(backup), 0600u);
+    EXPECT_EQ(load_again().at("Coin"), PrefValue(int32_t(3)));
+}
+
 }  // namespace
 }  // namespace lb

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/prefs.h"
+#include "tests/temp_folder.h"
 
 namespace lb::prefs_test {
 
@@ -83,30 +84,6 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
 }
 
 // A fresh folder for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lb-prefs-" + std::to_string(random()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using lb::test::TempFolder;
 
 }  // namespace lb::prefs_test

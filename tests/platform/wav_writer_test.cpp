@@ -1,4 +1,5 @@
 #include "platform/headless/wav_writer.h"
+#include "tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,7 @@ int16_t s16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(
 
 class WavWriter : public ::testing::Test {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("lb_wav_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test::TempFolder dir{"lb_wav"};
 };
 
 TEST_F(WavWriter, WritesA16BitPcmFileWithClampedSamples) {

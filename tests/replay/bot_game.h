@@ -89,9 +89,10 @@ inline BotGame play_one_daily_game(uint64_t seed, int32_t day, bool items = fals
     return g;
 }
 
-// The bot game kept in the source tree (tests/replay/data/bot_game.lbr), as bytes.
-inline std::string kept_bot_game_bytes() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "bot_game.lbr", std::ios::binary);
+// The bot game kept in the source tree (tests/replay/data/bot_game.lbr), as bytes; or another
+// file of that folder (bot_game_format1.lbr: an earlier bot game in the form before the checksum).
+inline std::string kept_bot_game_bytes(const char* name = "bot_game.lbr") {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/rules_version.h"
 #include "replay/base64url.h"
 #include "replay/replay_player.h"
+#include "engine/crc32.h"
 #include "tests/replay/bot_game.h"
 
 namespace lb::test {
@@ -112,9 +113,14 @@ TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
     EXPECT_EQ(from_base64url(to_base64url(good)), good);
     EXPECT_FALSE(from_base64url("ab$d"));
 
+    // Each edit is made to the bytes before the checksum, which is then made right again, so
+    // that the decoder's own checks are the ones tried.
     auto with = [&](auto edit) {
         std::vector<uint8_t> b = good;
+        b.erase(b.end() - 4, b.end());
         edit(b);
+        const uint32_t sum = crc32(b.data(), b.size());
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(sum >> (8 * i)));
         return b;
     };
     struct Bad {
@@ -126,13 +132,27 @@ TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
         {"empty", {}, {}},
         {"bad magic", with([](auto& b) { b[0] = 'X'; }), {}},
         {"future format", with([](auto& b) { b[3] = 9; }), {}},
-        {"cut short", with([](auto& b) { b.resize(b.size() - 2); }), {}},
+        {"cut short", with([](auto& b) { b.erase(b.end() - 2, b.end()); }), {}},
         {"trailing bytes", with([](auto& b) { b.push_back(0); }), {}},
         {"unknown record", with([](auto& b) { b[b.size() - 3] = 77; }), {}},
         {"too large", good, {.max_bytes = 10}},
         {"too many frames", good, {.max_frames = 31}},
         {"too long", good, {.max_seconds = 0.1}},
         {"endless varint", with([](auto& b) { b.insert(b.begin() + 4, 12, 0xff); }), {}},
+        {"no checksum",
+         [&] {
+             auto b = good;
+             b.erase(b.end() - 4, b.end());
+             return b;
+         }(),
+         {}},
+        {"a wrong checksum",
+         [&] {
+             auto b = good;
+             b.back() ^= 1;
+             return b;
+         }(),
+         {}},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.what);
@@ -140,6 +160,49 @@ TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {
         EXPECT_EQ(error.rfind("replay: ", 0), 0u) << error;
         EXPECT_TRUE(back.frames.empty());
     }
+}
+
+// A changed byte anywhere, in the start, the frames or the score, is a damaged replay and never
+// another game: each is refused, saying so.
+TEST(Replay, EveryChangedByteOfAKeptGameIsRefusedAsDamaged) {
+    const std::string file = kept_bot_game_bytes();
+    const std::vector<uint8_t> good(file.begin(), file.end());
+    ASSERT_GT(good.size(), 100u);
+    Replay back;
+    std::string error;
+    size_t tried = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (uint8_t flip : {0x01, 0x10, 0x80, 0xff}) {
+            std::vector<uint8_t> bad = good;
+            bad[at] ^= flip;
+            ++tried;
+            ASSERT_FALSE(decode_replay(bad, back, error)) << "byte " << at << " ^ " << int(flip) << " played";
+            ASSERT_EQ(error.rfind("replay: ", 0), 0u) << error;
+        }
+    }
+    EXPECT_EQ(tried, good.size() * 4);
+    std::vector<uint8_t> bad = good;
+    bad[good.size() / 2] ^= 0x04;
+    ASSERT_FALSE(decode_replay(bad, back, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+}
+
+// Replays written before the checksum (format 1) are what devices, boards and links still hold:
+// they are read as they were, and written back in the new form.
+TEST(Replay, AReplayOfTheFormatBeforeTheChecksumIsStillRead) {
+    const std::string old_file = kept_bot_game_bytes("bot_game_format1.lbr");
+    ASSERT_FALSE(old_file.empty());
+    ASSERT_EQ(old_file[3], 1);
+    Replay old;
+    std::string error;
+    ASSERT_TRUE(decode_replay(std::vector<uint8_t>(old_file.begin(), old_file.end()), old, error)) << error;
+    EXPECT_GT(old.final_score, 0);
+    const std::vector<uint8_t> again = encode_replay(old);
+    EXPECT_EQ(again[3], 2);
+    Replay back;
+    ASSERT_TRUE(decode_replay(again, back, error)) << error;
+    EXPECT_EQ(back.final_score, old.final_score);
+    EXPECT_EQ(back.frame_count(), old.frame_count());
 }
 
 }  // namespace lb::test

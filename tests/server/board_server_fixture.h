@@ -21,6 +21,7 @@
 #include "server/redis_board_store.h"
 #include "server/sqlite_board_store.h"
 #include "tests/server/redis_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -44,8 +45,8 @@ public:
             }
             store_ = std::make_unique<server::RedisBoardStore>(redis_->address(), "test");
         } else {
-            file_ = std::filesystem::temp_directory_path() / ("lb_server_" + std::to_string(::getpid()) + ".db");
-            store_ = std::make_unique<server::SqliteBoardStore>(file_.string());
+            folder_ = std::make_unique<TempFolder>("lb_server");
+            store_ = std::make_unique<server::SqliteBoardStore>((*folder_ / "board.db").string());
         }
         start(limits, port, std::move(today));
     }
@@ -61,8 +62,7 @@ public:
         api_.reset();
         service_.reset();
         store_.reset();
-        if (!file_.empty())
-            for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file_.string() + end);
+        folder_.reset();
     }
 
     bool up() const { return store_ != nullptr; }
@@ -135,7 +135,7 @@ public:
 
 private:
     std::unique_ptr<RedisServer> redis_;
-    std::filesystem::path file_;
+    std::unique_ptr<TempFolder> folder_;  // the SQLite board's file
     std::string why_not_;
     std::unique_ptr<server::BoardStore> store_;
     std::unique_ptr<server::BoardService> service_;

@@ -11,6 +11,7 @@
 #include "app/headless_run.h"
 #include "tests/replay/bot_game.h"
 #include "tests/server/board_server_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -39,8 +40,7 @@ protected:
 };
 
 TEST_P(BoardServerTest, HeadlessBotGameReachesTheBoard) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lb_e2e_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder dir("lb_e2e");
     HeadlessOptions o;
     o.draw = false;
     o.autoplay = true;

@@ -16,6 +16,7 @@
 #include "server/sqlite_board_store.h"
 #include "tests/replay/bot_game.h"
 #include "tests/server/redis_fixture.h"
+#include "tests/temp_folder.h"
 
 namespace lb::test {
 
@@ -33,15 +34,14 @@ std::string id_of(int n) {
 
 struct Backend {
     const char* name;
-    std::unique_ptr<BoardStore> (*make)(RedisServer*&, std::filesystem::path& file, std::string& skip);
+    std::unique_ptr<BoardStore> (*make)(RedisServer*&, const std::filesystem::path& folder, std::string& skip);
 };
 
-std::unique_ptr<BoardStore> make_sqlite(RedisServer*&, std::filesystem::path& file, std::string&) {
-    file = std::filesystem::temp_directory_path() / ("lb_board_" + std::to_string(::getpid()) + ".db");
-    return std::make_unique<SqliteBoardStore>(file.string());
+std::unique_ptr<BoardStore> make_sqlite(RedisServer*&, const std::filesystem::path& folder, std::string&) {
+    return std::make_unique<SqliteBoardStore>((folder / "board.db").string());
 }
 
-std::unique_ptr<BoardStore> make_redis(RedisServer*& redis, std::filesystem::path&, std::string& skip) {
+std::unique_ptr<BoardStore> make_redis(RedisServer*& redis, const std::filesystem::path&, std::string& skip) {
     redis = new RedisServer();
     if (!redis->up()) {
         skip = redis->why_not();
@@ -55,18 +55,16 @@ std::unique_ptr<BoardStore> make_redis(RedisServer*& redis, std::filesystem::pat
 class BoardStoreContract : public ::testing::TestWithParam<Backend> {
 protected:
     RedisServer* redis = nullptr;
-    std::filesystem::path file;
+    lb::test::TempFolder folder{"lb_board"};
     std::unique_ptr<BoardStore> store;
     void SetUp() override {
         std::string skip;
-        store = GetParam().make(redis, file, skip);
+        store = GetParam().make(redis, folder, skip);
         if (!store) GTEST_SKIP() << skip;
     }
     void TearDown() override {
         store.reset();
         delete redis;
-        if (!file.empty())
-            for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
     }
     void add(int n, int64_t score) {
         ASSERT_TRUE(store->add_player(id_of(n), "hash" + std::to_string(n)));
@@ -249,7 +247,8 @@ TEST_P(BoardStoreContract, SharedReplaysAreKeptUnderTheirCodeOnce) {
 
 // A file written when the store held one board keeps its bests, now as the all-time board's.
 TEST(SqliteBoardStore, AFileOfOneBoardBecomesTheAllTimeBoard) {
-    const auto file = std::filesystem::temp_directory_path() / ("lb_oneboard_" + std::to_string(::getpid()) + ".db");
+    const lb::test::TempFolder folder("lb_oneboard");
+    const auto file = folder / "board.db";
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
@@ -271,7 +270,6 @@ TEST(SqliteBoardStore, AFileOfOneBoardBecomesTheAllTimeBoard) {
         EXPECT_EQ(store.best_replay(kAll, id_of(1)), std::string("\x01\x02"));
         EXPECT_EQ(store.players_ranked(kAll), 1);
     }
-    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 
 namespace {
@@ -308,7 +306,8 @@ void write_file(const std::filesystem::path& file, const std::string& sql, const
 // board) gets the rank counts and the owners of the games on it, once; a file of a newer server
 // is left as it is.
 TEST(SqliteBoardStore, AnOlderLayoutIsBroughtUpToDateAndANewerOneRefused) {
-    const auto file = std::filesystem::temp_directory_path() / ("lb_layout0_" + std::to_string(::getpid()) + ".db");
+    const lb::test::TempFolder folder("lb_layout0");
+    const auto file = folder / "board.db";
     std::string sql =
         "CREATE TABLE players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, name TEXT NOT NULL DEFAULT '');"
         "CREATE TABLE scores(board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), "
@@ -348,7 +347,6 @@ TEST(SqliteBoardStore, AnOlderLayoutIsBroughtUpToDateAndANewerOneRefused) {
     write_file(file, "PRAGMA user_version = 99");
     EXPECT_THROW(SqliteBoardStore newer(file.string()), std::runtime_error);
     EXPECT_EQ(user_version(file), 99);
-    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardStoreContract,

@@ -59,6 +59,7 @@ public:
     bool keep_shared(const std::string&, int64_t, const std::string&) override { fail(); }
     std::optional<server::SharedReplay> shared(const std::string&) override { fail(); }
     int64_t shared_count() override { fail(); }
+    std::string claim_game(const std::string&, const std::string&) override { fail(); }
 
 private:
     [[noreturn]] void fail() { throw std::runtime_error(cause_); }

@@ -218,8 +218,30 @@ test("the share button's short link, opened, plays the game from the page's boar
   const watcher = await boardPage(context, link);
   await waitForSaid(watcher.said, /^web: playing the link's replay$/, 30000);
   const s = await playState(watcher.page);
-  assert.equal(s.scene, "GameScene");
+  assert.equal(s.watched?.scene, "GameScene", "watched over the title");
   assert.deepEqual([...player.said.errors, ...watcher.said.errors], []);
+  await context.close();
+});
+
+test("a short link is watched over the title and leaves the address when closed; an unknown code says so", async () => {
+  const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
+  const shared = await call("POST", "/v1/replays", { replay: readFileSync(kReplay).toString("base64url") });
+  assert.equal(shared.status, 201, JSON.stringify(shared.body));
+  const watcher = await boardPage(context, new URL(`#r=${shared.body.code}`, baseUrl).href);
+  await waitForSaid(watcher.said, /^web: playing the link's replay$/, 30000);
+  const s = await playState(watcher.page);
+  assert.equal(s.scene, "Title");
+  assert.equal(s.watched?.scene, "GameScene");
+  await watcher.page.evaluate(() => Module._lb_web_back());
+  await waitForSaid(watcher.said, /^web: the link's replay has ended$/, 10000);
+  assert.equal(await watcher.page.evaluate(() => location.hash), "");
+
+  const broken = await boardPage(context, new URL("#r=nosuchcode", baseUrl).href);
+  await waitForSaid(broken.said, /^web: the link's replay cannot be played: /, 30000);
+  const note = await waitForObject(broken.page, "ToastText", (o) => o?.found && o.shown, 10000);
+  assert.equal(note.text, "This game cannot be played.");
+  assert.equal(await broken.page.evaluate(() => location.hash), "");
+  assert.deepEqual([...watcher.said.errors, ...broken.said.errors], []);
   await context.close();
 });
 

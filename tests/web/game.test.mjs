@@ -731,17 +731,56 @@ describe("the leaderboard on a phone", () => {
 });
 
 describe("a shared replay in the page's link", () => {
-  test("the page plays the linked game by itself and keeps nothing of it", async () => {
+  const kept = (game) => game.page.evaluate(() => ({
+    replays: Object.keys(localStorage).filter((k) => k.startsWith("loadingbay.replay")),
+    hash: location.hash,
+  }));
+
+  test("the linked game is watched over the title, keeps nothing, and the games after it save", async () => {
     const context = await browser.newContext(phone);
     const replay = readFileSync(path.join(root, "tests/replay/data/bot_game.lbr")).toString("base64url");
     const game = await openGame(context, { url: new URL(`#replay=${replay}`, baseUrl).href });
     await waitForLine(game, /^web: playing the link's replay$/);
-    const s = await waitFor(game, "the linked game scoring with no finger on it", (st) => st.play && st.play.score > 0, 60000);
-    assert.equal(s.scene, "GameScene");
-    const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("loadingbay")));
-    assert.deepEqual(kept, [], "a watched game is not the player's: nothing saved, no replay kept");
+    const s = await waitFor(game, "the linked game scoring with no finger on it",
+      (st) => st.watched?.play && st.watched.play.score > 0, 60000);
+    assert.equal(s.watched.scene, "GameScene");
+    assert.equal(s.scene, "Title", "the player's own game waits behind it");
+    await game.page.screenshot({ path: path.join(shots, "linked-replay-360x640x3.png") });
+    await game.page.evaluate(() => Module._lb_web_back());
+    await waitForLine(game, /^web: the link's replay has ended$/);
+    const after = await state(game);
+    assert.equal(after.watched, undefined);
+    assert.equal(after.best, 0, "the linked game's score is not the player's best");
+    assert.deepEqual(await kept(game), { replays: [], hash: "" }, "nothing of it kept; a reload opens the title");
+
+    // Behind it was the player's own game all along, on the player's storage: what it saves is
+    // saved (the first run's setup is there), and its play button starts the player's game.
+    const saved = await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs") || "");
+    assert.match(saved, /^loadingbay-prefs /, "the player's store is the page's storage");
+    await waitForTitleMenu(game);
+    await tapObject(game, "PlayBtn");
+    await waitFor(game, "the player's game", (st) => st.scene === "GameScene" && st.watched === undefined);
     assert.deepEqual(game.errors, []);
     await context.close();
+  });
+
+  test("a broken link says so on the title in the player's language", async () => {
+    for (const [locale, says] of [["en-US", "This game cannot be played."], ["ko-KR", "이 게임은 재생할 수 없어요."]]) {
+      const context = await browser.newContext({ ...phone, locale });
+      const game = await openGame(context, { url: new URL("#replay=TEJSAgAAAAAA", baseUrl).href });
+      await waitForLine(game, /^web: the link's replay cannot be played: replay: /);
+      let note;
+      for (const deadline = Date.now() + 10000; !(note = await object(game, "ToastText")).shown;) {
+        if (Date.now() > deadline) throw new Error(`no note on the title: ${JSON.stringify(note)}`);
+        await game.page.waitForTimeout(50);
+      }
+      assert.equal(note.text, says);
+      assert.equal((await state(game)).scene, "Title");
+      assert.deepEqual(await kept(game), { replays: [], hash: "" });
+      await game.page.screenshot({ path: path.join(shots, `broken-link-${locale}-360x640x3.png`) });
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    }
   });
 });
 
