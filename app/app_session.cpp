@@ -44,7 +44,8 @@ AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1
                                                   .screen_h = desc.screen_h,
                                                   .prefs = store_.get(),
                                                   .system_language = desc.language,
-                                                  .worker_threads = desc.worker_threads});
+                                                  .worker_threads = desc.worker_threads,
+                                                  .audible = desc.audible});
     Engine& e = *engine_;
     e.log().keep_lines(desc.keep_lines);
     e.events().keep_lines(desc.keep_lines);

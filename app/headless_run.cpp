@@ -69,25 +69,6 @@ private:
     std::string path_;
 };
 
-// The mixer when nobody records it: advanced all the same, so voices end on time and a later
-// recording or window hears what it would have, but no sample is made.
-class AudioDrain {
-public:
-    explicit AudioDrain(Mixer& mixer) : mixer_(mixer) {}
-    // Rounds as AudioRecorder does, so a run plays out the same with --wav or not.
-    void pull_seconds(double seconds) {
-        if (!(seconds > 0)) return;
-        owed_ += seconds * mixer_.output_rate();
-        double whole = std::floor(owed_ + 1e-6);
-        owed_ = std::max(0.0, owed_ - whole);
-        mixer_.advance(static_cast<long long>(whole));
-    }
-
-private:
-    Mixer& mixer_;
-    double owed_ = 0;
-};
-
 int fail(std::ostream& err, const std::string& message, int code = 1) {
     err << "loadingbay: " << message << '\n';
     return code;
@@ -177,6 +158,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     desc.time_base = opt.fps;
     desc.keep_lines = false;  // the outputs have them; a long run keeps its memory flat
     desc.record_games = replay == nullptr;
+    desc.audible = !opt.wav_path.empty();  // without a recording nobody hears the run
     if (log_out.is_open()) desc.log_sink = [&](const std::string& line) { log_out.write(line); };
     if (events_out.is_open()) desc.events_sink = [&](const std::string& line) { events_out.write(line); };
     SaveWatch save_watch([&](const std::string& why) { fail(err, why); });
@@ -200,7 +182,6 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
     std::unique_ptr<Autoplay> bot = opt.autoplay ? make_autoplay(engine, opt.bot) : nullptr;
     std::unique_ptr<AudioRecorder> recorder;
     if (!opt.wav_path.empty()) recorder = std::make_unique<AudioRecorder>(engine.audio().mixer());
-    AudioDrain drain(engine.audio().mixer());
 
     TouchTracker tracker;
     DrawList frame;
@@ -224,10 +205,7 @@ static int run_frames(const HeadlessOptions& opt, const Replay* replay, std::ost
         save_watch.check();
 
         const double frame_game_time = watching ? 0.0 : engine.time().unscaled_delta;
-        if (recorder)
-            recorder->pull_seconds(frame_game_time);
-        else
-            drain.pull_seconds(frame_game_time);
+        if (recorder) recorder->pull_seconds(frame_game_time);
 
         const bool replay_left = replay && !session->playback_done();
         const bool last =

@@ -18,6 +18,7 @@ void AudioSystem::stop_worker() {
 }
 
 std::shared_ptr<const SoundClip> AudioSystem::clip(const std::string& name) {
+    if (!audible_) return nullptr;
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
     if (worker_.joinable()) {
@@ -38,7 +39,8 @@ void AudioSystem::prepare(std::vector<std::string> names) {
     next_to_prepare_ = 0;
     made_.clear();
     stop_ = false;
-    if (!worker_allowed_ || !factory_) return;
+    if (!audible_) to_prepare_.clear();
+    if (!worker_allowed_ || !factory_ || !audible_) return;
     worker_ = std::thread([this, factory = factory_] {
         for (;;) {
             std::string name;

@@ -7,6 +7,9 @@
 // front with prepare(): where the shell allows a worker thread they are made there while the
 // intro plays, otherwise one per warm_up_step() on the game thread. A clip asked for before its
 // turn is made (or waited for) at once, so nothing is ever missing.
+//
+// An app nobody will hear (headless without a recording, the board's verifier) makes no clip at
+// all: sources still say what they played, but no sound is synthesised or mixed.
 #pragma once
 #include <condition_variable>
 #include <functional>
@@ -25,7 +28,8 @@ namespace lb {
 class AudioSystem {
 public:
     using ClipFactory = std::function<std::shared_ptr<const SoundClip>(const std::string&)>;
-    explicit AudioSystem(int rate = 44100, bool worker_thread = true) : mixer_(rate), worker_allowed_(worker_thread) {}
+    explicit AudioSystem(int rate = 44100, bool worker_thread = true, bool audible = true)
+        : mixer_(rate), audible_(audible), worker_allowed_(worker_thread) {}
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -33,7 +37,9 @@ public:
     // Clips are made on first use and kept for the life of the app. The factory must be safe to
     // call from another thread when prepare() is used with a worker.
     void set_clip_factory(ClipFactory f) { factory_ = std::move(f); }
+    // Null for a name the factory does not know, and for every name when nobody will hear.
     std::shared_ptr<const SoundClip> clip(const std::string& name);
+    bool audible() const { return audible_; }
     // Makes these clips ahead of use: on the worker thread, or one per warm_up_step().
     void prepare(std::vector<std::string> names);
     void warm_up_step();
@@ -62,6 +68,7 @@ private:
     std::vector<Played> played_;
     bool record_ = true;
 
+    bool audible_;
     bool worker_allowed_;
     std::vector<std::string> to_prepare_;
     size_t next_to_prepare_ = 0;                                    // under mutex_ while the worker runs

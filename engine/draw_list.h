@@ -38,7 +38,13 @@ struct DrawList {
     int screen_w = 0, screen_h = 0;
     Color background{0, 0, 0, 1};  // letterbox bars: the colour around every viewport
     std::vector<DrawCommand> commands;
-    void clear() { commands.clear(); }
+    // Where the frame is painted, when it is only part of the screen (the colour picker paints
+    // the one pixel it reads): the background is cleared there alone. Empty: everywhere.
+    Rect painted{};
+    void clear() {
+        commands.clear();
+        painted = {};
+    }
 };
 
 }  // namespace lb

@@ -36,7 +36,8 @@ void collect_world(const Scene& scene, const Camera& cam, int sw, int sh, std::v
     };
     Rect clip = cam.pixel_rect(sw, sh);
     float ppu = cam.pixels_per_unit(sw, sh);
-    for (auto* o : scene.objects()) {
+    // Only shown objects with components draw anything: the live list, in creation order.
+    for (auto* o : scene.live_objects()) {
         if (o->destroyed() || !o->active()) continue;
         if (auto* s = o->get<Sprite>(); s && s->enabled) {
             Vec2 c = cam.world_to_screen(o->position() + o->anim_offset, sw, sh);
@@ -130,7 +131,7 @@ void Engine::build_draw_list(DrawList& out) const {
     out.screen_h = sh;
     out.background = letterbox;
     std::vector<Camera*> cams;
-    for (auto* o : scene_->objects())
+    for (auto* o : scene_->live_objects())
         if (!o->destroyed() && o->active())
             if (auto* c = o->get<Camera>(); c && c->target == 0) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });

@@ -9,7 +9,7 @@ namespace lb {
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
-      audio_(44100, desc.worker_threads),
+      audio_(44100, desc.worker_threads, desc.audible),
       prefs_(desc.prefs),
       screen_w_(desc.screen_w),
       screen_h_(desc.screen_h),
@@ -55,13 +55,21 @@ bool Engine::load_scene_now(const std::string& name) {
 }
 
 // Scene starts due this frame, in start_order, then creation order. A start may spawn
-// objects; those start in the next frame, before their first tick.
+// objects; those start in the next frame, before their first tick. Nothing new can be due while
+// the scene's start epoch stands, unless a component that waited disabled has been enabled:
+// then the live objects are looked through again.
 void Engine::run_starts() {
+    const uint64_t epoch = scene_->start_epoch();
+    if (epoch == starts_seen_epoch_ &&
+        std::none_of(waiting_disabled_.begin(), waiting_disabled_.end(), [](const Component* c) { return c->enabled; }))
+        return;
+    starts_seen_epoch_ = epoch;
     std::vector<Component*>& due = due_starts_;
     due.clear();
+    waiting_disabled_.clear();
     for (SceneObject* o : scene_->live_objects())
         for (auto& c : o->components())
-            if (c->created_ && !c->started_ && c->enabled) due.push_back(c.get());
+            if (c->created_ && !c->started_) (c->enabled ? due : waiting_disabled_).push_back(c.get());
     if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(),
                      [](Component* a, Component* b) { return a->start_order < b->start_order; });
@@ -106,12 +114,12 @@ void Engine::step(const InputFrame& input, double real_seconds) {
     main_queue_.run();
     run_starts();
 
-    // Objects spawned during a pass join the next frame's; hidden or destroyed ones sit out. The
-    // pass visits the scene's list of live objects, and once a component shows or hides anything
-    // (the list is then out of date) every object after the current one, as the list would have.
-    auto each_live = [this](void (Component::*phase)()) {
-        const auto& objs = scene_->objects();
-        const size_t n = objs.size();
+    // Objects spawned during a pass join the next frame's (their components have not started);
+    // hidden or destroyed ones sit out. The pass visits the scene's list of live objects in
+    // creation order; once a component shows or hides anything the list is brought up to date
+    // and the pass goes on after the object it visited last, so every object is visited as it
+    // stands when its turn comes.
+    auto each_live = [this](void (Component::*phase)(), bool Component::*does_it) {
         auto visit = [&](SceneObject* o) {
             auto& comps = o->components();
             // Shown and alive, checked again after every component that ran (it may hide or
@@ -119,20 +127,30 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             bool live = !comps.empty() && !o->destroyed() && o->active();
             for (size_t k = 0; live && k < comps.size(); ++k) {
                 Component* c = comps[k].get();
-                if (!c->started_ || !c->enabled) continue;
+                if (!c->started_ || !c->enabled || !(c->*does_it)) continue;
                 (c->*phase)();
                 live = !o->destroyed() && o->active();
             }
         };
-        const uint64_t generation = scene_->activity_generation();
-        const std::vector<SceneObject*>& live = scene_->live_objects();
-        SceneObject* last = nullptr;  // the last object visited
-        for (size_t j = 0; j < live.size() && scene_->activity_generation() == generation; ++j) visit(last = live[j]);
-        if (scene_->activity_generation() != generation)
-            for (size_t i = last ? scene_->position_after(last->id()) : 0; i < n && i < objs.size(); ++i)
-                visit(objs[i]);
+        const std::vector<SceneObject*>* live = &scene_->live_objects();
+        uint64_t generation = scene_->activity_generation(), version = scene_->live_version();
+        uint64_t last_id = 0;  // of the last object visited
+        for (size_t j = 0;; ++j) {
+            if (scene_->activity_generation() != generation || scene_->live_version() != version) {
+                live = &scene_->live_objects();
+                generation = scene_->activity_generation();
+                version = scene_->live_version();
+                j = size_t(std::upper_bound(live->begin(), live->end(), last_id,
+                                            [](uint64_t id, const SceneObject* o) { return id < o->id(); }) -
+                           live->begin());
+            }
+            if (j >= live->size()) break;
+            SceneObject* o = (*live)[j];
+            last_id = o->id();
+            visit(o);
+        }
     };
-    each_live(&Component::tick);
+    each_live(&Component::tick, &Component::ticks_);
     // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass
     // never runs in it, so the list as it stands now is every object that has one due.
     timed_scratch_ = scene_->timed_objects();
@@ -143,7 +161,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
     scene_->forget_untimed();
-    each_live(&Component::late_tick);
+    each_live(&Component::late_tick, &Component::late_ticks_);
     scene_->run_timed_destroys(time_.clock);
     scene_->flush_destroyed();
     if (!pending_scene_.empty()) {

@@ -40,6 +40,8 @@ struct EngineDesc {
     // Slow preparations (making the sounds) may run on a thread of their own; false where the
     // platform has none (the browser).
     bool worker_threads = true;
+    // False when nothing the app plays will ever be heard: no sound is made (engine/audio.h).
+    bool audible = true;
 };
 
 class Camera;
@@ -138,7 +140,11 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
     std::vector<std::function<void()>> resize_listeners_;
-    std::vector<Component*> due_starts_;       // scratch of run_starts
+    std::vector<Component*> due_starts_;  // scratch of run_starts
+    // What run_starts saw: the scene's start epoch, and the components of shown objects that
+    // were not started because they were disabled (valid while the epoch stands).
+    uint64_t starts_seen_epoch_ = 0;
+    std::vector<Component*> waiting_disabled_;
     std::vector<SceneObject*> timed_scratch_;  // scratch of the timers' pass
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 

@@ -35,7 +35,9 @@ std::optional<RayHit> raycast(const Scene& scene, Vec3 origin, Vec3 direction, f
     if (len <= 0) return std::nullopt;
     Vec3 d = direction * (1.f / len);
     std::optional<RayHit> best;
-    for (auto* obj : scene.objects()) {
+    // Only the shown objects with components can be hit: the scene's live list, in the same
+    // (creation) order as all its objects, so ties go the same way.
+    for (auto* obj : scene.live_objects()) {
         if (obj->destroyed()) continue;
         auto* col = obj->get<Collider>();
         if (!col || !col->enabled || !obj->active()) continue;

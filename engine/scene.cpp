@@ -98,7 +98,7 @@ SceneObject::SceneObject(Scene& scene, std::string object_name)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::set_active(bool shown) {
-    if (active_ != shown) ++scene_.activity_generation_;
+    if (active_ != shown) scene_.note_activity_change(*this);
     active_ = shown;
 }
 
@@ -128,7 +128,7 @@ void SceneObject::set_parent(SceneObject* parent) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
-    ++scene_.activity_generation_;
+    scene_.note_activity_change(*this);
     if (parent_) parent_->children_.push_back(this);
     set_position(world);
 }
@@ -151,6 +151,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     if (!scene_.building && !ref.created_ &&
         std::find(scene_.pending_create_.begin(), scene_.pending_create_.end(), this) == scene_.pending_create_.end()) {
         ref.created_ = true;
+        ++scene_.start_epoch_;
         ref.on_create();
     }
     return ref;
@@ -211,23 +212,57 @@ void Scene::rename(SceneObject& obj, std::string name) {
                 &obj);
 }
 
-// Objects created since the list was made are only appended to it, and destroyed ones leave it
-// at the end of the frame; any other change makes it anew.
-const std::vector<SceneObject*>& Scene::live_objects() {
+// Objects created since the list was made are appended to it, and destroyed ones leave it at
+// the end of the frame. A shown flag or a parent that changed can change only its own object's
+// subtree, so those subtrees are looked at again; an object that gets its first component after
+// the list passed it over, or more changes than are worth following one by one, make it anew.
+const std::vector<SceneObject*>& Scene::live_objects() const {
     size_t from = 0;
-    if (live_generation_ != activity_generation_ || live_structure_ != structure_) {
+    if (live_structure_ != structure_ || activity_overflow_) {
         live_.clear();
-        live_generation_ = activity_generation_;
+        ++live_version_;
         live_structure_ = structure_;
     } else {
+        for (SceneObject* root : activity_changes_) relist_subtree(*root);
         from = position_after(live_next_id_ - 1);
     }
+    activity_changes_.clear();
+    activity_overflow_ = false;
     for (size_t i = from; i < order_.size(); ++i) {
         SceneObject* o = order_[i];
         if (!o->components_.empty() && !o->pending_destroy_ && o->active()) live_.push_back(o);
     }
     live_next_id_ = next_id_;
     return live_;
+}
+
+void Scene::note_activity_change(SceneObject& obj) {
+    ++activity_generation_;
+    ++start_epoch_;
+    if (activity_overflow_) return;
+    if (activity_changes_.size() >= kMaxActivityChanges) {
+        activity_overflow_ = true;
+        activity_changes_.clear();
+        return;
+    }
+    activity_changes_.push_back(&obj);
+}
+
+// Puts each object of the subtree the list has passed over in the list or takes it out, as it
+// now is (live_ is in id order).
+void Scene::relist_subtree(SceneObject& root) const {
+    if (root.id_ < live_next_id_) {
+        const bool live = !root.components_.empty() && !root.pending_destroy_ && root.active();
+        auto at = std::lower_bound(live_.begin(), live_.end(), root.id_,
+                                   [](const SceneObject* o, uint64_t id) { return o->id_ < id; });
+        const bool listed = at != live_.end() && *at == &root;
+        if (live != listed) ++live_version_;
+        if (live && !listed)
+            live_.insert(at, &root);
+        else if (!live && listed)
+            live_.erase(at);
+    }
+    for (SceneObject* child : root.children_) relist_subtree(*child);
 }
 
 size_t Scene::position_after(uint64_t id) const {
@@ -300,6 +335,7 @@ void Scene::run_creation(const std::vector<SceneObject*>& fresh) {
             auto& c = o->components_[i];
             if (!c->created_) {
                 c->created_ = true;
+                ++start_epoch_;
                 c->on_create();
             }
         }
@@ -314,7 +350,7 @@ void Scene::create_components_of_new_objects() {
 void Scene::destroy(SceneObject& obj) {
     if (obj.pending_destroy_) return;
     obj.pending_destroy_ = true;  // the live list may keep it: every pass checks
-    any_pending_destroy_ = true;
+    doomed_.push_back(&obj);
     for (auto* c : obj.children_) destroy(*c);
 }
 
@@ -343,7 +379,7 @@ void Scene::remove_now(SceneObject* obj) {
         if (!child->pending_destroy_) {
             Vec3 world = child->position(), euler = child->euler();
             child->parent_ = nullptr;
-            ++activity_generation_;
+            note_activity_change(*child);
             child->local_ = world;
             child->local_euler_ = euler;
         }
@@ -351,17 +387,25 @@ void Scene::remove_now(SceneObject* obj) {
 }
 
 void Scene::flush_destroyed() {
-    if (!any_pending_destroy_) return;
-    any_pending_destroy_ = false;
-    std::vector<SceneObject*> doomed;
-    for (auto* o : order_)
-        if (o->pending_destroy_) doomed.push_back(o);
+    if (doomed_.empty()) return;
+    // In creation order, as the objects stand in order_ (ids grow with creation).
+    std::vector<SceneObject*> doomed = std::move(doomed_);
+    doomed_.clear();
+    std::sort(doomed.begin(), doomed.end(), [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
+    ++start_epoch_;
     // Components first (they may still look at their neighbours), then the objects.
     for (auto* o : doomed) remove_now(o);
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [](SceneObject* o) { return o->pending_destroy_; }),
-                 order_.end());
+    // order_ and doomed are both in id order: one pass takes the doomed out without looking
+    // into any object.
+    auto next = doomed.begin();
+    std::erase_if(order_, [&](SceneObject* o) {
+        if (next == doomed.end() || *next != o) return false;
+        ++next;
+        return true;
+    });
     std::erase_if(timed_, [](SceneObject* o) { return o->pending_destroy_; });
-    std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; });
+    if (std::erase_if(live_, [](SceneObject* o) { return o->pending_destroy_; }) > 0) ++live_version_;
+    std::erase_if(activity_changes_, [](SceneObject* o) { return o->pending_destroy_; });
     for (auto* o : doomed) {
         auto it = by_name_.find(o->name);
         drop_from(it->second, o);
@@ -375,9 +419,9 @@ void Scene::destroy_all_but_kept() {
         bool kept = false;
         for (SceneObject* p = o; p; p = p->parent_)
             if (p->keep_across_loads) kept = true;
-        if (!kept) {
+        if (!kept && !o->pending_destroy_) {
             o->pending_destroy_ = true;
-            any_pending_destroy_ = true;
+            doomed_.push_back(o);
         }
     }
     flush_destroyed();

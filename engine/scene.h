@@ -53,8 +53,10 @@ public:
 
     virtual void on_create() {}
     virtual void on_start() {}
-    virtual void tick() {}
-    virtual void late_tick() {}
+    // A class that does not override these is found out at its first call and not called again
+    // (most components of a scene have nothing to do every frame).
+    virtual void tick() { ticks_ = false; }
+    virtual void late_tick() { late_ticks_ = false; }
     virtual std::unique_ptr<Component> clone() const = 0;
 
     SceneObject& object() const { return *object_; }
@@ -94,6 +96,7 @@ private:
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool ticks_ = true, late_ticks_ = true;
     std::vector<Task> tasks_;
     std::vector<Delayed> delayed_;
     unsigned stops_ = 0;  // counts stop_all_sequences(), so a running sequence sees its own stop
@@ -245,15 +248,20 @@ public:
     // The objects shown and not destroyed that have components, as of now, in creation order
     // (destroyed ones may linger until the end of the frame: check): what the frame's passes
     // visit. Still exact during a pass for as long as activity_generation() stays as it was when
-    // the list was asked for.
-    const std::vector<SceneObject*>& live_objects();
+    // the list was asked for; its items keep their places while live_version() stays.
+    const std::vector<SceneObject*>& live_objects() const;
     // The position in objects() of the first object created after the one numbered `id`.
     size_t position_after(uint64_t id) const;
     uint64_t activity_generation() const { return activity_generation_; }
+    // Changes whenever the live list changes other than by objects appended at its end.
+    uint64_t live_version() const { return live_version_; }
     // The objects with a component that has sequences or delayed calls (or had them since the
     // last forget_untimed()), in creation order.
     const std::vector<SceneObject*>& timed_objects() const { return timed_; }
     void forget_untimed();
+    // Changes whenever a component may have become due to start other than by being enabled:
+    // one is created, an object is shown or moved, objects are destroyed.
+    uint64_t start_epoch() const { return start_epoch_; }
     void flush_destroyed();
     void destroy_all_but_kept();
     bool building = false;
@@ -268,6 +276,8 @@ private:
     void remove_now(SceneObject* obj);
     void note_timed(SceneObject& obj);
     void forget_shown_in_hierarchy(SceneObject& root);
+    void note_activity_change(SceneObject& obj);
+    void relist_subtree(SceneObject& root) const;
 
     Engine& engine_;
     uint64_t next_id_ = 1;
@@ -276,7 +286,6 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<SceneObject*> pending_create_;
-    bool any_pending_destroy_ = false;
     struct TimedDestroy {
         uint64_t id;
         double at;
@@ -284,10 +293,18 @@ private:
     std::vector<TimedDestroy> timed_destroys_;
     std::unordered_map<std::string, std::vector<SceneObject*>> by_name_;  // each in creation order
     std::vector<SceneObject*> timed_;                                     // by id, as order_ is
-    std::vector<SceneObject*> live_;
-    uint64_t live_next_id_ = 1;  // live_ has looked at the objects numbered below it
-    uint64_t live_generation_ = 0, live_structure_ = 0;
-    uint64_t structure_ = 1;  // changes when an object live_ has passed over gets its first component
+    // The list of live objects, brought up to date when asked for.
+    mutable std::vector<SceneObject*> live_;
+    mutable uint64_t live_next_id_ = 1;  // live_ has looked at the objects numbered below it
+    mutable uint64_t live_structure_ = 0;
+    mutable uint64_t live_version_ = 0;
+    // Objects whose shown flag or parent changed since the list was brought up to date.
+    static constexpr size_t kMaxActivityChanges = 64;
+    mutable std::vector<SceneObject*> activity_changes_;
+    mutable bool activity_overflow_ = false;
+    std::vector<SceneObject*> doomed_;
+    uint64_t start_epoch_ = 1;  // marked for destruction this frame, in marking order
+    uint64_t structure_ = 1;    // changes when an object live_ has passed over gets its first component
 };
 
 }  // namespace lb

@@ -4,9 +4,11 @@
 
 namespace lb {
 
+// Cameras and canvases are components of shown objects: the scene's live list (in creation
+// order, as all its objects are) holds every one there is to find.
 Camera* main_camera(const Scene& scene) {
     Camera* best = nullptr;
-    for (auto* o : scene.objects()) {
+    for (auto* o : scene.live_objects()) {
         if (o->destroyed() || !o->active()) continue;
         if (auto* c = o->get<Camera>(); c && c->target == 0)
             if (!best || c->depth < best->depth) best = c;
@@ -43,7 +45,7 @@ void walk(SceneObject& o, const UILayout& l, const std::function<void(SceneObjec
 
 void for_each_widget(const Scene& scene, int sw, int sh, const std::function<void(SceneObject&, const UILayout&)>& fn) {
     std::vector<Canvas*> canvases;
-    for (auto* o : scene.objects())
+    for (auto* o : scene.live_objects())
         if (!o->destroyed() && o->active())
             if (auto* c = o->get<Canvas>()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->order < b->order; });

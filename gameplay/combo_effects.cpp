@@ -16,8 +16,8 @@ void ComboText::on_start() {
     if (auto* label = object().find_child("ComboLabel"))
         if (auto* t = label->get<WorldText>()) t->text = game::tr_s(engine(), game::texts::kCombo);
     // One number on the board: the new count takes the place of the one still floating.
-    for (auto* o : scene().objects())
-        if (o != &object() && !o->destroyed() && o->active() && o->get<ComboText>()) scene().destroy(*o);
+    for (auto* o : scene().live_objects())
+        if (o != &object() && !o->destroyed() && o->get<ComboText>()) scene().destroy(*o);
 }
 
 void ComboText::tick() {

@@ -43,7 +43,9 @@ ReplayVerdict verify_replay(const Replay& replay) {
     if (!v.error.empty()) return v;
 
     MemoryPreferenceStore prefs;
-    Engine engine(replay_engine_desc(replay.start, &prefs, replay.start.korean));
+    EngineDesc desc = replay_engine_desc(replay.start, &prefs, replay.start.korean);
+    desc.audible = false;  // the board plays it to check it, nobody listens
+    Engine engine(std::move(desc));
     engine.log().keep_lines(false);
     engine.events().keep_lines(false);
     engine.audio().set_recording(false);

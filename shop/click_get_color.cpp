@@ -133,8 +133,10 @@ bool ClickGetColor::draw_target(const Rect* only) {
     e.build_camera_list(*c, list);
     // Painting only the pixel to be read gives it the same colour as a full painting would
     // (the clip only decides which pixels are touched) for a fraction of the work.
-    if (only)
+    if (only) {
         for (auto& cmd : list.commands) cmd.clip = intersection(cmd.clip, *only);
+        list.painted = *only;
+    }
     newRT.drawing()->draw_into(newRT.id(), list);
     // Until the surface's picture has loaded the target shows only the background: no pick.
     return newRT.drawing()->art_ready();

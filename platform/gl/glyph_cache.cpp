@@ -33,35 +33,24 @@ int glyph_bucket_px(float px) {
 bool GlyphCache::init(std::string* error) {
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-    max_side_ = std::min(max_side_, static_cast<int>(max_side));
-    side_ = std::min(side_, max_side_);
-    if (side_ < 256) {
+    w_ = std::min(w_, static_cast<int>(max_side));
+    h_ = std::min(h_, static_cast<int>(max_side));
+    if (std::min(w_, h_) < 256) {
         *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
         return false;
     }
-    make_texture_of_side(side_);
-    return true;
-}
-
-void GlyphCache::make_texture_of_side(int side) {
-    if (texture_) glDeleteTextures(1, &texture_);
-    side_ = side;
-    std::vector<uint8_t> blank(static_cast<size_t>(side_) * side_, 0);
-    texture_ = make_texture(GL_ALPHA, side_, side_, blank.data(), GL_LINEAR);
+    std::vector<uint8_t> blank(static_cast<size_t>(w_) * h_, 0);
+    texture_ = make_texture(GL_ALPHA, w_, h_, blank.data(), GL_LINEAR);
     const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSide, kWhiteSide, GL_ALPHA, GL_UNSIGNED_BYTE, opaque.data());
-    const float texel = 1.f / static_cast<float>(side_);
+    const float texel_u = 1.f / static_cast<float>(w_), texel_v = 1.f / static_cast<float>(h_);
     white_.w = white_.h = kWhiteSide;
-    white_.u0 = white_.v0 = 1.f * texel;
-    white_.u1 = white_.v1 = (kWhiteSide - 1.f) * texel;
+    white_.u0 = 1.f * texel_u;
+    white_.v0 = 1.f * texel_v;
+    white_.u1 = (kWhiteSide - 1.f) * texel_u;
+    white_.v1 = (kWhiteSide - 1.f) * texel_v;
     reset();
-}
-
-void GlyphCache::make_room() {
-    if (side_ * 2 <= max_side_)
-        make_texture_of_side(side_ * 2);
-    else
-        reset();
+    return true;
 }
 
 void GlyphCache::destroy() {
@@ -78,13 +67,13 @@ void GlyphCache::reset() {
 }
 
 bool GlyphCache::place(int w, int h, int& x, int& y) {
-    if (w > side_ || h > side_) return false;
-    if (shelf_x_ + w > side_) {
+    if (w > w_ || h > h_) return false;
+    if (shelf_x_ + w > w_) {
         shelf_y_ += shelf_h_;
         shelf_x_ = 0;
         shelf_h_ = 0;
     }
-    if (shelf_y_ + h > side_) return false;
+    if (shelf_y_ + h > h_) return false;
     x = shelf_x_;
     y = shelf_y_;
     shelf_x_ += w;
@@ -112,13 +101,13 @@ const CachedGlyph* GlyphCache::get(const FontSet& fonts, GlyphRef g, int bucket_
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_ALPHA, GL_UNSIGNED_BYTE, padded.data());
-        const float texel = 1.f / static_cast<float>(side_);
+        const float texel_u = 1.f / static_cast<float>(w_), texel_v = 1.f / static_cast<float>(h_);
         glyph.w = bitmap.w;
         glyph.h = bitmap.h;
-        glyph.u0 = static_cast<float>(x + kPad) * texel;
-        glyph.v0 = static_cast<float>(y + kPad) * texel;
-        glyph.u1 = static_cast<float>(x + kPad + bitmap.w) * texel;
-        glyph.v1 = static_cast<float>(y + kPad + bitmap.h) * texel;
+        glyph.u0 = static_cast<float>(x + kPad) * texel_u;
+        glyph.v0 = static_cast<float>(y + kPad) * texel_v;
+        glyph.u1 = static_cast<float>(x + kPad + bitmap.w) * texel_u;
+        glyph.v1 = static_cast<float>(y + kPad + bitmap.h) * texel_v;
     }
     return &glyphs_.emplace(key, glyph).first->second;
 }

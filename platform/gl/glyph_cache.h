@@ -6,9 +6,14 @@
 // the texture is full, get() says so and the renderer draws what it has queued, calls reset()
 // and asks again (a frame never needs more than a texture full of distinct glyphs). A small
 // opaque block at the origin lets plain quads join a batch of text.
+//
+// The texture has its one size from the start: growing it mid-game meant clearing a new one and
+// rasterising every glyph again in a single frame, the longest frame the game had. 2048 x 1024
+// texels (2 MiB) hold every text of the game in either language.
 #pragma once
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -28,31 +33,26 @@ struct CachedGlyph {
 
 class GlyphCache {
 public:
-    // Starts at `side` texels square and doubles, up to `max_side`, the first times it fills up.
-    explicit GlyphCache(int side = 1024, int max_side = 2048) : side_(side), max_side_(max_side) {}
+    // `w` x `h` texels, or the largest the GL allows if that is less.
+    explicit GlyphCache(int w = 2048, int h = 1024) : w_(w), h_(h) {}
     bool init(std::string* error);
     void destroy();
 
     // The glyph at `bucket_px`, rasterised and uploaded if new; null when the texture is full.
     const CachedGlyph* get(const FontSet& fonts, GlyphRef g, int bucket_px);
-    // Forgets every glyph (the texture's old contents may still be drawn by queued batches).
+    // Forgets every glyph (the texture's old contents may still be drawn by queued batches):
+    // what a full cache does, once what was queued is drawn.
     void reset();
-    // A full cache: a texture twice the size while that is allowed, else reset(). The texture
-    // may change, so draw what was queued first.
-    void make_room();
 
     GLuint texture() const { return texture_; }
     const CachedGlyph& white() const { return white_; }
     int glyph_count() const { return static_cast<int>(glyphs_.size()); }
-    int side() const { return side_; }
+    size_t bytes() const { return static_cast<size_t>(w_) * static_cast<size_t>(h_); }
 
 private:
     bool place(int w, int h, int& x, int& y);
 
-    void make_texture_of_side(int side);
-
-    int side_;
-    int max_side_;
+    int w_, h_;
     GLuint texture_ = 0;
     std::unordered_map<uint64_t, CachedGlyph> glyphs_;
     CachedGlyph white_;

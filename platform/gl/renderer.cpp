@@ -209,6 +209,10 @@ void GlRenderer::begin_frame(const DrawList& list) {
     uint8_t bg[4];
     premultiplied(list.background, bg);
     glClearColor(bg[0] / 255.f, bg[1] / 255.f, bg[2] / 255.f, bg[3] / 255.f);
+    if (list.painted.w > 0 && list.painted.h > 0) {  // a part of the screen: cleared there alone
+        glEnable(GL_SCISSOR_TEST);
+        apply_scissor(pixel_box(list.painted, list_w_, list_h_));
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
 }
@@ -335,11 +339,9 @@ void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
     for (const PlacedGlyph& placed : text_.glyphs) {
         const CachedGlyph* g = glyphs_.get(fonts_, placed.glyph, bucket);
         if (!g) {
-            // The cache is full: draw what uses it, then let it grow or start afresh.
+            // The cache is full: draw what uses it, then start afresh.
             flush();
-            glyphs_.make_room();
-            texture_ = 0;  // the cache's texture may be a new one
-            use(glyphs_.texture(), clip);
+            glyphs_.reset();
             g = glyphs_.get(fonts_, placed.glyph, bucket);
             if (!g) continue;  // larger than the whole cache
         }
@@ -446,7 +448,7 @@ Vec2 GlRenderer::image_size(const std::string& name) const {
 }
 
 size_t GlRenderer::texture_bytes() const {
-    size_t bytes = atlas_.texture_bytes() + size_t(glyphs_.side()) * size_t(glyphs_.side());
+    size_t bytes = atlas_.texture_bytes() + glyphs_.bytes();
     for (const auto& [id, t] : targets_) bytes += size_t(t.w) * size_t(t.h) * 4;
     return bytes;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/audio.h"
+#include "engine/engine.h"
 
 namespace lb {
 namespace {
@@ -66,6 +67,30 @@ TEST(AudioPrepare, WithoutAWorkerEachStepMakesTheNextClip) {
     EXPECT_TRUE(audio.prepared());
     audio.warm_up_step();
     EXPECT_EQ(f.made.size(), 3u);
+}
+
+// Headless without a recording, the board's verifier: nobody hears, so nothing is synthesised,
+// with or without a worker, yet what played is still told.
+TEST(AudioPrepare, AnAppNobodyHearsMakesNoSoundButSaysWhatPlayed) {
+    for (bool worker : {true, false}) {
+        CountingFactory f;
+        AudioSystem audio(44100, worker, /*audible=*/false);
+        audio.set_clip_factory(f.factory());
+        audio.prepare(kNames);
+        for (int i = 0; i < 5; ++i) audio.warm_up_step();
+        EXPECT_TRUE(audio.prepared()) << worker;
+        EXPECT_EQ(audio.clip("MenuClick"), nullptr) << worker;
+        EXPECT_TRUE(f.made.empty()) << worker;
+    }
+    CountingFactory f;
+    Engine engine(EngineDesc{.worker_threads = false, .audible = false});
+    engine.audio().set_clip_factory(f.factory());
+    engine.register_scene("S", [](Scene& s) { s.create("Click").add<AudioSource>("MenuClick"); });
+    ASSERT_TRUE(engine.load_scene_now("S"));
+    engine.scene().find("Click")->get<AudioSource>()->play();
+    EXPECT_EQ(engine.audio().count_played("Click"), 1);
+    EXPECT_EQ(engine.audio().mixer().voices_playing(), 0);
+    EXPECT_TRUE(f.made.empty());
 }
 
 }  // namespace

@@ -124,6 +124,28 @@ TEST_F(RendererTest, EveryCommandIsClippedToItsRectangle) {
     EXPECT_TRUE(near(pixel(img, 0, 0), {0, 0, 255, 255}));
 }
 
+// The colour picker paints one pixel: the frame's background goes there alone, and the rest
+// of the target keeps what it had.
+TEST_F(RendererTest, AFramePaintedOnlyInPartClearsOnlyThatPart) {
+    renderer_->draw(list_of(64, 48, kRed, {}));
+    DrawList part = list_of(64, 48, kBlue, {quad(kAll, kGreen, {10, 20, 1, 1})});
+    part.painted = {10, 20, 1, 1};
+    renderer_->draw(part);
+    const RgbaImage img = renderer_->read_pixels(0, 0, 64, 48);
+    EXPECT_TRUE(near(pixel(img, 10, 20), {0, 255, 0, 255}));
+    for (auto [x, y] : {std::pair{9, 20}, {11, 20}, {10, 19}, {10, 21}, {0, 0}, {63, 47}})
+        EXPECT_TRUE(near(pixel(img, x, y), {255, 0, 0, 255})) << x << "," << y;
+    DrawList clear_only = list_of(64, 48, kBlue, {});
+    clear_only.painted = {30, 30, 2, 1};
+    renderer_->draw(clear_only);
+    const RgbaImage after = renderer_->read_pixels(0, 0, 64, 48);
+    EXPECT_TRUE(near(pixel(after, 31, 30), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel(after, 31, 31), {255, 0, 0, 255}));
+    // The next whole frame clears everything again.
+    renderer_->draw(list_of(64, 48, kBlue, {}));
+    EXPECT_TRUE(near(pixel(renderer_->read_pixels(0, 0, 64, 48), 10, 20), {0, 0, 255, 255}));
+}
+
 TEST_F(RendererTest, TranslucentTintBlendsOverWhatIsBelow) {
     renderer_->draw(list_of(64, 48, kBlue,
                             {quad({0, 0, 32, 48}, {1, 0, 0, 0.5f}, kAll), quad({32, 0, 32, 48}, {1, 1, 1, 0}, kAll)}));
