@@ -1,8 +1,9 @@
 // The desktop's and the headless shell's keeping of the last games' replays: one file a game,
 // "replay-NNNNNN.lbr", in a folder beside the preference file. Each is written whole to a
 // temporary name and renamed into place, so a crash leaves either the old set or the new one;
-// beyond the newest kKept the oldest files are removed.
+// beyond the newest kKept the oldest files are removed, but for those still needed.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "replay/replay_store.h"
@@ -21,6 +22,7 @@ public:
 
 private:
     std::vector<std::string> files_newest_first() const;
+    static std::optional<std::vector<uint8_t>> readable(const std::string& path);
     std::string folder_;
 };
 
