@@ -2,9 +2,19 @@
 // store in turn (a store that keeps only its first N writes, as a disk does when the process dies
 // after them), and what was kept must add up: the coins gone are exactly the price of the goods
 // there, for every kind of purchase, and a game's start either has used its items or left them
-// all for the next game.
-#include "frontend/game_settings.h"
+// all for the next game. Then the same with real kills: a process that buys everything on the
+// desktop's file store, killed (SIGKILL) in the middle of each of its purchases in turn.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
 #include "game_fixture.h"
+#include "platform/prefs/file_preference_store.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
 #include "shop/costume_prices.h"
@@ -218,6 +228,92 @@ TEST(KilledAtEveryWrite, AGamesStartUsesItsItemsOnceWhereverItIsKilled) {
             EXPECT_EQ(items_pending(kept), used ? 0 : 3) << at << (used ? ": the game had them" : "");
         });
     EXPECT_TRUE(used) << "the run that got through played with them";
+}
+
+namespace {
+
+// The child: a real app on the file store that buys everything it can, one purchase after the
+// other, saying on `ack_fd` before each one; then it waits to be killed.
+[[noreturn]] void buy_everything(const std::string& path, int ack_fd) {
+    Log log;
+    FilePreferenceStore store(path, &log);
+    App app(store);
+    int purchase = 0;
+    auto about_to_buy = [&] {
+        if (write(ack_fd, &purchase, sizeof purchase) != sizeof purchase) _exit(3);
+        ++purchase;
+    };
+    about_to_buy();
+    app.shop().BuyTruckSlow();
+    about_to_buy();
+    app.shop().BuyFeverMore();
+    about_to_buy();
+    app.shop().BuyClearBomb();
+    for (int k = 1; k < BoxManager::kCostumes; ++k) {
+        about_to_buy();
+        app.shop().CheckedBoxCostume = app.obj("Costume" + std::to_string(k)).get<BoxCostume>();
+        app.shop().BuyCostume();
+    }
+    about_to_buy();
+    for (int i = 0; i < 5; ++i) app.obj("PreviewBox" + std::to_string(i + 1)).get<UIImage>()->color = kNewColours[i];
+    app.shop().ConfirmColor();
+    about_to_buy();
+    for (;;) pause();
+}
+
+}  // namespace
+
+TEST(KilledForReal, EveryPurchaseOnTheFileStoreAddsUpWhereverTheProcessDies) {
+    auto dir = std::filesystem::temp_directory_path() / ("lb_buy_kill_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.txt").string();
+    const int32_t coins = 20000;  // enough for everything
+    {
+        Log log;
+        FilePreferenceStore store(path, &log);
+        PrefMap device = started_device();
+        device["Coin"] = coins;
+        ASSERT_TRUE(store.set_many(device));
+    }
+    const std::string start = (dir / "start.txt").string();
+    std::filesystem::copy_file(path, start);
+    const int kPurchases = 3 + (BoxManager::kCostumes - 1) + 1;
+    std::mt19937 rng(20261230);
+    for (int run = 0; run < 2 * kPurchases; ++run) {
+        std::filesystem::copy_file(start, path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path + ".bak");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            buy_everything(path, fds[1]);
+        }
+        close(fds[1]);
+        // Into the purchase this run is about, then a moment more: somewhere in its write.
+        const int target = run % kPurchases;
+        int said = -1;
+        while (said < target && read(fds[0], &said, sizeof said) == sizeof said) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fds[0]);
+
+        Log log;
+        FilePreferenceStore kept(path, &log);
+        const std::string at = "run " + std::to_string(run) + ", killed in purchase " + std::to_string(target);
+        for (auto& line : log.lines()) ADD_FAILURE() << at << " logged: " << line;
+        const int fresh = new_channels(kept);
+        EXPECT_TRUE(fresh == 0 || fresh == 15) << at << ": " << fresh << " of the 15 channels are new";
+        EXPECT_EQ(coins - kept.get_int("Coin"), items_pending(kept) * BoxManager::kItemPrice + costumes_worth(kept) +
+                                                    (fresh == 15 ? BoxManager::kColorPrice : 0))
+            << at;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace lb::test
