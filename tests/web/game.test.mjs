@@ -429,6 +429,10 @@ describe("a full storage", () => {
       }, prefsEntry(["Coin int 500"]));
       const game = await openGame(context);
       await waitForTitleMenu(game);
+      if (!/granted$/.test(await waitForLine(game, /^web: persistent storage (granted|refused|unavailable)$/))) {
+        await waitForLine(game, /^web: told how to keep progress safe$/);
+        await game.page.click("#keep-ok");  // the notice over the title would take the taps
+      }
       assert.equal((await state(game)).coins, 500);
       // Fill what is left of the site's storage, to the last character it takes.
       await game.page.evaluate(() => {
