@@ -372,7 +372,7 @@ public:
     void check_tab() {
         if (session_ && tab_.check_lost()) step_aside();
     }
-    bool korean() { return session_ && shared(session_->engine()).saved.isKorean == 0; }
+    bool korean() { return session_ && shared(session_->engine()).saved.korean(); }
     bool on_title_menu() {
         if (!session_) return false;
         Engine& e = session_->engine();

@@ -87,7 +87,7 @@ void DataManager::SetBoxCostume() {
 }
 
 void DataManager::LanguageCheck() {
-    shared(*this).saved.isKorean = engine().system_language() == "Korean" ? 0 : 1;
+    shared(*this).saved.isKorean = SavedValues::language_value(engine().system_language() == "Korean");
     write_int(Language, shared(*this).saved.isKorean);
 }
 

@@ -27,8 +27,12 @@ struct SavedValues {
     int32_t TotalSoundControl = 1;
     int32_t TotalCoin = 0;
     std::array<int32_t, 41> BoxCostume{};
-    int32_t isKorean = 0;
+    int32_t isKorean = 0;     // the stored language: 0 is Korean, anything else English
     int32_t ShowSymbols = 1;  // any value but 0: every box and the truck wear their colour's symbol
+
+    // The one reading and writing of isKorean, whose 0 means Korean.
+    bool korean() const { return isKorean == 0; }
+    static int32_t language_value(bool korean) { return korean ? 0 : 1; }
 };
 
 struct ShopValues {

@@ -59,7 +59,7 @@ void LoadGame::reveal_menu() {
     auto& saved = shared(*this).saved;
     show(LogoView, false);
     show(BG, true);
-    if (saved.isKorean == 0)
+    if (saved.korean())
         show(Subject, true);
     else
         show(SubjectEng, true);
@@ -68,7 +68,7 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
-    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.isKorean == 0));
+    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.korean()));
     // Items kept from an earlier run of the app are still bought.
     const auto& items = shared(*this).shop;
     if (items.TruckSlow) show(TSBuy, true);
@@ -78,7 +78,7 @@ void LoadGame::reveal_menu() {
     bool on = saved.TotalSoundControl == 1;
     show(btnSoundOn, !on);
     show(btnSoundOff, on);
-    engine().events().emit(engine().time().frame, "menu", {{"korean", saved.isKorean == 0}});
+    engine().events().emit(engine().time().frame, "menu", {{"korean", saved.korean()}});
 }
 
 howtoManager* LoadGame::howto() const { return hm ? hm->get<howtoManager>() : nullptr; }

@@ -34,8 +34,8 @@ struct Text {
     std::string_view ko;
     std::string_view en;
 };
-// The player's language: 0 in isKorean selects Korean.
-inline bool korean(Engine& e) { return shared(e).saved.isKorean == 0; }
+// The player's language.
+inline bool korean(Engine& e) { return shared(e).saved.korean(); }
 inline std::string_view tr(Engine& e, Text t) { return korean(e) ? t.ko : t.en; }
 inline std::string tr_s(Engine& e, Text t) { return std::string(tr(e, t)); }
 

@@ -26,7 +26,7 @@ ReplayStart begin_recorded_game(Engine& engine, int time_base) {
     s.time_base = time_base;
     s.screen_w = engine.screen_w();
     s.screen_h = engine.screen_h();
-    s.korean = vals.saved.isKorean == 0;
+    s.korean = vals.saved.korean();
     s.sound_on = vals.saved.TotalSoundControl == 1;
     // A daily game uses no items (gameplay/daily_game.h): none is in its start.
     const bool items = vals.daily.day == 0;
@@ -55,7 +55,7 @@ EngineDesc replay_engine_desc(const ReplayStart& start, PreferenceStore* prefs) 
 void begin_replayed_game(Engine& engine, const ReplayStart& s) {
     engine.step({}, 1.0 / 60);  // the title's first frame: the kept objects start
     auto& vals = shared(engine);
-    vals.saved.isKorean = s.korean ? 0 : 1;
+    vals.saved.isKorean = SavedValues::language_value(s.korean);
     vals.saved.TotalSoundControl = s.sound_on ? 1 : 0;
     vals.saved.TotalCoin = s.coins;
     vals.shop.TruckSlow = s.truck_slow;

@@ -198,43 +198,68 @@ TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
     EXPECT_TRUE(engine->log().contains("BuyTruckSlow: not in the title scene, nothing bought"));
 }
 
+// Each item: bought, the app closed before a game, then one game uses it; the start after that
+// neither shows it bought nor lets it act again.
 TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
-    MemoryPreferenceStore store;
-    // One start of the app: its engine and the service clients, which go first.
-    struct App {
-        std::unique_ptr<Engine> engine;
-        TestServices services;
+    struct Case {
+        const char* name;
+        void (BoxManager::*buy)();
+        const std::string& key;
+        bool ShopValues::*pending;
+        const char* title_mark;  // the title's "bought" marker
+        const char* in_play;     // what the game shows while the item acts
+    } cases[] = {
+        {"slow truck", &BoxManager::BuyTruckSlow, kPendingTruckSlowKey, &ShopValues::TruckSlow, "TSBuy", "TSOn"},
+        {"longer fever", &BoxManager::BuyFeverMore, kPendingFeverMoreKey, &ShopValues::FeverMore, "FMBuy", "FMOn"},
+        {"clear bomb", &BoxManager::BuyClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy", "BombButton"},
     };
-    auto app = [&store] {
-        auto a = std::make_unique<App>();
-        a->engine = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
-        a->services.install(*a->engine);
-        a->engine->step({}, 1.0 / 60);
-        return a;
-    };
-    {
-        auto first = app();
-        EXPECT_FALSE(store.has(kPendingClearBombKey)) << "a first start writes no item key";
-        shared(*first->engine).saved.TotalCoin = 20;
-        first->engine->scene().find("BoxManager")->get<BoxManager>()->BuyClearBomb();
-        EXPECT_EQ(store.get_int(kPendingClearBombKey), 1);
-    }  // the app is closed before a game
-    {
-        auto second = app();
-        EXPECT_TRUE(shared(*second->engine).shop.ClearBomb);
-        EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
-        for (int i = 0; i < 60 * 7; ++i) second->engine->step({}, 1.0 / 60);  // the logo, then the menu
-        EXPECT_TRUE(second->engine->scene().find("CBBuy")->active()) << "the title shows it is still bought";
-        second->engine->load_scene_now("GameScene");
-        second->engine->step({}, 1.0 / 60);
-        EXPECT_TRUE(second->engine->scene().find("BombButton")->active());
-        EXPECT_EQ(store.get_int(kPendingClearBombKey), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPreferenceStore store;
+        // One start of the app: its engine and the service clients, which go first.
+        struct App {
+            std::unique_ptr<Engine> engine;
+            TestServices services;
+        };
+        auto app = [&store] {
+            auto a = std::make_unique<App>();
+            a->engine = std::make_unique<Engine>(EngineDesc{.seed = 5, .prefs = &store, .system_language = "English"});
+            a->services.install(*a->engine);
+            a->engine->step({}, 1.0 / 60);
+            return a;
+        };
+        auto play_a_game = [](App& a) {
+            a.engine->load_scene_now("GameScene");
+            a.engine->step({}, 1.0 / 60);
+        };
+        {
+            auto first = app();
+            EXPECT_FALSE(store.has(c.key)) << "a first start writes no item key";
+            shared(*first->engine).saved.TotalCoin = 20;
+            (first->engine->scene().find("BoxManager")->get<BoxManager>()->*c.buy)();
+            EXPECT_EQ(store.get_int(c.key), 1);
+        }  // the app is closed before a game
+        {
+            auto second = app();
+            EXPECT_TRUE(shared(*second->engine).shop.*c.pending);
+            EXPECT_EQ(shared(*second->engine).saved.TotalCoin, 0);
+            for (int i = 0; i < 60 * 7; ++i) second->engine->step({}, 1.0 / 60);  // the logo, then the menu
+            EXPECT_TRUE(second->engine->scene().find(c.title_mark)->active()) << "the title shows it is still bought";
+            play_a_game(*second);
+            EXPECT_TRUE(second->engine->scene().find(c.in_play)->active());
+            EXPECT_EQ(store.get_int(c.key), 0);
+        }
+        auto third = app();
+        EXPECT_FALSE(shared(*third->engine).shop.*c.pending);
+        for (int i = 0; i < 60 * 7; ++i) third->engine->step({}, 1.0 / 60);
+        EXPECT_FALSE(third->engine->scene().find(c.title_mark)->active()) << "the title no longer shows it bought";
+        play_a_game(*third);
+        EXPECT_FALSE(third->engine->scene().find(c.in_play)->active()) << "used once";
+        auto& scene = third->engine->scene();
+        EXPECT_FLOAT_EQ(scene.find("Truck")->get<TruckManager>()->duration, 4.f) << "no slow truck";
+        EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->maxfevertime, 3.f) << "no longer fever";
+        EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->canBomb) << "no bomb";
     }
-    auto third = app();
-    EXPECT_FALSE(shared(*third->engine).shop.ClearBomb);
-    third->engine->load_scene_now("GameScene");
-    third->engine->step({}, 1.0 / 60);
-    EXPECT_FALSE(third->engine->scene().find("BombButton")->active()) << "used once";
 }
 
 TEST_F(Items, TheResultChipBuysOnTheLiftAndThenShowsItIsBought) {

@@ -331,6 +331,22 @@ TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
     EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
 }
 
+// Once the results have added the game's coins, the HUD shows the balance: the game's coins
+// counted once, not once in the total and again on top of it.
+TEST_F(Results, TheHudShowsTheBalanceOnceTheResultsAddedTheGamesCoins) {
+    prefs.set_int("Coin", 100);
+    start_app();
+    play_until_started();
+    counters().CoinGet = 5;
+    step();
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, "105") << "in play: the balance and the game's coins";
+    gm().gameover = true;
+    step();
+    run_seconds(4.0);  // past the count-up
+    ASSERT_EQ(shared(*engine).saved.TotalCoin, 105);
+    EXPECT_EQ(obj("coinValue").get<UIText>()->text, "105");
+}
+
 TEST(SavedData, ANegativeStoredBalanceLoadsAsNone) {
     for (int32_t stored : {-1, INT32_MIN}) {
         MemoryPreferenceStore store;

@@ -300,7 +300,6 @@ TEST_F(Services, TheTitlesRankingButtonOpensTheScreenInThePlayersLanguage) {
 
 TEST_F(Services, LoadHighScoreWritesTheBoardAroundThePlayerToTheLog) {
     finish_game_with(321);
-    LeaderboardTest probe;
     auto& holder = engine->scene().create("Probe");
     auto& lt = holder.add<LeaderboardTest>();
     lt.LoadHighScore();

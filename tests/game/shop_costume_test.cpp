@@ -63,16 +63,16 @@ TEST_F(Costumes, BuyingTakesExactlyThePriceAndKeepsCostumeAndCoins) {
     EXPECT_FALSE(entry(5).purchased);
     EXPECT_EQ(prefs.get_int("Box5"), 0);
 
-    coins() = price;
+    coins() = price + 37;  // a balance left over, so the saved coins cannot pass by being absent
     tap_ui("BuyBtn");
-    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(coins(), 37);
     EXPECT_TRUE(entry(5).purchased);
     EXPECT_TRUE(shown("Costume5Sold"));
     EXPECT_TRUE(shown("SelectBtn"));
     EXPECT_FALSE(shown("BuyBtn"));
     EXPECT_EQ(shop().SelectedBox, 0) << "buying does not dress the boxes";
     EXPECT_EQ(prefs.get_int("Box5"), 1);
-    EXPECT_EQ(prefs.get_int("Coin"), 0) << "the coins paid are stored with the costume";
+    EXPECT_EQ(prefs.get_int("Coin"), 37) << "the coins paid are stored with the costume";
     EXPECT_TRUE(engine->log().contains("5"));
 
     tap_ui("SelectBtn");
@@ -87,7 +87,7 @@ TEST_F(Costumes, BuyingTakesExactlyThePriceAndKeepsCostumeAndCoins) {
     step();
     EXPECT_EQ(shop().SelectedBox, 5);
     EXPECT_EQ(box(1).sprite()->image, "box_costume_5");
-    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(coins(), 37);
     open_tab("CostumeTabBtn");
     EXPECT_TRUE(shown("Costume5Sold"));
 }

@@ -66,6 +66,28 @@ TEST(SdlInput, TheMouseIsTouchZeroInDrawablePixels) {
     EXPECT_TRUE(tracker.take_frame().touches.empty());
 }
 
+// A drawable stretched unevenly (three pixels a point across, one down): each axis keeps its
+// own factor, so mouse and finger land under the pointer.
+TEST(SdlInput, EachAxisScalesByItsOwnFactor) {
+    constexpr WindowSizes kUneven{100, 200, 300, 200};
+    TouchTracker tracker;
+    SdlInput input(tracker);
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 50), kUneven);
+    auto f = tracker.take_frame();
+    ASSERT_EQ(f.touches.size(), 1u);
+    EXPECT_FLOAT_EQ(f.touches[0].position.x, 30);
+    EXPECT_FLOAT_EQ(f.touches[0].position.y, 50);
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 10, 50), kUneven);
+    tracker.take_frame();
+    tracker.take_frame();
+
+    input.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), kUneven);
+    f = tracker.take_frame();
+    ASSERT_EQ(f.touches.size(), 1u);
+    EXPECT_FLOAT_EQ(f.touches[0].position.x, 150);
+    EXPECT_FLOAT_EQ(f.touches[0].position.y, 50);
+}
+
 TEST(SdlInput, IgnoresOtherButtonsMotionWithoutAPressAndTheCopiesOfTouches) {
     TouchTracker tracker;
     SdlInput input(tracker);

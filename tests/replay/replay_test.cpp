@@ -72,12 +72,16 @@ TEST(Replay, KeptGamePlaysToItsRecordedScoreOnThisBuild) {
     EXPECT_GT(kept.final_score, 10000);
 }
 
+// Older and newer alike: a game recorded under other rules may end differently here.
 TEST(Replay, AnotherRulesVersionIsRefused) {
-    Replay r;
-    r.start.rules_version = kRulesVersion + 1;
-    ReplayVerdict v = verify_replay(r);
-    EXPECT_FALSE(v.ok);
-    EXPECT_NE(v.error.find("rules version " + std::to_string(kRulesVersion + 1)), std::string::npos) << v.error;
+    for (int version : {kRulesVersion + 1, kRulesVersion - 1, 0, kRulesVersion + 100}) {
+        SCOPED_TRACE(version);
+        Replay r;
+        r.start.rules_version = version;
+        ReplayVerdict v = verify_replay(r);
+        EXPECT_FALSE(v.ok);
+        EXPECT_NE(v.error.find("rules version " + std::to_string(version)), std::string::npos) << v.error;
+    }
 }
 
 TEST(Replay, ByteFormRefusesWhatIsNotAWholeSaneReplay) {

@@ -78,8 +78,10 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
     Replay normal;
     std::string error;
     ASSERT_TRUE(decode_replay(std::vector<uint8_t>(kept.begin(), kept.end()), normal, error)) << error;
-    Replay with_items = g.replay;
-    with_items.start.truck_slow = true;
+    Replay with_slow = g.replay, with_fever = g.replay, with_bomb = g.replay;
+    with_slow.start.truck_slow = true;
+    with_fever.start.fever_more = true;
+    with_bomb.start.clear_bomb = true;
     struct Case {
         const char* what;
         int32_t server_day;
@@ -93,7 +95,9 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
         {"the day's game two days on", day_after(day_after(kDay)), daily_server_board(kDay), g.score,
          bytes_of(g.replay)},
         {"a board of tomorrow", kDay, daily_server_board(day_after(kDay)), g.score, bytes_of(g.replay)},
-        {"the day's game with an item", kDay, daily_server_board(kDay), g.score, bytes_of(with_items)},
+        {"the day's game with the slow truck", kDay, daily_server_board(kDay), g.score, bytes_of(with_slow)},
+        {"the day's game with the longer fever", kDay, daily_server_board(kDay), g.score, bytes_of(with_fever)},
+        {"the day's game with the clear bomb", kDay, daily_server_board(kDay), g.score, bytes_of(with_bomb)},
     };
     TestPlayer p = server->register_player();
     for (const auto& c : cases) {

@@ -1,0 +1,126 @@
+// The online client's outbox against a transport of the test's own: what each answer of the
+// board does to a waiting report, and how often a report goes out while its answer is coming.
+// No server and no clock: answers are handed out when the test says, frames are stepped.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/network_game_services.h"
+#include "engine/engine.h"
+#include "replay/replay.h"
+#include "services/store_text.h"
+#include "tests/replay/bot_game.h"
+
+namespace lb::test {
+
+namespace {
+
+// Holds every request until the test answers it; counts the score submissions.
+class HeldTransport final : public Transport {
+public:
+    void send(HttpRequest request, Done done) override {
+        if (request.method == "POST" && request.path.rfind("/v1/scores", 0) == 0) ++submissions;
+        held_.emplace_back(std::move(request), std::move(done));
+    }
+    void poll() override {
+        while (!ready_.empty()) {
+            auto [answer, done] = std::move(ready_.front());
+            ready_.pop_front();
+            done(answer);
+        }
+    }
+    // The oldest held request gets this answer at the next poll.
+    bool answer(int status, std::string body) {
+        if (held_.empty()) return false;
+        ready_.emplace_back(HttpAnswer{status, std::move(body), {}}, std::move(held_.front().second));
+        held_.pop_front();
+        return true;
+    }
+    size_t held() const { return held_.size(); }
+    int submissions = 0;
+
+private:
+    std::deque<std::pair<HttpRequest, Done>> held_;
+    std::deque<std::pair<HttpAnswer, Done>> ready_;
+};
+
+struct OnlineDevice {
+    MemoryPreferenceStore prefs;
+    MemoryReplayStore replays;
+    std::unique_ptr<Engine> engine;
+    HeldTransport* transport = nullptr;
+    std::unique_ptr<NetworkGameServices> client;
+    int64_t score = 0;
+
+    OnlineDevice() {
+        const std::string s = kept_bot_game_bytes();
+        const std::vector<uint8_t> bytes(s.begin(), s.end());
+        Replay r;
+        std::string error;
+        EXPECT_TRUE(decode_replay(bytes, r, error)) << error;
+        score = r.final_score;
+        replays.keep(bytes);
+        PrefBatch signed_in;
+        put_text(signed_in, "Online.id", std::string(32, 'a'));
+        put_text(signed_in, "Online.token", "token");
+        prefs.set_many(signed_in);
+        engine = std::make_unique<Engine>(EngineDesc{.prefs = &prefs});
+        auto t = std::make_unique<HeldTransport>();
+        transport = t.get();
+        client = std::make_unique<NetworkGameServices>(*engine, std::move(t), &replays);
+        client->activate();
+    }
+    ~OnlineDevice() {
+        client.reset();
+        engine.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step({}, 1.0 / 60);
+    }
+};
+
+}  // namespace
+
+TEST(OnlineReports, AReportWaitingForItsAnswerGoesOutOnce) {
+    OnlineDevice device;
+    std::optional<bool> delivered;
+    device.client->report_score(device.score, "board", [&](bool ok) { delivered = ok; });
+    device.frames(600);  // ten seconds of frames with the answer still on its way
+    EXPECT_EQ(device.transport->submissions, 1) << "one request per report while its answer is coming";
+    EXPECT_FALSE(delivered);
+    ASSERT_TRUE(device.transport->answer(200, R"({"improved":true,"best":1})"));
+    device.frames(2);
+    EXPECT_EQ(delivered, std::optional<bool>(true));
+    EXPECT_EQ(device.client->outbox().size(), 0u);
+    device.frames(600);
+    EXPECT_EQ(device.transport->submissions, 1) << "a delivered report is not sent again";
+}
+
+// A board in trouble (5xx, too busy) is away for now: the report waits and goes again after the
+// back-off. A refusal (4xx) drops it for good.
+TEST(OnlineReports, ServerTroubleKeepsTheReportARefusalDropsIt) {
+    struct Case {
+        int status;
+        bool kept;
+    };
+    for (Case c : {Case{500, true}, Case{502, true}, Case{503, true}, Case{429, true}, Case{408, true},
+                   Case{422, false}, Case{400, false}, Case{401, false}}) {
+        SCOPED_TRACE(c.status);
+        OnlineDevice device;
+        std::optional<bool> answered;
+        device.client->report_score(device.score, "board", [&](bool ok) { answered = ok; });
+        device.frames(1);
+        ASSERT_TRUE(device.transport->answer(c.status, R"({"error":"trouble"})"));
+        device.frames(2);
+        EXPECT_EQ(answered, std::optional<bool>(false));
+        EXPECT_EQ(device.client->outbox().size(), c.kept ? 1u : 0u);
+        device.frames(3 * 60);  // past the first back-off of 2 s
+        EXPECT_EQ(device.transport->submissions, c.kept ? 2 : 1);
+        if (!c.kept) continue;
+        ASSERT_TRUE(device.transport->answer(200, R"({"improved":true,"best":1})"));
+        device.frames(2);
+        EXPECT_EQ(device.client->outbox().size(), 0u) << "delivered on the next try";
+    }
+}
+
+}  // namespace lb::test
