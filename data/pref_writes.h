@@ -64,8 +64,6 @@ inline bool write_pref_ints(Engine& e, const std::vector<std::pair<std::string, 
     return write_prefs(e, list);
 }
 
-inline bool write_pref_float(Engine& e, const std::string& key, float value) {
-    return write_prefs(e, {{key, value}});
-}
+inline bool write_pref_float(Engine& e, const std::string& key, float value) { return write_prefs(e, {{key, value}}); }
 
 }  // namespace lb

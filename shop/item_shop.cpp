@@ -2,8 +2,8 @@
 //
 // A sale saves the balance and the pending flag (data/pending_items.h) in one write
 // (shop/payment.cpp), so a purchase survives a restart, still acts in exactly one game, and is
-// never paid for without the item or had without the coins. The title screen's shop calls the plain variants; the play scene's item
-// buttons (results and pause panel) call the variants ending in 2 through the play controller.
+// never paid for without the item or had without the coins. The title screen's shop calls the plain variants; the play
+// scene's item buttons (results and pause panel) call the variants ending in 2 through the play controller.
 #include "data/pending_items.h"
 #include "engine/engine.h"
 #include "frontend/load_game.h"
@@ -65,11 +65,9 @@ bool BoxManager::sell_item(Item which, bool in_play_scene) {
         return false;
     }
     if (!pay(kItemPrice, {{item.key, int32_t(1)}}, item.log_text)) {
-        engine().events().emit(engine().time().frame, "buy",
-                               {{"item", std::string(item.log_text)},
-                                {"refused", true},
-                                {"saved", false},
-                                {"coins", int64_t(coins)}});
+        engine().events().emit(
+            engine().time().frame, "buy",
+            {{"item", std::string(item.log_text)}, {"refused", true}, {"saved", false}, {"coins", int64_t(coins)}});
         return false;
     }
     PlaySound("BuyAfter");

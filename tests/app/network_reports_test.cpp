@@ -188,7 +188,8 @@ TEST(OnlineReports, AWaitingReportsReplayOutlivesTheNewestGamesUntilTheReportGoe
     ASSERT_TRUE(device.transport->answer(200, R"({"improved":true,"best":1})"));
     device.frames(2);
     EXPECT_EQ(saved_reports(device.prefs), 0u);
-    EXPECT_FALSE(device.engine->log().contains("[online] report dropped: no replay of this game is kept on the device"));
+    EXPECT_FALSE(
+        device.engine->log().contains("[online] report dropped: no replay of this game is kept on the device"));
     device.replays.keep(game_scoring(7));
     EXPECT_FALSE(keeps_game_scoring(device.replays, device.score)) << "no longer needed: gone with the next game kept";
     EXPECT_EQ(device.replays.recent().size(), ReplayStore::kKept);

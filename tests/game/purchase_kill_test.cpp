@@ -171,11 +171,12 @@ TEST(KilledAtEveryWrite, AnItemIsNeverPaidForWithoutItNorHadWithoutPaying) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         int bought = 0;
-        const int cuts = kill_at_every_write(start, c.buy_three, [&](const PreferenceStore& kept, const std::string& at) {
-            const int items = items_pending(kept);
-            EXPECT_EQ(kCoins - kept.get_int("Coin"), items * BoxManager::kItemPrice) << at;
-            bought = items;
-        });
+        const int cuts =
+            kill_at_every_write(start, c.buy_three, [&](const PreferenceStore& kept, const std::string& at) {
+                const int items = items_pending(kept);
+                EXPECT_EQ(kCoins - kept.get_int("Coin"), items * BoxManager::kItemPrice) << at;
+                bought = items;
+            });
         EXPECT_EQ(bought, 3) << "the run that got through bought all three";
         EXPECT_GE(cuts, 4) << "a cut before each of the three sales and after the last";
     }
@@ -201,7 +202,8 @@ TEST(KilledAtEveryWrite, NewColoursAreNeverHadForNothingNorPartNew) {
     kill_at_every_write(
         started_device(),
         [](App& a) {
-            for (int i = 0; i < 5; ++i) a.obj("PreviewBox" + std::to_string(i + 1)).get<UIImage>()->color = kNewColours[i];
+            for (int i = 0; i < 5; ++i)
+                a.obj("PreviewBox" + std::to_string(i + 1)).get<UIImage>()->color = kNewColours[i];
             a.shop().ConfirmColor();
         },
         [](const PreferenceStore& kept, const std::string& at) {
@@ -295,8 +297,7 @@ TEST(KilledForReal, EveryPurchaseOnTheFileStoreAddsUpWhereverTheProcessDies) {
         // Into the purchase this run is about, then a moment more: somewhere in its write.
         const int target = run % kPurchases;
         int said = -1;
-        while (said < target && read(fds[0], &said, sizeof said) == sizeof said) {
-        }
+        while (said < target && read(fds[0], &said, sizeof said) == sizeof said) {}
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
         kill(child, SIGKILL);
         int status = 0;

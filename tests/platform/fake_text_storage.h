@@ -34,7 +34,8 @@ public:
     bool set(const std::string& key, const std::string& text, std::string& error) override {
         ++writes;
         auto it = items.find(key);
-        const size_t after = bytes() - (it == items.end() ? 0 : key.size() + it->second.size()) + key.size() + text.size();
+        const size_t after =
+            bytes() - (it == items.end() ? 0 : key.size() + it->second.size()) + key.size() + text.size();
         if (blocked || refuse || after > quota) {
             error = blocked ? "SecurityError: access denied" : "QuotaExceededError: the quota has been exceeded";
             return false;

@@ -149,15 +149,15 @@ TYPED_TEST(PrefsContract, AFailedAllOrNoneWriteKeepsNothingAndAnyOtherKeepsItsVa
     ASSERT_TRUE(s.set_int("Sound", 1));
     EXPECT_TRUE(same_entries({{"Coin", 100}, {"HighScore", 500}, {"Sound", 1}}, this->next_start(s)));
     ASSERT_TRUE(s.set_all_or_none({{"Coin", 80}, {"ItemTruckSlow", 1}}));
-    EXPECT_TRUE(same_entries({{"Coin", 80}, {"HighScore", 500}, {"Sound", 1}, {"ItemTruckSlow", 1}},
-                             this->next_start(s)));
+    EXPECT_TRUE(
+        same_entries({{"Coin", 80}, {"HighScore", 500}, {"Sound", 1}, {"ItemTruckSlow", 1}}, this->next_start(s)));
 }
 
 // A save that fails at any step, after its rename too, leaves a file that the next save puts
 // right: the refused values never outlive the next write.
 TEST(FileStoreAllOrNone, AFailureAtAnyStepIsUndoneByTheNextSave) {
-    for (SaveStep step : {SaveStep::write_temp, SaveStep::sync_temp, SaveStep::keep_backup, SaveStep::replace,
-                          SaveStep::sync_folder}) {
+    for (SaveStep step :
+         {SaveStep::write_temp, SaveStep::sync_temp, SaveStep::keep_backup, SaveStep::replace, SaveStep::sync_folder}) {
         SCOPED_TRACE(save_step_name(step));
         FileStores stores;
         PreferenceStore& s = stores.open();
