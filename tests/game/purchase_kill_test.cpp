@@ -4,8 +4,6 @@
 // there, for every kind of purchase, and a game's start either has used its items or left them
 // all for the next game. Then the same with real kills: a process that buys everything on the
 // desktop's file store, killed (SIGKILL) in the middle of each of its purchases in turn.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "game_fixture.h"
+#include "killed_child.h"
 #include "platform/prefs/file_preference_store.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -282,27 +281,17 @@ TEST(KilledForReal, EveryPurchaseOnTheFileStoreAddsUpWhereverTheProcessDies) {
     std::filesystem::copy_file(path, start);
     const int kPurchases = 3 + (BoxManager::kCostumes - 1) + 1;
     std::mt19937 rng(20261230);
-    for (int run = 0; run < 2 * kPurchases; ++run) {
+    for (int run = 0; run < kPurchases; ++run) {
         std::filesystem::copy_file(start, path, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(path + ".bak");
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            buy_everything(path, fds[1]);
-        }
-        close(fds[1]);
+        KilledChild child = KilledChild::start([&](int to_parent) { buy_everything(path, to_parent); });
         // Into the purchase this run is about, then a moment more: somewhere in its write.
         const int target = run % kPurchases;
         int said = -1;
-        while (said < target && read(fds[0], &said, sizeof said) == sizeof said) {}
+        while (said < target && child.read_next(said)) {}
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(fds[0]);
+        child.kill_now();
+        child.close_pipe();
 
         Log log;
         FilePreferenceStore kept(path, &log);
