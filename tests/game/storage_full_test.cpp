@@ -98,6 +98,27 @@ TEST(StorageFull, APurchaseThatDoesNotFitIsRefusedOnScreenAndCostsNothing) {
         }
 }
 
+// Wearing another costume is kept before the boxes wear it: refused, they keep the old one.
+TEST(StorageFull, ACostumeChoiceThatCannotBeSavedLeavesTheBoxesAsTheyWere) {
+    web_test::FakeStorage storage = full_device("English");
+    storage.quota = SIZE_MAX;
+    {
+        Visit owner(storage, "English");
+        ASSERT_TRUE(owner.store->set_int("Box5", 1));
+    }
+    storage.refuse = true;
+    {
+        Visit v(storage, "English");
+        v.shop().CheckedBoxCostume = v.engine->scene().find("Costume5")->get<BoxCostume>();
+        v.shop().SelectButton();
+        EXPECT_EQ(v.shop().SelectedBox, 0);
+        EXPECT_EQ(v.toast(), "It could not be saved, so nothing was changed.");
+    }
+    storage.refuse = false;
+    Visit next(storage, "English");
+    EXPECT_EQ(next.store->get_int("BoxCos"), 0);
+}
+
 // With room for it, the same purchase goes through in one write.
 TEST(StorageFull, APurchaseThatFitsIsBoughtInOneWrite) {
     web_test::FakeStorage storage = full_device("English");
