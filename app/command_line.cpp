@@ -182,7 +182,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             ->type_name("N"));
     auto* bot_miss_opt = headless_only(
         app.add_option("--bot-miss", bot_miss, "Chance 0..1 that a bot tap misses (default 0)")->type_name("P"));
-    headless_only(app.add_flag(
+    auto* bot_shop_flag = headless_only(app.add_flag(
         "--bot-shop", h.bot.shop,
         "The bot also shops: a costume it can afford, and a new colour with 100 coins (implies --autoplay)"));
     headless_only(
@@ -195,6 +195,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                                  "close (the panel), never")
                       ->type_name("watch|close|never"));
     no_draw_flag->excludes(shot_opt);
+    no_draw_flag->excludes(bot_shop_flag);  // the colour picker reads what is drawn
     std::string replay_path;
     auto* replay_opt = app.add_option("--replay", replay_path,
                                       "Play a replay file back (in the window, or with --headless) and "
@@ -282,6 +283,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         if (language_opt->count()) h.language = language;
         h.asset_dir = asset_dir;
         h.draw = !no_draw;
+        if (h.draw && (h.screen_w > kMaxDrawnScreenSide || h.screen_h > kMaxDrawnScreenSide))
+            return bad("--screen: drawing takes at most " + std::to_string(kMaxDrawnScreenSide) +
+                       " pixels a side, got " + std::to_string(h.screen_w) + "x" + std::to_string(h.screen_h) +
+                       " (--no-draw takes up to 16384)");
         h.bot.seed = h.seed;
         h.services = services;
         if (h.bot.shop) h.autoplay = true;

@@ -107,6 +107,7 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
     if (opt.fps <= 0) return fail(err, "--fps must be at least 1", 2);
     if (opt.screen_w <= 0 || opt.screen_h <= 0) return fail(err, "--screen must be positive", 2);
     if (!opt.draw && !opt.screenshot_path.empty()) return fail(err, "--screenshot needs drawing; drop --no-draw", 2);
+    if (!opt.draw && opt.bot.shop) return fail(err, "--bot-shop needs drawing (the colour picker); drop --no-draw", 2);
 
     Replay replay;
     HeadlessOptions with_replay;
@@ -129,6 +130,12 @@ int run_headless(const HeadlessOptions& opt, std::ostream& err, HeadlessReport* 
         with_replay.seed = replay.start.seed;
     }
     const HeadlessOptions& o = playing_back ? with_replay : opt;
+    if (o.draw && (o.screen_w > kMaxDrawnScreenSide || o.screen_h > kMaxDrawnScreenSide))
+        return fail(err,
+                    "cannot draw a " + std::to_string(o.screen_w) + "x" + std::to_string(o.screen_h) +
+                        " screen: at most " + std::to_string(kMaxDrawnScreenSide) +
+                        " pixels a side (--no-draw runs without drawing)",
+                    2);
     return run_frames(o, playing_back ? &replay : nullptr, err, rep, started);
 }
 

@@ -21,6 +21,10 @@
 
 namespace lb {
 
+// The largest screen side the headless renderer draws: above it the off-screen buffers alone
+// take gigabytes. Without drawing the screen may be as large as a replay can record.
+inline constexpr int kMaxDrawnScreenSide = 8192;
+
 struct HeadlessOptions {
     uint64_t seed = 1;
     std::string prefs_path;  // empty: a fresh store in memory

@@ -28,16 +28,19 @@ void Component::start(Task task) {
     unsigned stops = stops_;
     task.resume();
     if (task.done() || stops_ != stops) return;  // it stopped every sequence, itself too
-    schedule(task);
+    schedule(task, engine().time().clock);
     tasks_.push_back(std::move(task));
     object_->scene().note_timed(*object_);
 }
 
-void Component::schedule(Task& task) {
+// A wait counts from `from`: the clock now, or, for a wait that follows a timed wait of the same
+// sequence, the moment that one ended. So waits in a row keep to their sum however the frames
+// fall (each wait alone would be rounded up to a whole frame, and the rounding would add up).
+void Component::schedule(Task& task, double from) {
     auto& p = task.promise();
     const Time& t = engine().time();
     p.suspended_frame = t.frame;
-    if (p.wait == Task::promise_type::Wait::Seconds) p.wake_at = t.clock + p.seconds;
+    if (p.wait == Task::promise_type::Wait::Seconds) p.wake_at = from + p.seconds;
 }
 
 void Component::invoke_after(double seconds, std::function<void()> fn) {
@@ -64,6 +67,7 @@ void Component::run_timers() {
                    (p.wait == Task::promise_type::Wait::Seconds && t.clock + kEpsilon >= p.wake_at);
         if (!due) continue;
         // Resuming may start more tasks (appended to tasks_), so work on a local handle.
+        const double woke_from = p.wait == Task::promise_type::Wait::Seconds ? p.wake_at : t.clock;
         Task running = std::move(tasks_[i]);
         running.promise().wait = Task::promise_type::Wait::None;
         unsigned stops = stops_;
@@ -71,7 +75,7 @@ void Component::run_timers() {
         // A sequence may stop everything on its own component, itself included, while it runs.
         if (stops_ != stops) break;
         if (!running.done()) {
-            schedule(running);
+            schedule(running, woke_from);
             tasks_[i] = std::move(running);
         }
     }

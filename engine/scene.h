@@ -88,7 +88,7 @@ private:
         long long set_frame;
         std::function<void()> fn;
     };
-    void schedule(Task& task);
+    void schedule(Task& task, double from);
     void run_timers();
 
     SceneObject* object_ = nullptr;

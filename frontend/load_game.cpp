@@ -45,12 +45,21 @@ void LoadGame::tick() {
         // the logo holds
     } else if (checkTime < 6.1f) {
         Crossfade += dt / LogoFade;
-        set_logo_alpha(lerp(1.f, 0.f, clamp01(Crossfade)));
+        const float a = lerp(1.f, 0.f, clamp01(Crossfade));
+        set_logo_alpha(a);
+        // The white goes with the logo, and the title's sky comes through it: the wait for the
+        // menu is never a blank screen.
+        show(BG, true);
+        if (auto* view = LogoView ? LogoView->get<Sprite>() : nullptr) view->color.a = a;
         if (checkTime > 5.6f && once) {
             PlaySound("LoadingBGM");
             once = false;
         }
     } else if (checkTime > 6.1f) {
+        if (once) {  // a long frame went past the music's moment
+            PlaySound("LoadingBGM");
+            once = false;
+        }
         reveal_menu();
     }
 }

@@ -78,8 +78,10 @@ void ScoreManager::tick() {
     temp += engine().time().delta * scoreSpeed;
     movingScore = lerp(0.f, EndScore, clamp01(temp));
     set_text(CS, std::to_string(int64_t(std::floor(movingScore))));
-    if (movingScore > EndScore - 1) {
-        set_text(CS, std::to_string(int64_t(EndScore)));
+    // Past the end of the count-up it ends whatever the float could tell apart: beyond 2^24
+    // EndScore - 1 rounds to EndScore and the count would never get "past" it.
+    if (temp >= 1 || movingScore > EndScore - 1) {
+        set_text(CS, std::to_string(shared(*this).play.score));
         on = false;
         ShowScore();
         game::stop_sound(scene(), "ScoreSound");

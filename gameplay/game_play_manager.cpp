@@ -1,5 +1,6 @@
 #include "gameplay/game_play_manager.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "data/data_manager.h"
@@ -40,12 +41,14 @@ void GamePlayManager::on_start() {
     maxCount = tuning::kFeverTaps;
     scoreStep = 1;
     canBomb = false;
+    bombColour = -1;
     maxfevertime = tuning::kFeverDriveSeconds;
     BoxCheck = false;
     show(NormalBoard, true);
     show(ExtremeBoard, false);
     show(feverBoard, false);
     ready = true;
+    goShown = false;
     show(Go, false);
     show(GameOver, false);
     show(GameOver2, false);
@@ -62,7 +65,9 @@ void GamePlayManager::on_start() {
     combo1 = tuning::kCombo1;
     combo2 = tuning::kCombo2;
     gameover = false;
-    savedScore = engine().prefs().get_int(KeyString, 0);
+    // A best below 0 can only come from a damaged or hand-edited store: it counts as none, so a
+    // game of 0 points is never a record.
+    savedScore = std::max(engine().prefs().get_int(KeyString, 0), 0);
     set_text(HighScore, std::to_string(savedScore));
     CheckBoxes();
     soundOnce = true;
@@ -75,6 +80,7 @@ void GamePlayManager::on_start() {
     EM = game::find<ExtremeManager>(scene(), "ExtremeM");
     BM = game::find<BoxManager>(scene(), "BoxManager");
     ItemCheck();
+    if (TM) TM->report_truck();  // the first truck, with the drive the items gave it
     engine().log().line("SelectBox : " + std::to_string(BM ? BM->SelectedBox : 0));
     if (auto* b = scene().find("BoxManager")) Shop = b->first_child();
     DM = game::find<DataManager>(scene(), "DataManager");
@@ -160,26 +166,31 @@ void GamePlayManager::level_step() {
     engine().events().emit(engine().time().frame, "level", {{"level", int64_t(level)}, {"score", int64_t(score)}});
 }
 
+// The ready banner slides in, holds in the centre until kReadyHoldUntil and slides on; "go"
+// comes at kGoAt. Each step is taken once its moment has passed, so a frame of any length (up
+// to the engine's cap) never skips one: a banner reached only after the hold still sounds and
+// slides on, and "go" comes at its time whatever the banner saw.
 void GamePlayManager::countdown_step() {
     float dt = engine().time().delta;
     standby += dt;
     SceneObject* banner = Ready.get();
     if (!banner) return;
-    if (banner->position().x < 0 || standby > tuning::kReadyHoldUntil) {
-        banner->translate_own_x(readySpeed * dt);
-    } else {
-        if (soundOnce) {
-            soundOnce = false;
-            PlaySound("ReadySound");
-        }
-        banner->set_position({0, 0, 0});
+    const bool reached = banner->position().x >= 0;
+    if (reached && !goShown && soundOnce) {
+        soundOnce = false;
+        PlaySound("ReadySound");
     }
-    if (standby > tuning::kGoAt && !soundOnce) {
+    if (!reached || standby > tuning::kReadyHoldUntil)
+        banner->translate_own_x(readySpeed * dt);
+    else
+        banner->set_position({0, 0, 0});
+    if (standby > tuning::kGoAt && !goShown) {
         PlaySound("GoSound");
         banner->set_position({-500, 0, 0});
         readySpeed = 0;
         show(Go, true);
         soundOnce = true;
+        goShown = true;
         start(ReadyEnd());
     }
 }

@@ -66,6 +66,7 @@ public:
     bool ready = true;                              // the countdown is running
     float readySpeed = tuning::kReadySpeed;         // the ready banner's slide; 0 once "go" shows
     bool soundOnce = true;                          // the ready sound is still to play
+    bool goShown = false;                           // "go" has shown; the truck sets off kGoToDrive later
     bool timeOver = false;                          // lost by the truck's arrival (picks the game-over sequence)
     // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
     // out of its number order on the extreme board.
@@ -88,6 +89,7 @@ public:
     bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
     ObjRef BombBtn;                                       // the bomb button, shown while the bomb may be used
     bool canBomb = false;                                 // the bomb is still to use
+    int bombColour = -1;                                  // the old truck's colour, from the bomb to the next truck
     ObjRef bombBlast;                                     // template: the flash and sparks of the bomb, over the board
     ObjRef TSBuy, FMBuy, CBBuy;                           // markers: an item was bought in this scene's shop
     ObjRef TSOn, FMOn;                                    // markers: the slow truck / longer fever is on this game

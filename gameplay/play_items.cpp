@@ -89,6 +89,9 @@ void GamePlayManager::BombClick() {
     }
     show(BombBtn, false);
     CheckBoxes();
+    // Until the next truck is there, the old truck's colour is no longer asked for: a tap on it
+    // would count on numbers the bomb has just given out again, and put that colour out of step.
+    bombColour = TM ? TM->TruckIndex : goal;
     start(ChangeTruck());
     engine().events().emit(engine().time().frame, "bomb",
                            {{"board", std::string(playEx ? "extreme" : "normal")},

@@ -74,6 +74,12 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     auto& play = counters();
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
+    if (bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
+        const auto* box = obj.get<Box>();
+        const auto* ex = obj.get<ExtremeBox>();
+        const int colour = box ? box->BoxIndex : ex ? ex->BoxIndex : -1;
+        if (colour == bombColour) return;
+    }
     if (tag == "Box") {
         // The ray reached a box past the edge of what lies on it (a box popping out under its
         // pack, or the floor beside a coin where the hidden box stands): not a tap on the box.

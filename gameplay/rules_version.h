@@ -6,6 +6,6 @@
 
 namespace lb {
 
-inline constexpr int kRulesVersion = 2;
+inline constexpr int kRulesVersion = 3;
 
 }  // namespace lb

@@ -52,7 +52,7 @@ void TruckManager::on_start() {
     SelectTruck();
     DecideTruck();
     fevertime = false;
-    report_truck();
+    // The first truck is reported by the play controller once the items have added to its drive.
 }
 
 void TruckManager::show_look(int k) {
@@ -178,6 +178,7 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
+    if (GM) GM->bombColour = -1;  // the truck the bomb called is here
     if (levelChange) {
         SpeedUp();
         levelChange = false;

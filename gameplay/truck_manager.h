@@ -66,12 +66,13 @@ public:
     float progress() const { return progress_; }
     float alert_alpha() const;
     int look() const { return look_; }
+    // The "truck" event: this truck's colour and the drive it really has.
+    void report_truck();
 
 private:
     void set_alert_alpha(float a);
     void tint_body(Color c);
     void show_look(int k);
-    void report_truck();
     void begin_extreme();
     void end_extreme();
     ExtremeManager* extreme() const;

@@ -220,7 +220,10 @@ void HouseVideo::scene_fever(float t) {
         alpha(plus_texts_[i], since < 0 ? 0 : 1 - since / 0.9f);
         auto p = Vec2{-270.f + float(i % 3) * 270.f, -150.f - float(i / 3) * 230.f};
         place(plus_texts_[i], {p.x, p.y + 40 + 160 * ease_out(since)});
-        if (since >= 0 && since < 1.f / 60 + 1e-4f) cue("BoxClick");
+        if (since >= 0 && int(i) >= gold_tapped_) {  // each tap is heard once, at the frame that passes it
+            cue("BoxClick");
+            gold_tapped_ = int(i) + 1;
+        }
     }
 }
 

@@ -46,6 +46,7 @@ private:
     double played_ = 0;
     bool ended_ = false, closed_ = false;
     int last_cue_ = -1, last_tap_ = -1;
+    int gold_tapped_ = 0;  // golden boxes whose tap has been heard
     ObjRef fever_, extreme_, costumes_, end_card_, close_btn_;
     UIText* countdown_ = nullptr;
     ObjRef gold_truck_;

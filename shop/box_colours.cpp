@@ -1,9 +1,13 @@
 // BoxManager's colour operations: the five box colours, their 15 keys in the store, the colour
 // tab's preview boxes and paying for new colours.
 //
-// A stored channel outside 0..1, or not a number at all (a damaged or hand-edited store), is
-// clamped to 0..1 as it is read (NaN reads as 0), so the board never draws an impossible colour.
+// A stored channel outside 0..1 (a damaged or hand-edited store) is clamped to 0..1 as it is
+// read, so the board never draws an impossible colour. A channel that is missing, or not a finite
+// number, takes that colour's default channel, and the mended value is written back: a store
+// without one of its keys must not leave a box invisible (alpha 0) or black.
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "data/data_manager.h"
 #include "data/pref_writes.h"
@@ -15,7 +19,7 @@ namespace lb {
 
 namespace {
 
-float stored_channel(float v) { return std::isnan(v) ? 0.f : clamp01(v); }
+float channel_of(const Color& c, size_t k) { return k == 0 ? c.r : k == 1 ? c.g : c.b; }
 
 }  // namespace
 
@@ -56,11 +60,19 @@ PrefList BoxManager::channel_prefs(const std::array<Color, 5>& colours) const {
 
 void BoxManager::Load() {
     auto& prefs = engine().prefs();
-    if (!prefs.has(ColorKeys[0])) return;
     for (size_t i = 0; i < 5; ++i) {
-        BoxRed[i] = stored_channel(prefs.get_float(ColorKeys[i * 3]));
-        BoxGreen[i] = stored_channel(prefs.get_float(ColorKeys[i * 3 + 1]));
-        BoxBlue[i] = stored_channel(prefs.get_float(ColorKeys[i * 3 + 2]));
+        std::array<float*, 3> channels{&BoxRed[i], &BoxGreen[i], &BoxBlue[i]};
+        for (size_t k = 0; k < 3; ++k) {
+            const std::string& key = ColorKeys[i * 3 + k];
+            const float stored = prefs.has(key) ? prefs.get_float(key) : std::nanf("");
+            if (std::isfinite(stored)) {
+                *channels[k] = clamp01(stored);
+                continue;
+            }
+            *channels[k] = channel_of(kDefaultColors[i], k);
+            engine().log().line("BoxManager: " + key + " missing or not a number; the default is kept");
+            write_float(key, *channels[k]);
+        }
     }
     engine().log().line("LoadOn");
     LoadColor();

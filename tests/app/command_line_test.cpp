@@ -104,6 +104,20 @@ TEST(CommandLine, PrefsCommands) {
     EXPECT_EQ(p.cl->prefs_path, "y.txt");
 }
 
+// Drawing stops at 8192 pixels a side; without it the screen is only a size to lay out at.
+TEST(CommandLine, ScreenSizesUpToWhatIsDrawn) {
+    auto p = parse({"--headless", "--screen", "8192x8192"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->headless.screen_w, 8192);
+    p = parse({"--headless", "--no-draw", "--screen", "16384x16384"});
+    ASSERT_TRUE(p.cl) << p.err;
+    EXPECT_EQ(p.cl->headless.screen_h, 16384);
+    p = parse({"--headless", "--screen", "16384x16384", "--screenshot", "a.png"});
+    EXPECT_EQ(p.err,
+              "loadingbay: --screen: drawing takes at most 8192 pixels a side, got 16384x16384 (--no-draw takes up "
+              "to 16384) (see loadingbay --help)\n");
+}
+
 TEST(CommandLine, HelpExitsZero) {
     auto p = parse({"--help"});
     EXPECT_FALSE(p.cl);
@@ -160,6 +174,11 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndANonZeroExit) {
         {"--headless", "--bot-miss", "1.5"},
         {"--headless", "--bot-rate", "-1"},
         {"--headless", "--no-draw", "--screenshot", "a.png"},
+        {"--headless", "--no-draw", "--bot-shop"},  // the colour picker needs drawing
+        {"--headless", "--bot-shop", "--no-draw", "--seconds", "5"},
+        {"--headless", "--screen", "16384x16384", "--screenshot", "a.png"},  // more than the renderer draws
+        {"--headless", "--screen", "8193x100"},
+        {"--headless", "--screen", "100x8193"},
         {"--headless", "--prefs", ""},
         {"--headless", "--language", ""},
         {"prefs"},

@@ -158,6 +158,27 @@ TEST_F(HeadlessRunTest, TheBotWatchesTheRewardVideoOrClosesThePanelAsTold) {
     }
 }
 
+// Refused before any drawing surface is made: a screen larger than the renderer draws, and the
+// shopping bot without drawing (its colour picker reads the drawn picture).
+TEST_F(HeadlessRunTest, RunsThatCannotBeDrawnAreRefusedBeforeStarting) {
+    HeadlessOptions huge = quick();
+    huge.draw = true;
+    huge.screen_w = huge.screen_h = 16384;
+    huge.screenshot_path = file("never.png");
+    EXPECT_EQ(run(huge), 2);
+    EXPECT_EQ(errors,
+              "loadingbay: cannot draw a 16384x16384 screen: at most 8192 pixels a side (--no-draw runs without "
+              "drawing)\n");
+    EXPECT_FALSE(fs::exists(huge.screenshot_path));
+    EXPECT_EQ(report.frames, 0);
+
+    HeadlessOptions shop = quick();
+    shop.bot.shop = true;
+    shop.autoplay = true;
+    EXPECT_EQ(run(shop), 2);
+    EXPECT_EQ(errors, "loadingbay: --bot-shop needs drawing (the colour picker); drop --no-draw\n");
+}
+
 TEST_F(HeadlessRunTest, BadScriptsEndTheRunWithAMessage) {
     auto o = quick();
     o.script_path = file("missing.txt");

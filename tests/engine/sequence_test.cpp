@@ -3,6 +3,7 @@
 // other sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,32 @@ TEST(Sequences, StandStillAtTimeScaleZeroAndGoOnAfterwards) {
     h.step();
     EXPECT_EQ(waits.sequence, Frames{131});
     EXPECT_EQ(waits.delayed, Frames{131});
+}
+
+Task blink_like(const Engine* engine, double* ended_at) {
+    for (int i = 0; i < 6; ++i) co_await wait_seconds(0.3);
+    co_await wait_seconds(0.2);
+    *ended_at = engine->time().clock;
+}
+
+// Seven waits in a row end within one frame of their sum at any frame length, and a single
+// long frame in the middle is made up by the waits after it.
+TEST(Sequences, WaitsInARowKeepToTheirSum) {
+    for (double fps : {5.0, 7.0, 24.0, 60.0, 144.0})
+        for (int long_frame_at : {-1, 3, 40}) {
+            SCOPED_TRACE(::testing::Message() << fps << " fps, long frame at " << long_frame_at);
+            Harness h;
+            Host& host = load_host(h);
+            h.step();
+            double ended_at = -1;
+            const double started = h.engine.time().clock;
+            host.start(blink_like(&h.engine, &ended_at));
+            for (int frame = 0; frame < 2000 && ended_at < 0; ++frame)
+                h.engine.step({}, frame == long_frame_at ? Time::kMaxFrame : 1.0 / fps);
+            ASSERT_GE(ended_at, 0);
+            EXPECT_GE(ended_at - started, 2.0 - 1e-6);
+            EXPECT_LT(ended_at - started, 2.0 + std::min(1.0 / fps, Time::kMaxFrame) + 1e-6);
+        }
 }
 
 // The host's object goes while both waits are pending; each case destroys it a different way.

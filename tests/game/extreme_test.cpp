@@ -214,6 +214,56 @@ TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeSt
     EXPECT_FALSE(gm().gameover);
 }
 
+// The clear bomb at every moment of an episode (and between the trigger and its start), with a
+// tap on a box of the old truck's colour while the new truck is on its way: that tap is not
+// taken, so every colour's numbers stay in step and a player who never misses clears the
+// whole episode.
+TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
+    for (int bomb_before_truck = 0; bomb_before_truck <= 9; ++bomb_before_truck) {
+        SCOPED_TRACE(::testing::Message() << "bomb before extreme truck " << bomb_before_truck);
+        start_app(11 + uint64_t(bomb_before_truck));
+        play_until_started();
+        counters().score = 50001;
+        step();
+        ASSERT_TRUE(gm().ExtremeOn);
+        if (bomb_before_truck > 0) {
+            clear_normal_truck();
+            run_seconds(0.1);
+            ASSERT_TRUE(gm().playEx);
+            for (int t = 1; t < bomb_before_truck; ++t) clear_extreme_truck();
+            wait_for_truck();
+        }
+        const int old_colour = truck().TruckIndex;
+        gm().canBomb = true;
+        gm().BombClick();
+        // A finger on the old colour's first box just after the bomb.
+        SceneObject* old_box = nullptr;
+        if (gm().playEx)
+            em().each_box([&](ExtremeBox& b) {
+                if (!old_box && b.BoxIndex == old_colour && b.BoxOrderNum == 1) old_box = &b.object();
+            });
+        else
+            old_box = box_of_truck_colour();
+        if (old_box) {  // the new colours may have left it none
+            const int score = counters().score;
+            tap(*old_box);
+            EXPECT_EQ(counters().score, score) << "a tap of the old colour is not taken";
+        }
+        ASSERT_FALSE(gm().gameover);
+        run_seconds(0.1);  // the bomb's truck change (after the ninth truck it ends the episode)
+        for (int guard = 0; guard < 12 && gm().playEx; ++guard) {
+            wait_for_truck();
+            if (!gm().playEx) break;
+            ASSERT_TRUE(order_invariant_holds(truck().TruckIndex));
+            clear_extreme_truck();
+            ASSERT_FALSE(gm().gameover);
+            run_seconds(0.1);
+        }
+        EXPECT_FALSE(gm().playEx) << "the episode ended";
+        EXPECT_FALSE(gm().gameover);
+    }
+}
+
 // The bot, at a human pace, through several seeds: at least two whole episodes each, and never
 // a board it cannot finish.
 TEST(ExtremeBot, PlaysThroughTwoEpisodesOnSeveralSeeds) {

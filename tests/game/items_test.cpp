@@ -1,6 +1,8 @@
 // Items bought with coins: the three sales with their price and refusals, items applied at the
 // start of the next game (and only that one), the clear bomb, purchases kept across a restart,
 // and the buy buttons that act when the finger lifts.
+#include <cstdio>
+
 #include "app/autoplay.h"
 #include "data/pending_items.h"
 #include "engine/audio.h"
@@ -70,6 +72,12 @@ TEST_F(Items, ASlowTruckStaysHalfASecondSlowerThroughTheLevels) {
     play_until_started();
     for (float want : {4.5f, 4.f, 3.5f, 3.f}) {
         EXPECT_FLOAT_EQ(truck().duration, want);
+        // The event log says the drive each truck really has, the first one's too.
+        const auto trucks = engine->events().of_type("truck");
+        ASSERT_FALSE(trucks.empty());
+        char drive[32];
+        std::snprintf(drive, sizeof drive, "\"drive\":%.4f", double(want));
+        EXPECT_NE(trucks.back().find(drive), std::string::npos) << trucks.back();
         truck().LevelUp();
         clear_normal_truck();
         run_seconds(0.1);

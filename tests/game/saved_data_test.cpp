@@ -214,6 +214,10 @@ TEST(TitleScreen, IntroTimelineThenTheMenuInThePlayersLanguage) {
         EXPECT_NEAR(logo->get<Sprite>()->color.a, 1.f, 1e-4);
         app.step(180);  // 4.75 s: faded out
         EXPECT_NEAR(logo->get<Sprite>()->color.a, 0.f, 1e-4);
+        // ... into the title's sky, not a blank white page; the menu still waits for 6.1 s.
+        EXPECT_TRUE(t.BG->active());
+        EXPECT_NEAR(t.LogoView->get<Sprite>()->color.a, 0.f, 1e-4);
+        EXPECT_FALSE(t.btnPlay->active());
         EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 0);
         app.step(55);  // 5.67 s
         EXPECT_EQ(app.engine->audio().count_played("LoadingBGM"), 1);
@@ -288,7 +292,7 @@ TEST_F(Results, CountUpLengthsStampAndCoins) {
     struct Case {
         int score;
         double count_seconds;
-    } cases[] = {{0, 0}, {9999, 1.0}, {20000, 0.5}};
+    } cases[] = {{0, 0}, {9999, 1.0}, {20000, 0.5}, {50000001, 0}};  // the last beyond a float's whole numbers
     for (auto c : cases) {
         prefs.remove_all();
         start_app();
@@ -329,6 +333,48 @@ TEST_F(Results, CoinsAddedNearTheTopStopAtTheLargestBalance) {
     run_seconds(2.1);
     EXPECT_EQ(shared(*engine).saved.TotalCoin, INT32_MAX);
     EXPECT_EQ(prefs.get_int("Coin"), INT32_MAX);
+}
+
+// A best below 0 (a damaged or hand-edited store) counts as none: a game of 0 points is no record
+// and is reported nowhere.
+TEST_F(Results, ANegativeStoredBestCountsAsNone) {
+    prefs.set_int("HighScore", -5);
+    start_app();
+    play_until_started();
+    EXPECT_EQ(gm().savedScore, 0);
+    gm().gameover = true;
+    run_seconds(4);
+    ASSERT_EQ(engine->events().of_type("results").size(), 1u);
+    EXPECT_NE(engine->events().of_type("results")[0].find("\"new_record\":false"), std::string::npos);
+    EXPECT_TRUE(engine->events().of_type("report").empty());
+    EXPECT_FALSE(obj("NewRecord").active());
+    EXPECT_EQ(prefs.get_int("HighScore"), -5) << "nothing beat it, so nothing was written";
+}
+
+// A colour channel that is missing or not a finite number takes that colour's default and is
+// written back mended; one outside 0..1 is clamped as it is read.
+TEST(SavedData, AMissingOrNotANumberColourChannelTakesItsDefault) {
+    MemoryPreferenceStore store;
+    { TitleApp first(store); }
+    auto kept = store.entries();
+    kept.erase("1Red");
+    store.remove_all();
+    store.set_many(kept);
+    store.set_float("2Green", std::nanf(""));
+    store.set_float("3Blue", INFINITY);
+    store.set_float("4Red", 7.f);
+    TitleApp again(store);
+    again.step();
+    const auto& colours = shared(*again.engine).shop.BoxColor;
+    const auto& defaults = BoxManager::kDefaultColors;
+    EXPECT_FLOAT_EQ(colours[0].r, defaults[0].r);
+    EXPECT_FLOAT_EQ(colours[1].g, defaults[1].g);
+    EXPECT_FLOAT_EQ(colours[2].b, defaults[2].b);
+    EXPECT_FLOAT_EQ(colours[3].r, 1.f);
+    for (const Color& c : colours) EXPECT_EQ(c.a, 1.f) << "every box is drawn";
+    EXPECT_FLOAT_EQ(store.get_float("1Red"), defaults[0].r);
+    EXPECT_FLOAT_EQ(store.get_float("2Green"), defaults[1].g);
+    EXPECT_FLOAT_EQ(store.get_float("3Blue"), defaults[2].b);
 }
 
 // Once the results have added the game's coins, the HUD shows the balance: the game's coins

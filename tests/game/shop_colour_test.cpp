@@ -114,8 +114,8 @@ TEST_F(Colours, DamagedColourKeysAreClampedWhenLoaded) {
     const auto& c = shared(*engine).shop.BoxColor;
     EXPECT_EQ(c[0].r, 1.f);
     EXPECT_EQ(c[1].g, 0.f);
-    EXPECT_EQ(c[2].b, 0.f);
-    EXPECT_EQ(c[3].r, 1.f);
+    EXPECT_EQ(c[2].b, defaults()[2].b) << "not a finite number: the colour's own default";
+    EXPECT_EQ(c[3].r, defaults()[3].r);
     EXPECT_EQ(c[0].g, defaults()[0].g) << "good channels load as stored";
 }
 

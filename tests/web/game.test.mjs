@@ -142,6 +142,24 @@ const keepNotice = (game) => game.page.evaluate(() => {
   return keep.hidden ? null : { text: document.getElementById("keep-text").textContent, install: !document.getElementById("keep-install").hidden };
 });
 
+// A phone drawing slowly at device scale 3 may take a long frame at any moment of the countdown:
+// every fresh visit must still get from READY into play.
+describe("fresh visits", () => {
+  test("every fresh visit gets past the countdown into play", async () => {
+    for (let visit = 0; visit < 3; ++visit) {
+      const context = await browser.newContext(phone);
+      try {
+        const game = await openGame(context);
+        await waitForTitleMenu(game);
+        await tapObject(game, "PlayBtn");
+        await waitFor(game, `visit ${visit}: the first truck`, (s) => s.scene === "GameScene" && s.play?.started, 20000);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe("the game on a phone", () => {
   let context, game;
 
