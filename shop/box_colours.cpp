@@ -71,7 +71,7 @@ void BoxManager::Load() {
             }
             *channels[k] = channel_of(kDefaultColors[i], k);
             engine().log().line("BoxManager: " + key + " missing or not a number; the default is kept");
-            write_float(key, *channels[k]);
+            write_pref_float(engine(), key, *channels[k]);
         }
     }
     engine().log().line("LoadOn");
