@@ -96,7 +96,10 @@ void FetchTransport::send(HttpRequest request, Done done) {
     waiting_[id] = std::move(done);
     std::string headers;
     for (const auto& [name, value] : request.headers) headers += name + "\n" + value + "\n";
-    if (!request.body.empty() && !request.headers.count("Content-Type")) headers += "Content-Type\napplication/json\n";
+    // The board takes a POST or PUT only as JSON, an empty one (a registration) too.
+    const bool sends_body = request.method == "POST" || request.method == "PUT";
+    if ((sends_body || !request.body.empty()) && !request.headers.count("Content-Type"))
+        headers += "Content-Type\napplication/json\n";
     const std::string url = base_ + request.path;
     lb_js_fetch(channel_, id, request.method.c_str(), url.c_str(), request.body.c_str(), headers.c_str(), timeout_ms_);
 }

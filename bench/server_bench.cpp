@@ -6,8 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "app/app_session.h"
 #include "app/service_choice.h"
@@ -85,17 +91,25 @@ lb::server::SqliteBoardStore& million_sqlite() {
     return *store;
 }
 
+// A redis-server of its own, or the one LB_BENCH_REDIS (HOST:PORT) names, so that redis-benchmark
+// can read the same key beside it (bench/redis_top_vs_zrange.sh).
 struct MillionRedis {
-    lb::test::RedisServer server;
+    std::unique_ptr<lb::test::RedisServer> server;
     std::unique_ptr<lb::server::RedisBoardStore> store;
 };
 MillionRedis& million_redis() {
     static MillionRedis r = [] {
         MillionRedis m;
-        if (m.server.up()) {
-            m.store = std::make_unique<lb::server::RedisBoardStore>(m.server.address(), "bench");
-            m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
+        std::string address;
+        if (const char* given = std::getenv("LB_BENCH_REDIS")) {
+            address = given;
+        } else {
+            m.server = std::make_unique<lb::test::RedisServer>();
+            if (!m.server->up()) return m;
+            address = m.server->address();
         }
+        m.store = std::make_unique<lb::server::RedisBoardStore>(address, "bench");
+        m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
         return m;
     }();
     return r;
@@ -107,13 +121,55 @@ std::string middle_player() {
     return id;
 }
 
+// A player far down the board: the most rows above it.
+std::string low_player() {
+    for (int64_t i = kPlayers - 1;; --i)
+        if (spread_score(i) < 2000) {
+            char id[40];
+            std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(i));
+            return id;
+        }
+}
+
+// Reads a second and the slowest of them: each thread times its own reads, and thread 0 reports
+// the 99th percentile of all of them.
 template <class Read>
 void reads(benchmark::State& state, lb::server::BoardStore* store, Read read) {
     if (!store) return state.SkipWithError("no redis-server");
+    static std::mutex mutex;
+    static std::vector<double> all_ms;
+    if (state.thread_index() == 0) {
+        std::lock_guard lock(mutex);
+        all_ms.clear();
+    }
+    std::vector<double> ms;
     size_t rows = 0;
-    for (auto _ : state) rows = read(*store).size();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rows = read(*store).size();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    {
+        std::lock_guard lock(mutex);
+        all_ms.insert(all_ms.end(), ms.begin(), ms.end());
+    }
     state.counters["reads_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["rows"] = double(rows);
+    if (state.thread_index() == 0 && !ms.empty()) {
+        // The other threads may still be adding theirs; the percentile of what is in is close enough
+        // only when they are done, so wait for the counts to match.
+        for (int spin = 0; spin < 1000; ++spin) {
+            {
+                std::lock_guard lock(mutex);
+                if (all_ms.size() >= ms.size() * size_t(state.threads())) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::lock_guard lock(mutex);
+        std::vector<double> sorted = all_ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    }
 }
 
 void BoardSqliteTop100(benchmark::State& state) {
@@ -130,8 +186,29 @@ void BoardRedisAroundMiddle(benchmark::State& state) {
     const std::string id = middle_player();
     reads(state, million_redis().store.get(), [&](auto& s) { return s.around(lb::kAllTimeBoard, id, 5); });
 }
+void BoardSqliteAroundLow(benchmark::State& state) {
+    static const std::string id = low_player();
+    reads(state, &million_sqlite(), [&](auto& s) { return s.around(lb::kAllTimeBoard, id, 5); });
+}
+void BoardSqliteBestMiddle(benchmark::State& state) {
+    const std::string id = middle_player();
+    reads(state, &million_sqlite(), [&](auto& s) { return std::vector{*s.best(lb::kAllTimeBoard, id)}; });
+}
+void BoardSqliteBestLow(benchmark::State& state) {
+    static const std::string id = low_player();
+    reads(state, &million_sqlite(), [&](auto& s) { return std::vector{*s.best(lb::kAllTimeBoard, id)}; });
+}
 BENCHMARK(BoardSqliteTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BoardSqliteAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BoardSqliteAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BoardSqliteAroundLow)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BoardSqliteBestMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BoardSqliteBestLow)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(8);
+// The page the game asks for (GET /v1/board/top, 10 rows), from 1 and from 32 request threads:
+// beside `redis-benchmark -c 32 ZREVRANGE` on the same key (bench/redis_top_vs_zrange.sh).
+void BoardRedisTop10(benchmark::State& state) {
+    reads(state, million_redis().store.get(), [](auto& s) { return s.top(lb::kAllTimeBoard, 10); });
+}
+BENCHMARK(BoardRedisTop10)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(32);
 BENCHMARK(BoardRedisTop100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BoardRedisAroundMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

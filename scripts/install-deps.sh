@@ -10,7 +10,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   librsvg2-bin fonts-nanum fonts-dejavu-core
   xvfb xauth
-  libsqlite3-dev libhiredis-dev redis-server libcpp-httplib-dev nlohmann-json3-dev
+  libsqlite3-dev libhiredis-dev redis-server libcpp-httplib-dev nlohmann-json3-dev libboost-dev
 )
 
 missing=()

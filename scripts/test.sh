@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with the address and undefined-behaviour sanitizers (warnings are errors)
 # and runs the whole test suite (with a two-minute soak of bot games), a short run of every fuzz
-# target, then the browser build's end-to-end tests. Extra arguments go
+# target, the board's HTTP description against a live server (scripts/test-api.sh), then the
+# browser build's end-to-end tests. Extra arguments go
 # to ctest (e.g. -R Prefs); LB_NATIVE_ONLY=1 leaves the browser out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,6 +48,10 @@ fi
 
 # The desktop package: built, unpacked into a scratch root, started headless from there.
 "$root/scripts/package-check.sh"
+
+# The board's HTTP description (server/openapi.yaml) linted, and live servers checked against it:
+# every route as described, then generated requests for LB_API_FUZZ_SECONDS a board (60 unless set).
+"$root/scripts/test-api.sh"
 
 # Each parser's fuzz target for a short while (scripts/fuzz.sh SECONDS for longer runs);
 # LB_FUZZ_SECONDS=0 leaves them out.

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "replay/replay_player.h"
+#include "server/game_digest.h"
 #include "server/player_name.h"
+#include "server/server_log.h"
 
 namespace lb::server {
 
@@ -87,7 +89,7 @@ SubmissionState BoardService::verify_limited(const Submission& s) {
     }
     SubmissionState result;
     try {
-        result = verify_submission(s, limits_.replay);
+        result = verifier_ ? verifier_(s) : verify_submission(s, limits_.replay);
     } catch (...) {
         std::lock_guard lock(verify_mutex_);
         --verifying_;
@@ -123,6 +125,10 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
         return R::fail(Status::Refused, mismatch);
     if (std::string why = board_problem(s.board, replay.start, today_()); !why.empty())
         return R::fail(Status::Refused, why);
+    // Claimed before it is played, so of two players sending one game the first keeps it
+    // whichever verification ends first.
+    if (store_.claim_game(game_digest(replay), id) != id)
+        return R::fail(Status::Conflict, "this game was sent to the board by another player");
     if (store_.has_queue()) {
         SubmitReply reply;
         reply.submission = store_.enqueue(s);
@@ -137,16 +143,29 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
 }
 
 void BoardService::run_worker(const std::string& name, const std::atomic<bool>& stop) {
+    // A store away for long is said once, and again every half a minute while it stays away.
+    std::string last_failure;
+    auto last_said = std::chrono::steady_clock::time_point{};
     while (!stop) {
         try {
             auto s = store_.take(name, 500);
+            if (!last_failure.empty()) {
+                log_line("worker " + name + ": the store answers again");
+                last_failure.clear();
+            }
             if (!s) continue;
             SubmissionState result = verify_limited(*s);
             if (result.state == SubmissionState::Accepted)
                 store_.offer_best(s->board, s->player, result.score, s->replay);
             store_.finish(*s, result);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The store is away (Redis restarting): the submission stays pending and is taken again.
+            const auto now = std::chrono::steady_clock::now();
+            if (e.what() != last_failure || now - last_said > std::chrono::seconds(30)) {
+                log_failure("worker " + name, e.what());
+                last_failure = e.what();
+                last_said = now;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }

@@ -3,8 +3,10 @@
 // calls and their results into status codes; tests call them directly too.
 //
 // A score enters the board only when its replay, played with this build's game rules, ends
-// with exactly that score. With a store that has a queue (Redis), submit() only checks what is
-// cheap to check and queues the submission; a worker (run_worker) verifies it later.
+// with exactly that score, and only for the player whose game it is: the first to send a game
+// (game_digest.h) owns it on every board, and the same game from anyone else is a Conflict. With a store that has a
+// queue (Redis), submit() only checks what is cheap to check and queues the submission; a worker (run_worker) verifies
+// it later.
 //
 // Boards: the all-time board (kAllTimeBoard) and one for each day of the daily challenge
 // ("daily-yyyymmdd", gameplay/daily_challenge.h). A day's board takes only that day's game: a
@@ -27,7 +29,7 @@
 
 namespace lb::server {
 
-enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Refused, TooMany };
+enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Conflict, Refused, TooMany };
 
 template <class T>
 struct Result {
@@ -81,6 +83,9 @@ public:
     // Verifies queued submissions until `stop` is set (the `--worker` loop).
     void run_worker(const std::string& name, const std::atomic<bool>& stop);
 
+    // What plays a replay in place of verify_submission (tests: one that waits to be let go).
+    void set_verifier(std::function<SubmissionState(const Submission&)> verifier) { verifier_ = std::move(verifier); }
+
 private:
     std::optional<Result<SubmitReply>> check_player(const std::string& id, const std::string& token);
     SubmissionState verify_limited(const Submission& s);
@@ -94,6 +99,7 @@ private:
     std::mutex verify_mutex_;
     std::condition_variable verify_free_;
     int verifying_ = 0, max_verifying_;
+    std::function<SubmissionState(const Submission&)> verifier_;
 };
 
 }  // namespace lb::server

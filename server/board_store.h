@@ -73,6 +73,10 @@ public:
     virtual std::optional<std::string> best_replay(const std::string& board, const std::string& id) = 0;
     virtual int64_t players_ranked(const std::string& board) = 0;
 
+    // Who owns a game (its digest: game_digest.h): the first player to claim it, on every board
+    // at once. Returns the owner after the claim, so `player` when the game was free or theirs.
+    virtual std::string claim_game(const std::string& digest, const std::string& player) = 0;
+
     // The verification queue; has_queue() false: enqueue is never called.
     virtual bool has_queue() const { return false; }
     virtual std::string enqueue(const Submission& s) { return {}; }

@@ -1,12 +1,17 @@
 #include "server/http_api.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 
 #include "gameplay/rules_version.h"
 #include "replay/base64url.h"
+#include "server/http_server.h"
+#include "server/metrics.h"
+#include "server/server_log.h"
+#include "server/verify_budget.h"
+#include "server/verify_pool.h"
 
 namespace lb::server {
 
@@ -22,13 +27,14 @@ int code_of(Status s) {
         case Status::BadRequest: return 400;
         case Status::Unauthorized: return 401;
         case Status::NotFound: return 404;
+        case Status::Conflict: return 409;
         case Status::Refused: return 422;
         case Status::TooMany: return 429;
     }
     return 500;
 }
 
-void send(httplib::Response& res, int code, const json& body) {
+void send(http::Response& res, int code, const json& body) {
     res.status = code;
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -37,10 +43,10 @@ void send(httplib::Response& res, int code, const json& body) {
     res.set_content(body.dump(-1, ' ', true), "application/json");
 }
 
-void send_error(httplib::Response& res, int code, const std::string& why) { send(res, code, json{{"error", why}}); }
+void send_error(http::Response& res, int code, const std::string& why) { send(res, code, json{{"error", why}}); }
 
 template <class T>
-bool failed(httplib::Response& res, const Result<T>& r) {
+bool failed(http::Response& res, const Result<T>& r) {
     if (r.status == Status::Ok || r.status == Status::Created || r.status == Status::Queued) return false;
     send_error(res, code_of(r.status), r.error);
     return true;
@@ -55,7 +61,7 @@ json rows_json(const std::vector<BoardRow>& rows) {
 }
 
 // A JSON body of one flat object: anything nested deeper than that is refused before parsing.
-std::optional<json> flat_object(const httplib::Request& req, httplib::Response& res) {
+std::optional<json> flat_object(const http::Request& req, http::Response& res) {
     int depth = 0, deepest = 0;
     bool in_string = false, escaped = false;
     for (char c : req.body) {
@@ -86,7 +92,7 @@ std::optional<json> flat_object(const httplib::Request& req, httplib::Response& 
     return body;
 }
 
-std::optional<std::string> text_field(const json& body, const char* key, size_t max_size, httplib::Response& res) {
+std::optional<std::string> text_field(const json& body, const char* key, size_t max_size, http::Response& res) {
     auto it = body.find(key);
     if (it == body.end() || !it->is_string() || it->get_ref<const std::string&>().size() > max_size) {
         send_error(res, 400,
@@ -97,7 +103,7 @@ std::optional<std::string> text_field(const json& body, const char* key, size_t 
 }
 
 // The bearer token of the request; empty when there is none.
-std::string bearer(const httplib::Request& req) {
+std::string bearer(const http::Request& req) {
     const std::string h = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (h.size() > 200 || h.rfind(prefix, 0) != 0) return {};
@@ -105,7 +111,7 @@ std::string bearer(const httplib::Request& req) {
 }
 
 // ?n=N within [lo, hi], or `fallback` when absent; nothing (and a 400 sent) when malformed.
-std::optional<int> count_param(const httplib::Request& req, int fallback, httplib::Response& res) {
+std::optional<int> count_param(const http::Request& req, int fallback, http::Response& res) {
     if (!req.has_param("n")) return fallback;
     const std::string v = req.get_param_value("n");
     int n = 0;
@@ -118,7 +124,7 @@ std::optional<int> count_param(const httplib::Request& req, int fallback, httpli
 }
 
 // ?board=B (the all-time board when absent); nothing (and a 400 sent) when it names no board.
-std::optional<std::string> board_param(const httplib::Request& req, httplib::Response& res) {
+std::optional<std::string> board_param(const http::Request& req, http::Response& res) {
     auto named = BoardService::board_named(req.has_param("board") ? req.get_param_value("board") : std::string());
     if (named.status != Status::Ok) {
         send_error(res, 400, named.error);
@@ -128,7 +134,7 @@ std::optional<std::string> board_param(const httplib::Request& req, httplib::Res
 }
 
 // The body's "replay" in base64url, within the replay limit; nothing (and the error sent) else.
-std::optional<std::vector<uint8_t>> replay_field(const json& body, size_t max_bytes, httplib::Response& res) {
+std::optional<std::vector<uint8_t>> replay_field(const json& body, size_t max_bytes, http::Response& res) {
     const size_t max_text = (max_bytes * 4 + 2) / 3;
     if (auto it = body.find("replay");
         it != body.end() && it->is_string() && it->get_ref<const std::string&>().size() > max_text) {
@@ -142,71 +148,128 @@ std::optional<std::vector<uint8_t>> replay_field(const json& body, size_t max_by
     return bytes;
 }
 
+// "application/json", with or without parameters ("; charset=utf-8"), in any case.
+bool is_json(const std::string& content_type) {
+    std::string type = content_type.substr(0, content_type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+    for (char& c : type) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return type == "application/json";
+}
+
+// An Origin of the board itself: the scheme's "//" followed by exactly the Host the request
+// was sent to (the scheme is the proxy's affair, so either is taken).
+bool same_origin(const std::string& origin, const std::string& host) {
+    if (host.empty()) return false;
+    return origin == "http://" + host || origin == "https://" + host;
+}
+
+http::ServeLimits serve_limits(const ServerLimits& lim) {
+    http::ServeLimits s;
+    s.max_body_bytes = lim.max_body_bytes;
+    s.request_deadline = std::chrono::seconds(lim.read_timeout_seconds);
+    s.write_deadline = std::chrono::seconds(lim.write_timeout_seconds);
+    s.idle_timeout = std::chrono::seconds(lim.idle_timeout_seconds);
+    s.connections_per_address = lim.connections_per_address;
+    s.max_connections = lim.max_connections;
+    s.threads = std::max(1, lim.threads);
+    return s;
+}
+
 }  // namespace
 
-HttpApi::HttpApi(BoardService& service) : service_(service), http_(std::make_unique<httplib::Server>()) {
+HttpApi::HttpApi(BoardService& service)
+    : service_(service),
+      metrics_(std::make_unique<Metrics>()),
+      budget_(std::make_unique<VerifyBudget>(
+          service.limits().verify_seconds_per_second, service.limits().verify_seconds_burst,
+          service.limits().verify_frames_per_second, service.limits().verify_frames_burst)),
+      http_(std::make_unique<http::Server>(serve_limits(service.limits()), *metrics_)) {
     const ServerLimits& lim = service_.limits();
-    http_->set_payload_max_length(lim.max_body_bytes);
-    http_->set_read_timeout(lim.read_timeout_seconds, 0);
-    http_->set_write_timeout(lim.write_timeout_seconds, 0);
-    http_->set_keep_alive_timeout(lim.read_timeout_seconds);
-    http_->set_keep_alive_max_count(100);
-    const int threads = std::max(1, lim.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    const int verifiers = lim.verifiers > 0 ? lim.verifiers : int(std::max(1u, std::thread::hardware_concurrency()));
+    pool_ = std::make_unique<VerifyPool>(verifiers, size_t(std::max(0, lim.verify_queue)));
+    http_->set_offload([this](std::function<void()> job) {
+        return pool_->try_post([this, job = std::move(job)] {
+            const auto start = std::chrono::steady_clock::now();
+            job();
+            metrics_->verified(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        });
+    });
+    metrics_->set_gauges([this] { return Metrics::Gauges{pool_->waiting(), pool_->busy(), pool_->alive()}; });
     routes();
 }
 
-HttpApi::~HttpApi() = default;
+HttpApi::~HttpApi() {
+    http_->stop();
+    pool_.reset();
+}
 
 void HttpApi::routes() {
     auto& http = *http_;
     // The address is the connection's own: a forwarding header is a client's word, not a fact.
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    http.set_gate([this](const http::Request& req, http::Response& res) {
         if (!service_.address_allowed(req.remote_addr)) {
+            metrics_->refused("address_rate");
             res.set_header("Retry-After", "1");
             send_error(res, 429, "too many requests from this address");
-            return httplib::Server::HandlerResponse::Handled;
+            return true;
         }
-        // A browser page of another origin may call the board only when it is the allowed one.
+        // A browser page may call the board only from the board's own origin or the allowed one.
         const std::string& allowed = service_.limits().allowed_origin;
-        const bool cross = req.has_header("Origin") && !allowed.empty() && req.get_header_value("Origin") == allowed;
+        const bool from_page = req.has_header("Origin");
+        const std::string origin = req.get_header_value("Origin");
+        const bool cross = from_page && !allowed.empty() && origin == allowed;
+        if (from_page && !cross && !same_origin(origin, req.get_header_value("Host"))) {
+            metrics_->refused("origin");
+            send_error(res, 403, "this origin may not call the board");
+            return true;
+        }
         if (cross) {
             res.set_header("Access-Control-Allow-Origin", allowed);
             res.set_header("Vary", "Origin");
         }
-        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
-        if (!cross) {
-            send_error(res, 403, "this origin may not call the board");
-            return httplib::Server::HandlerResponse::Handled;
+        if (req.method == "OPTIONS") {
+            if (!cross) {
+                metrics_->refused("origin");
+                send_error(res, 403, "this origin may not call the board");
+                return true;
+            }
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+            return true;
         }
-        res.status = 204;
-        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
-        res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-        res.set_header("Access-Control-Max-Age", "600");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        send_error(res, 500, "the board is unavailable");
-    });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        const char* what = res.status == 413   ? "the request is too large"
-                           : res.status == 404 ? "no such route"
-                                               : "bad request";
-        send_error(res, res.status, what);
+        // A form of another site can post text/plain without asking first; JSON it cannot.
+        if ((req.method == "POST" || req.method == "PUT") && !is_json(req.get_header_value("Content-Type"))) {
+            metrics_->refused("content_type");
+            send_error(res, 415, "the body must be JSON, sent with Content-Type: application/json");
+            return true;
+        }
+        return false;
     });
 
-    http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
+    http.Get("/v1/health", [this](const http::Request&, http::Response& res) {
+        try {
+            service_.store().player(std::string(32, '0'));  // one cheap read: is the store there?
+        } catch (const std::exception& e) {
+            log_failure("health check", e.what());
+            return send(res, 503, json{{"ok", false}, {"error", "the board's store does not answer"}});
+        }
         send(res, 200, json{{"ok", true}, {"rules", kRulesVersion}});
     });
 
-    http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/metrics", [this](const http::Request&, http::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(metrics_->text(), "text/plain; version=0.0.4; charset=utf-8");
+    });
+
+    http.Post("/v1/players", [this](const http::Request& req, http::Response& res) {
         auto r = service_.register_player(req.remote_addr);
         if (failed(res, r)) return;
         send(res, 201, json{{"id", r.value.id}, {"token", r.value.token}});
     });
 
-    http.Put(R"(/v1/players/([0-9a-f]{32})/name)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Put(R"(/v1/players/([0-9a-f]{32})/name)", [this](const http::Request& req, http::Response& res) {
         auto body = flat_object(req, res);
         if (!body) return;
         auto name = text_field(*body, "name", 64, res);
@@ -216,7 +279,7 @@ void HttpApi::routes() {
         send(res, 200, json{{"name", r.value}});
     });
 
-    http.Post("/v1/scores", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/v1/scores", [this](const http::Request& req, http::Response& res) {
         auto body = flat_object(req, res);
         if (!body) return;
         auto player = text_field(*body, "player", 32, res);
@@ -232,14 +295,21 @@ void HttpApi::routes() {
             if (!named) return;
             board = *named;
         }
-        auto r = service_.submit(*player, bearer(req), score->get<int64_t>(), std::string(bytes->begin(), bytes->end()),
-                                 board);
-        if (failed(res, r)) return;
-        if (r.status == Status::Queued) return send(res, 202, json{{"submission", r.value.submission}});
-        send(res, 200, json{{"improved", r.value.improved}, {"best", r.value.best}});
+        std::string replay(bytes->begin(), bytes->end());
+        if (!within_budget(req.remote_addr, replay, res)) return;
+        auto finish = [this, player = *player, token = bearer(req), score = score->get<int64_t>(),
+                       replay = std::move(replay), board = std::move(board)](http::Response& out) {
+            auto r = service_.submit(player, token, score, replay, board);
+            if (failed(out, r)) return;
+            if (r.status == Status::Queued) return send(out, 202, json{{"submission", r.value.submission}});
+            send(out, 200, json{{"improved", r.value.improved}, {"best", r.value.best}});
+        };
+        // With a queue the workers verify it; else the verification pool does, not this thread.
+        if (service_.store().has_queue()) return finish(res);
+        res.finish_elsewhere(std::move(finish));
     });
 
-    http.Get("/v1/board/top", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/v1/board/top", [this](const http::Request& req, http::Response& res) {
         auto n = count_param(req, 10, res);
         if (!n) return;
         auto board = board_param(req, res);
@@ -249,7 +319,7 @@ void HttpApi::routes() {
         send(res, 200, rows_json(r.value));
     });
 
-    http.Get(R"(/v1/board/around/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/v1/board/around/([0-9a-f]{32}))", [this](const http::Request& req, http::Response& res) {
         auto n = count_param(req, 5, res);
         if (!n) return;
         auto board = board_param(req, res);
@@ -259,7 +329,7 @@ void HttpApi::routes() {
         send(res, 200, rows_json(r.value));
     });
 
-    http.Get(R"(/v1/players/([0-9a-f]{32})/best)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/v1/players/([0-9a-f]{32})/best)", [this](const http::Request& req, http::Response& res) {
         auto board = board_param(req, res);
         if (!board) return;
         auto r = service_.best(req.matches[1], *board);
@@ -267,7 +337,7 @@ void HttpApi::routes() {
         send(res, 200, row_json(r.value));
     });
 
-    http.Get(R"(/v1/players/([0-9a-f]{32})/replay)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/v1/players/([0-9a-f]{32})/replay)", [this](const http::Request& req, http::Response& res) {
         auto board = board_param(req, res);
         if (!board) return;
         auto replay = service_.store().best_replay(*board, req.matches[1]);
@@ -275,17 +345,21 @@ void HttpApi::routes() {
         send(res, 200, json{{"replay", to_base64url(std::vector<uint8_t>(replay->begin(), replay->end()))}});
     });
 
-    http.Post("/v1/replays", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/v1/replays", [this](const http::Request& req, http::Response& res) {
         auto body = flat_object(req, res);
         if (!body) return;
         auto bytes = replay_field(*body, service_.limits().replay.max_bytes, res);
         if (!bytes) return;
-        auto r = service_.share_replay(req.remote_addr, std::string(bytes->begin(), bytes->end()));
-        if (failed(res, r)) return;
-        send(res, 201, json{{"code", r.value}});
+        std::string replay(bytes->begin(), bytes->end());
+        if (!within_budget(req.remote_addr, replay, res)) return;
+        res.finish_elsewhere([this, address = req.remote_addr, replay = std::move(replay)](http::Response& out) {
+            auto r = service_.share_replay(address, replay);
+            if (failed(out, r)) return;
+            send(out, 201, json{{"code", r.value}});
+        });
     });
 
-    http.Get(R"(/v1/replays/([0-9A-Za-z]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/v1/replays/([0-9A-Za-z]{1,32}))", [this](const http::Request& req, http::Response& res) {
         auto r = service_.shared_replay(req.matches[1]);
         if (failed(res, r)) return;
         const std::string& bytes = r.value.replay;
@@ -294,7 +368,7 @@ void HttpApi::routes() {
             json{{"replay", to_base64url(std::vector<uint8_t>(bytes.begin(), bytes.end()))}, {"score", r.value.score}});
     });
 
-    http.Get(R"(/v1/submissions/([0-9a-f-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/v1/submissions/([0-9a-f-]{1,64}))", [this](const http::Request& req, http::Response& res) {
         auto r = service_.submission(req.matches[1]);
         if (failed(res, r)) return;
         static const char* names[] = {"queued", "accepted", "refused"};
@@ -302,18 +376,33 @@ void HttpApi::routes() {
     });
 }
 
+// The address's budget of verification time, charged with what playing the replay costs; a
+// 429 sent when it is spent. A replay that does not decode costs nothing: it is refused unplayed.
+bool HttpApi::within_budget(const std::string& address, const std::string& replay, http::Response& res) {
+    const auto cost = replay_cost(replay, service_.limits().replay);
+    if (!cost || budget_->spend(address, *cost)) return true;
+    metrics_->refused("verify_budget");
+    res.set_header("Retry-After", "60");
+    send_error(res, 429, "this address has had too many games verified for now; wait a little");
+    return false;
+}
+
 bool HttpApi::listen(const std::string& host, int port, std::string& error) {
-    if (!http_->bind_to_port(host.c_str(), port)) {
+    if (http_->bind(host, port) < 0) {
         error = "cannot listen on " + host + ":" + std::to_string(port);
         return false;
     }
-    return http_->listen_after_bind();
+    http_->serve();
+    return true;
 }
 
-int HttpApi::bind_any(const std::string& host) { return http_->bind_to_any_port(host.c_str()); }
-bool HttpApi::bind(const std::string& host, int port) { return http_->bind_to_port(host.c_str(), port); }
-bool HttpApi::serve_bound() { return http_->listen_after_bind(); }
+int HttpApi::bind_any(const std::string& host) { return http_->bind(host, 0); }
+bool HttpApi::bind(const std::string& host, int port) { return http_->bind(host, port) >= 0; }
+bool HttpApi::serve_bound() {
+    http_->serve();
+    return true;
+}
 void HttpApi::stop() { http_->stop(); }
-bool HttpApi::running() const { return http_->is_running(); }
+bool HttpApi::running() const { return http_->running(); }
 
 }  // namespace lb::server

@@ -1,34 +1,17 @@
 #include "server/redis_board_store.h"
 
-#include <hiredis/hiredis.h>
-
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <stdexcept>
+
+#include "server/game_digest.h"
 
 namespace lb::server {
 
 namespace {
 
-struct ReplyFree {
-    void operator()(redisReply* r) const { freeReplyObject(r); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
-
-std::string str(const redisReply* r) {
-    return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len)
-                                                                                 : std::string();
-}
-
-int64_t number(const redisReply* r) {
-    if (!r) return 0;
-    if (r->type == REDIS_REPLY_INTEGER) return r->integer;
-    const std::string s = str(r);
-    double d = 0;
-    if (std::sscanf(s.c_str(), "%lf", &d) != 1) return 0;
-    return int64_t(d);
-}
-
+// Every read is one script, so one round trip: the rows with their names, or a rank with it.
 const char* kOfferBest =
     "if redis.call('EXISTS', KEYS[3]) == 0 then return -1 end "
     "local kept = redis.call('ZSCORE', KEYS[1], ARGV[1]) "
@@ -36,87 +19,67 @@ const char* kOfferBest =
     "redis.call('ZADD', KEYS[1], -tonumber(ARGV[2]), ARGV[1]) "
     "redis.call('SET', KEYS[2], ARGV[3]) "
     "return 1";
+// KEYS[1] the board; ARGV: the prefix, first and last index. Returns id, score, name, ...
+const char* kRange =
+    "local r = redis.call('ZRANGE', KEYS[1], ARGV[2], ARGV[3], 'WITHSCORES') "
+    "local out = {} "
+    "for i = 1, #r, 2 do "
+    "out[#out + 1] = r[i] out[#out + 1] = r[i + 1] "
+    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' end "
+    "return out";
+// KEYS[1] the board; ARGV: the prefix, the player, rows each side. Returns the first row's
+// index, then id, score, name, ...; nothing when the player is not ranked.
+const char* kAround =
+    "local rank = redis.call('ZRANK', KEYS[1], ARGV[2]) "
+    "if not rank then return {} end "
+    "local from = math.max(0, rank - tonumber(ARGV[3])) "
+    "local r = redis.call('ZRANGE', KEYS[1], from, rank + tonumber(ARGV[3]), 'WITHSCORES') "
+    "local out = {from} "
+    "for i = 1, #r, 2 do "
+    "out[#out + 1] = r[i] out[#out + 1] = r[i + 1] "
+    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' end "
+    "return out";
+// KEYS[1] the board, KEYS[2] the player's hash; ARGV[1] the player. Returns rank, score, name.
+const char* kBest =
+    "local rank = redis.call('ZRANK', KEYS[1], ARGV[1]) "
+    "if not rank then return {} end "
+    "return {rank, redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('HGET', KEYS[2], 'name') or ''}";
+const char* kClaimGame = "redis.call('HSETNX', KEYS[1], ARGV[1], ARGV[2]) return redis.call('HGET', KEYS[1], ARGV[1])";
 
-constexpr int kClaimAfterMs = 60000;
 constexpr int kKeepResultSeconds = 86400;
+constexpr int kPoolSize = 64;
+
+std::vector<BoardRow> rows_of(const redisReply* r, size_t from, int64_t first_rank) {
+    std::vector<BoardRow> rows;
+    if (!r || r->type != REDIS_REPLY_ARRAY) return rows;
+    for (size_t i = from; i + 2 < r->elements; i += 3)
+        rows.push_back({first_rank + int64_t(rows.size()), redis_text(r->element[i]), redis_text(r->element[i + 2]),
+                        -redis_number(r->element[i + 1])});
+    return rows;
+}
 
 }  // namespace
 
-// One connection, reconnected on the next command after it broke.
-class RedisBoardStore::Connection {
-public:
-    Connection(std::string host, int port) : host_(std::move(host)), port_(port) { connect(); }
-    ~Connection() {
-        if (ctx_) redisFree(ctx_);
+std::string redis_durability(const std::string& appendonly, const std::string& appendfsync, const std::string& save) {
+    if (appendonly == "yes") {
+        if (appendfsync == "always")
+            return "a 202 is on Redis's disk (append-only file, fsync always) before it is sent";
+        if (appendfsync == "no")
+            return "a 202 is in Redis's append-only file, flushed when the system chooses (appendfsync no): a "
+                   "machine crash may lose the last half minute of scores";
+        return "a 202 is in Redis's append-only file within a second (appendfsync everysec): a crash loses at most "
+               "the last second of scores";
     }
-    Reply run(const std::vector<std::string>& args) {
-        if (!ctx_) connect();
-        std::vector<const char*> argv;
-        std::vector<size_t> lens;
-        for (const auto& a : args) {
-            argv.push_back(a.data());
-            lens.push_back(a.size());
-        }
-        auto* r = static_cast<redisReply*>(redisCommandArgv(ctx_, int(args.size()), argv.data(), lens.data()));
-        if (!r) {
-            const std::string why = ctx_->errstr;
-            redisFree(ctx_);
-            ctx_ = nullptr;
-            throw std::runtime_error("redis: " + why);
-        }
-        Reply reply(r);
-        if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error("redis: " + std::string(reply->str, reply->len));
-        return reply;
-    }
+    if (!save.empty())
+        return "a 202 lives in Redis's memory until its next snapshot (save " + save +
+               "): a Redis crash or kill loses every score since the last one; run redis-server with "
+               "--appendonly yes to keep them";
+    return "a 202 lives only in Redis's memory (no append-only file, no snapshots): a Redis restart loses every "
+           "queued score, player and board; run redis-server with --appendonly yes to keep them";
+}
 
-    // Several commands in one round trip; their replies in order.
-    std::vector<Reply> run_all(const std::vector<std::vector<std::string>>& commands) {
-        if (!ctx_) connect();
-        for (const auto& args : commands) {
-            std::vector<const char*> argv;
-            std::vector<size_t> lens;
-            for (const auto& a : args) {
-                argv.push_back(a.data());
-                lens.push_back(a.size());
-            }
-            redisAppendCommandArgv(ctx_, int(args.size()), argv.data(), lens.data());
-        }
-        std::vector<Reply> replies;
-        for (size_t i = 0; i < commands.size(); ++i) {
-            void* r = nullptr;
-            if (redisGetReply(ctx_, &r) != REDIS_OK || !r) {
-                const std::string why = ctx_->errstr;
-                redisFree(ctx_);
-                ctx_ = nullptr;
-                throw std::runtime_error("redis: " + why);
-            }
-            replies.emplace_back(static_cast<redisReply*>(r));
-        }
-        for (const auto& reply : replies)
-            if (reply->type == REDIS_REPLY_ERROR)
-                throw std::runtime_error("redis: " + std::string(reply->str, reply->len));
-        return replies;
-    }
-
-private:
-    void connect() {
-        timeval tv{2, 0};
-        ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-        if (!ctx_ || ctx_->err) {
-            const std::string why = ctx_ ? ctx_->errstr : "out of memory";
-            if (ctx_) redisFree(ctx_);
-            ctx_ = nullptr;
-            throw std::runtime_error("cannot reach redis at " + host_ + ":" + std::to_string(port_) + ": " + why);
-        }
-        timeval op{10, 0};  // longer than a worker's blocking read
-        redisSetTimeout(ctx_, op);
-    }
-    std::string host_;
-    int port_;
-    redisContext* ctx_ = nullptr;
-};
-
-RedisBoardStore::RedisBoardStore(const std::string& address, std::string prefix) : prefix_(std::move(prefix)) {
+RedisBoardStore::RedisBoardStore(const std::string& address, std::string prefix, int claim_after_ms)
+    : prefix_(std::move(prefix)), claim_after_ms_(claim_after_ms) {
     const auto colon = address.rfind(':');
     int port = 0;
     if (colon == std::string::npos ||
@@ -125,37 +88,96 @@ RedisBoardStore::RedisBoardStore(const std::string& address, std::string prefix)
         throw std::runtime_error("--redis wants HOST:PORT, got '" + address + "'");
     host_ = address.substr(0, colon);
     port_ = port;
-    conn_ = std::make_unique<Connection>(host_, port_);
-    block_conn_ = std::make_unique<Connection>(host_, port_);
-    try {
-        conn_->run({"XGROUP", "CREATE", prefix_ + ":submissions", "verifiers", "0", "MKSTREAM"});
-    } catch (const std::runtime_error& e) {
-        if (std::string(e.what()).find("BUSYGROUP") == std::string::npos) throw;
-    }
+    pool_ = std::make_unique<RedisPool>(host_, port_, kPoolSize);
+    block_conn_ = std::make_unique<RedisConnection>(host_, port_);
+    log_ = [](const std::string& line) { std::cerr << "loadingbay-server: " << line << std::endl; };
+    auto c = pool_->lease();
+    for (const char* source : {kOfferBest, kRange, kAround, kBest, kClaimGame})
+        shas_.emplace_back(source, redis_text(c->run({"SCRIPT", "LOAD", source}).get()));
+    make_group(*c);
+    own_kept_games(*c);
 }
 
 RedisBoardStore::~RedisBoardStore() = default;
 
+const std::string& RedisBoardStore::sha_of(const char* source) const {
+    for (const auto& [s, sha] : shas_)
+        if (s == source) return sha;
+    throw std::logic_error("a script that was not loaded");
+}
+
+RedisReply RedisBoardStore::script(RedisConnection& c, const char* source, const std::vector<std::string>& keys,
+                                   const std::vector<std::string>& args) {
+    return c.script(sha_of(source), source, keys, args);
+}
+
+bool RedisBoardStore::make_group(RedisConnection& c) {
+    try {
+        c.run({"XGROUP", "CREATE", prefix_ + ":submissions", "verifiers", "0", "MKSTREAM"});
+        return true;
+    } catch (const std::runtime_error& e) {
+        if (std::string(e.what()).find("BUSYGROUP") == std::string::npos) throw;
+        return false;
+    }
+}
+
+// Boards from before games had owners: each game kept on a board becomes its holder's. Once per
+// Redis (the key PREFIX:layout says it was done).
+void RedisBoardStore::own_kept_games(RedisConnection& c) {
+    if (redis_text(c.run({"GET", prefix_ + ":layout"}).get()) == "1") return;
+    std::string cursor = "0";
+    do {
+        RedisReply page = c.run({"SCAN", cursor, "MATCH", prefix_ + ":replay:*", "COUNT", "500"});
+        if (page->type != REDIS_REPLY_ARRAY || page->elements != 2) break;
+        cursor = redis_text(page->element[0]);
+        const redisReply* keys = page->element[1];
+        for (size_t i = 0; i < keys->elements; ++i) {
+            const std::string key = redis_text(keys->element[i]);
+            const std::string bytes = redis_text(c.run({"GET", key}).get());
+            Replay replay;
+            std::string error;
+            if (key.size() < 32 ||
+                !decode_replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replay, error))
+                continue;
+            c.run({"HSETNX", prefix_ + ":games", game_digest(replay), key.substr(key.size() - 32)});
+        }
+    } while (cursor != "0");
+    c.run({"SET", prefix_ + ":layout", "1"});
+}
+
+std::string RedisBoardStore::durability() {
+    try {
+        auto c = pool_->lease();
+        auto value = [&](const char* name) {
+            RedisReply r = c->run({"CONFIG", "GET", name});
+            return r->type == REDIS_REPLY_ARRAY && r->elements == 2 ? redis_text(r->element[1]) : std::string();
+        };
+        return redis_durability(value("appendonly"), value("appendfsync"), value("save"));
+    } catch (const std::runtime_error& e) {
+        return std::string("what a 202 keeps cannot be told: ") + e.what();
+    }
+}
+
 bool RedisBoardStore::add_player(const std::string& id, const std::string& token_hash) {
-    std::lock_guard lock(mutex_);
-    return conn_->run({"HSETNX", prefix_ + ":player:" + id, "token_hash", token_hash})->integer == 1;
+    auto c = pool_->lease();
+    return c->run({"HSETNX", prefix_ + ":player:" + id, "token_hash", token_hash})->integer == 1;
 }
 
 std::optional<PlayerRecord> RedisBoardStore::player(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"HMGET", prefix_ + ":player:" + id, "token_hash", "name"});
+    auto c = pool_->lease();
+    RedisReply r = c->run({"HMGET", prefix_ + ":player:" + id, "token_hash", "name"});
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[0]->type == REDIS_REPLY_NIL) return std::nullopt;
-    return PlayerRecord{id, str(r->element[0]), str(r->element[1])};
+    return PlayerRecord{id, redis_text(r->element[0]), redis_text(r->element[1])};
 }
 
 bool RedisBoardStore::set_name(const std::string& id, const std::string& name) {
-    std::lock_guard lock(mutex_);
+    auto c = pool_->lease();
     const std::string key = prefix_ + ":player:" + id;
     // Only an existing player: HSET on a missing hash would make a player without a token.
-    Reply r = conn_->run({"EVAL",
-                          "if redis.call('EXISTS', KEYS[1]) == 0 then return 0 end "
-                          "redis.call('HSET', KEYS[1], 'name', ARGV[1]) return 1",
-                          "1", key, name});
+    RedisReply r = c->run({"EVAL",
+                           "if redis.call('EXISTS', KEYS[1]) == 0 then return 0 end "
+                           "redis.call('HSET', KEYS[1], 'name', ARGV[1]) return 1",
+                           "1", key, name});
     return r->integer == 1;
 }
 
@@ -170,72 +192,57 @@ std::string RedisBoardStore::replay_key(const std::string& board, const std::str
 
 bool RedisBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
                                  const std::string& replay) {
-    std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"EVAL", kOfferBest, "3", board_key(board), replay_key(board, id), prefix_ + ":player:" + id,
-                          id, std::to_string(score), replay});
+    auto c = pool_->lease();
+    RedisReply r = script(*c, kOfferBest, {board_key(board), replay_key(board, id), prefix_ + ":player:" + id},
+                          {id, std::to_string(score), replay});
     return r->integer == 1;
 }
 
-std::vector<BoardRow> RedisBoardStore::rows_from(int64_t first_rank, redisReply* range) {
-    std::vector<BoardRow> rows;
-    if (!range || range->type != REDIS_REPLY_ARRAY) return rows;
-    for (size_t i = 0; i + 1 < range->elements; i += 2)
-        rows.push_back({first_rank + int64_t(i / 2), str(range->element[i]), {}, -number(range->element[i + 1])});
-    std::vector<std::vector<std::string>> names;
-    for (const auto& row : rows) names.push_back({"HGET", prefix_ + ":player:" + row.id, "name"});
-    auto replies = conn_->run_all(names);
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].name = str(replies[i].get());
-    return rows;
-}
-
 std::vector<BoardRow> RedisBoardStore::top(const std::string& board, int count) {
-    std::lock_guard lock(mutex_);
     if (count < 1) return {};
-    Reply r = conn_->run({"ZRANGE", board_key(board), "0", std::to_string(count - 1), "WITHSCORES"});
-    return rows_from(1, r.get());
+    auto c = pool_->lease();
+    RedisReply r = script(*c, kRange, {board_key(board)}, {prefix_, "0", std::to_string(count - 1)});
+    return rows_of(r.get(), 0, 1);
 }
 
 std::vector<BoardRow> RedisBoardStore::around(const std::string& board, const std::string& id, int each_side) {
-    std::lock_guard lock(mutex_);
-    const std::string key = board_key(board);
-    Reply rank = conn_->run({"ZRANK", key, id});
-    if (rank->type != REDIS_REPLY_INTEGER) return {};
-    const int64_t from = std::max<int64_t>(0, rank->integer - each_side);
-    Reply r =
-        conn_->run({"ZRANGE", key, std::to_string(from), std::to_string(rank->integer + each_side), "WITHSCORES"});
-    return rows_from(from + 1, r.get());
+    auto c = pool_->lease();
+    RedisReply r = script(*c, kAround, {board_key(board)}, {prefix_, id, std::to_string(each_side)});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements == 0) return {};
+    return rows_of(r.get(), 1, redis_number(r->element[0]) + 1);
 }
 
 std::optional<BoardRow> RedisBoardStore::best(const std::string& board, const std::string& id) {
-    std::lock_guard lock(mutex_);
-    const std::string key = board_key(board);
-    Reply rank = conn_->run({"ZRANK", key, id});
-    if (rank->type != REDIS_REPLY_INTEGER) return std::nullopt;
-    Reply score = conn_->run({"ZSCORE", key, id});
-    return BoardRow{rank->integer + 1, id, str(conn_->run({"HGET", prefix_ + ":player:" + id, "name"}).get()),
-                    -number(score.get())};
+    auto c = pool_->lease();
+    RedisReply r = script(*c, kBest, {board_key(board), prefix_ + ":player:" + id}, {id});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) return std::nullopt;
+    return BoardRow{redis_number(r->element[0]) + 1, id, redis_text(r->element[2]), -redis_number(r->element[1])};
 }
 
 std::optional<std::string> RedisBoardStore::best_replay(const std::string& board, const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"GET", replay_key(board, id)});
+    auto c = pool_->lease();
+    RedisReply r = c->run({"GET", replay_key(board, id)});
     if (r->type != REDIS_REPLY_STRING) return std::nullopt;
-    return str(r.get());
+    return redis_text(r.get());
 }
 
 int64_t RedisBoardStore::players_ranked(const std::string& board) {
-    std::lock_guard lock(mutex_);
-    return conn_->run({"ZCARD", board_key(board)})->integer;
+    auto c = pool_->lease();
+    return c->run({"ZCARD", board_key(board)})->integer;
+}
+
+std::string RedisBoardStore::claim_game(const std::string& digest, const std::string& player) {
+    auto c = pool_->lease();
+    return redis_text(script(*c, kClaimGame, {prefix_ + ":games"}, {digest, player}).get());
 }
 
 std::string RedisBoardStore::enqueue(const Submission& s) {
-    std::lock_guard lock(mutex_);
-    Reply id = conn_->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player, "score",
-                           std::to_string(s.score), "replay", s.replay, "board", s.board});
-    const std::string sid = str(id.get());
+    auto c = pool_->lease();
+    RedisReply id = c->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player,
+                            "score", std::to_string(s.score), "replay", s.replay, "board", s.board});
+    const std::string sid = redis_text(id.get());
     const std::string key = prefix_ + ":sub:" + sid;
-    conn_->run({"HSET", key, "state", "queued"});
-    conn_->run({"EXPIRE", key, std::to_string(kKeepResultSeconds)});
+    c->run_all({{"HSET", key, "state", "queued"}, {"EXPIRE", key, std::to_string(kKeepResultSeconds)}});
     return sid;
 }
 
@@ -244,15 +251,15 @@ namespace {
 std::optional<Submission> submission_of(const redisReply* entry) {
     if (!entry || entry->type != REDIS_REPLY_ARRAY || entry->elements != 2) return std::nullopt;
     Submission s;
-    s.id = str(entry->element[0]);
+    s.id = redis_text(entry->element[0]);
     const redisReply* fields = entry->element[1];
     if (!fields || fields->type != REDIS_REPLY_ARRAY) return s;  // deleted meanwhile: finished as refused
     for (size_t i = 0; i + 1 < fields->elements; i += 2) {
-        const std::string k = str(fields->element[i]);
-        if (k == "player") s.player = str(fields->element[i + 1]);
-        if (k == "score") s.score = number(fields->element[i + 1]);
-        if (k == "replay") s.replay = str(fields->element[i + 1]);
-        if (k == "board") s.board = str(fields->element[i + 1]);  // entries from before boards: the all-time one
+        const std::string k = redis_text(fields->element[i]);
+        if (k == "player") s.player = redis_text(fields->element[i + 1]);
+        if (k == "score") s.score = redis_number(fields->element[i + 1]);
+        if (k == "replay") s.replay = redis_text(fields->element[i + 1]);
+        if (k == "board") s.board = redis_text(fields->element[i + 1]);  // entries from before boards: the all-time one
     }
     return s;
 }
@@ -260,15 +267,29 @@ std::optional<Submission> submission_of(const redisReply* entry) {
 
 std::optional<Submission> RedisBoardStore::take(const std::string& worker, int wait_ms) {
     std::lock_guard lock(block_mutex_);
+    try {
+        return take_locked(worker, wait_ms);
+    } catch (const std::runtime_error& e) {
+        // Redis lost the queue (restarted empty, or flushed): make it again, say so, and go on.
+        if (std::string(e.what()).find("NOGROUP") == std::string::npos) throw;
+        if (make_group(*block_conn_))
+            log_("the submission queue " + prefix_ +
+                 ":submissions had no group of verifiers (Redis restarted "
+                 "empty?); made it again, from the queue's first entry");
+        return take_locked(worker, wait_ms);
+    }
+}
+
+std::optional<Submission> RedisBoardStore::take_locked(const std::string& worker, int wait_ms) {
     const std::string stream = prefix_ + ":submissions";
     // First what a worker took and never finished.
-    Reply claimed = block_conn_->run(
-        {"XAUTOCLAIM", stream, "verifiers", worker, std::to_string(kClaimAfterMs), "0-0", "COUNT", "1"});
+    RedisReply claimed = block_conn_->run(
+        {"XAUTOCLAIM", stream, "verifiers", worker, std::to_string(claim_after_ms_), "0-0", "COUNT", "1"});
     if (claimed->type == REDIS_REPLY_ARRAY && claimed->elements >= 2 &&
         claimed->element[1]->type == REDIS_REPLY_ARRAY && claimed->element[1]->elements > 0)
         return submission_of(claimed->element[1]->element[0]);
-    Reply r = block_conn_->run({"XREADGROUP", "GROUP", "verifiers", worker, "COUNT", "1", "BLOCK",
-                                std::to_string(std::max(1, wait_ms)), "STREAMS", stream, ">"});
+    RedisReply r = block_conn_->run({"XREADGROUP", "GROUP", "verifiers", worker, "COUNT", "1", "BLOCK",
+                                     std::to_string(std::max(1, wait_ms)), "STREAMS", stream, ">"});
     if (r->type != REDIS_REPLY_ARRAY || r->elements == 0) return std::nullopt;
     const redisReply* s = r->element[0];
     if (s->type != REDIS_REPLY_ARRAY || s->elements != 2 || s->element[1]->type != REDIS_REPLY_ARRAY ||
@@ -278,63 +299,63 @@ std::optional<Submission> RedisBoardStore::take(const std::string& worker, int w
 }
 
 void RedisBoardStore::finish(const Submission& s, const SubmissionState& result) {
-    std::lock_guard lock(mutex_);
+    auto c = pool_->lease();
     static const char* names[] = {"queued", "accepted", "refused"};
     const std::string key = prefix_ + ":sub:" + s.id;
-    conn_->run(
-        {"HSET", key, "state", names[result.state], "reason", result.reason, "score", std::to_string(result.score)});
-    conn_->run({"EXPIRE", key, std::to_string(kKeepResultSeconds)});
-    conn_->run({"XACK", prefix_ + ":submissions", "verifiers", s.id});
-    conn_->run({"XDEL", prefix_ + ":submissions", s.id});
+    c->run_all(
+        {{"HSET", key, "state", names[result.state], "reason", result.reason, "score", std::to_string(result.score)},
+         {"EXPIRE", key, std::to_string(kKeepResultSeconds)},
+         {"XACK", prefix_ + ":submissions", "verifiers", s.id},
+         {"XDEL", prefix_ + ":submissions", s.id}});
 }
 
 std::optional<SubmissionState> RedisBoardStore::submission(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"HMGET", prefix_ + ":sub:" + id, "state", "reason", "score"});
+    auto c = pool_->lease();
+    RedisReply r = c->run({"HMGET", prefix_ + ":sub:" + id, "state", "reason", "score"});
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 || r->element[0]->type == REDIS_REPLY_NIL) return std::nullopt;
-    const std::string state = str(r->element[0]);
+    const std::string state = redis_text(r->element[0]);
     SubmissionState s;
     s.state = state == "accepted"  ? SubmissionState::Accepted
               : state == "refused" ? SubmissionState::Refused
                                    : SubmissionState::Queued;
-    s.reason = str(r->element[1]);
-    s.score = number(r->element[2]);
+    s.reason = redis_text(r->element[1]);
+    s.score = redis_number(r->element[2]);
     return s;
 }
 
 bool RedisBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {
-    std::lock_guard lock(mutex_);
+    auto c = pool_->lease();
     // One script: the first to take a code keeps it, with its score and replay.
     const std::string key = prefix_ + ":shared:" + code;
-    Reply r = conn_->run({"EVAL",
-                          "if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end "
-                          "redis.call('HSET', KEYS[1], 'score', ARGV[1], 'replay', ARGV[2]) "
-                          "redis.call('SADD', KEYS[2], ARGV[3]) return 1",
-                          "2", key, prefix_ + ":shared", std::to_string(score), replay, code});
+    RedisReply r = c->run({"EVAL",
+                           "if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end "
+                           "redis.call('HSET', KEYS[1], 'score', ARGV[1], 'replay', ARGV[2]) "
+                           "redis.call('SADD', KEYS[2], ARGV[3]) return 1",
+                           "2", key, prefix_ + ":shared", std::to_string(score), replay, code});
     return r->integer == 1;
 }
 
 std::optional<SharedReplay> RedisBoardStore::shared(const std::string& code) {
-    std::lock_guard lock(mutex_);
-    Reply r = conn_->run({"HMGET", prefix_ + ":shared:" + code, "score", "replay"});
+    auto c = pool_->lease();
+    RedisReply r = c->run({"HMGET", prefix_ + ":shared:" + code, "score", "replay"});
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[1]->type == REDIS_REPLY_NIL) return std::nullopt;
-    return SharedReplay{number(r->element[0]), str(r->element[1])};
+    return SharedReplay{redis_number(r->element[0]), redis_text(r->element[1])};
 }
 
 int64_t RedisBoardStore::shared_count() {
-    std::lock_guard lock(mutex_);
-    return conn_->run({"SCARD", prefix_ + ":shared"})->integer;
+    auto c = pool_->lease();
+    return c->run({"SCARD", prefix_ + ":shared"})->integer;
 }
 
 void RedisBoardStore::clear_for_tests() {
-    std::lock_guard lock(mutex_);
-    Reply keys = conn_->run({"KEYS", prefix_ + ":*"});
-    for (size_t i = 0; i < keys->elements; ++i) conn_->run({"DEL", str(keys->element[i])});
-    conn_->run({"XGROUP", "CREATE", prefix_ + ":submissions", "verifiers", "0", "MKSTREAM"});
+    auto c = pool_->lease();
+    RedisReply keys = c->run({"KEYS", prefix_ + ":*"});
+    for (size_t i = 0; i < keys->elements; ++i) c->run({"DEL", redis_text(keys->element[i])});
+    make_group(*c);
 }
 
 void RedisBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t)) {
-    std::lock_guard lock(mutex_);
+    auto c = pool_->lease();
     const int64_t batch = 2000;
     // One script a batch: ARGV is id, score, id, score, ...
     const char* script =
@@ -349,7 +370,7 @@ void RedisBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count,
             args.push_back(id);
             args.push_back(std::to_string(score_of(i)));
         }
-        conn_->run(args);
+        c->run(args);
     }
 }
 

@@ -7,29 +7,43 @@
 //                      fall in id order
 //   PREFIX:replay:ID   the replay behind the all-time best
 //   PREFIX:board:B, PREFIX:replay:B:ID   the same for any other board B (a day's: "daily-yyyymmdd")
+//   PREFIX:games       hash: a game's digest (game_digest.h) -> the player who owns it
+//   PREFIX:layout      "1" once the games kept before games had owners were given theirs
 //   PREFIX:submissions stream of submissions, consumed by the group "verifiers"; a worker that
-//                      dies holding one loses it to the next worker after a minute
+//                      dies holding one loses it to the next worker after claim_after_ms; a
+//                      worker that finds the stream or group gone (Redis restarted empty) makes
+//                      them again and says so in the log
 //   PREFIX:sub:ID      hash: state, reason, score of a submission, kept for a day
 //   PREFIX:shared:CODE hash: score, replay of a replay a player shared
 //   PREFIX:shared      set of the codes given
-// The best-only update is one Lua script, so concurrent submissions of a player cannot lower
-// it. Every value travels as a separate argument of the command (never spliced into one).
+// Every request is one round trip on a pooled connection of its own (redis_connection.h): the
+// reads and the best-only update are Lua scripts, so concurrent submissions of a player cannot
+// lower a best and a row's name comes with it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/board_store.h"
-
-struct redisContext;
-struct redisReply;
+#include "server/redis_connection.h"
 
 namespace lb::server {
 
+// What a 202 (a queued score) survives with Redis's persistence settings (CONFIG GET
+// appendonly, appendfsync and save): one line for the operator.
+std::string redis_durability(const std::string& appendonly, const std::string& appendfsync, const std::string& save);
+
 class RedisBoardStore final : public BoardStore {
 public:
-    // "host:port"; throws std::runtime_error when Redis cannot be reached.
-    explicit RedisBoardStore(const std::string& address, std::string prefix = "lb");
+    static constexpr int kDefaultClaimAfterMs = 10000;
+
+    // "host:port"; throws std::runtime_error when Redis cannot be reached. `claim_after_ms`: how
+    // long a submission a worker took may stay unfinished before another worker takes it over.
+    explicit RedisBoardStore(const std::string& address, std::string prefix = "lb",
+                             int claim_after_ms = kDefaultClaimAfterMs);
     ~RedisBoardStore() override;
 
     bool add_player(const std::string& id, const std::string& token_hash) override;
@@ -41,6 +55,7 @@ public:
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
     std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
     int64_t players_ranked(const std::string& board) override;
+    std::string claim_game(const std::string& digest, const std::string& player) override;
     bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
     std::optional<SharedReplay> shared(const std::string& code) override;
     int64_t shared_count() override;
@@ -51,24 +66,36 @@ public:
     void finish(const Submission& s, const SubmissionState& result) override;
     std::optional<SubmissionState> submission(const std::string& id) override;
 
+    // What a 202 survives on this Redis (redis_durability), asked of it now.
+    std::string durability();
+    // Where the store's own log lines go (default: standard error).
+    void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
     // Deletes every key under the prefix (tests).
     void clear_for_tests();
     // Many players in few round trips (benchmarks): ids from `first`, scores from `score_of`.
     void add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t));
 
-    class Connection;
-
 private:
-    std::vector<BoardRow> rows_from(int64_t first_rank, redisReply* range);
     std::string board_key(const std::string& board) const;
     std::string replay_key(const std::string& board, const std::string& id) const;
+    const std::string& sha_of(const char* source) const;
+    RedisReply script(RedisConnection& c, const char* source, const std::vector<std::string>& keys,
+                      const std::vector<std::string>& args);
+    // Makes the stream and its group when missing; true when it made the group.
+    bool make_group(RedisConnection& c);
+    void own_kept_games(RedisConnection& c);
+    std::optional<Submission> take_locked(const std::string& worker, int wait_ms);
 
     std::string host_;
     int port_ = 0;
     std::string prefix_;
-    std::mutex mutex_, block_mutex_;
-    std::unique_ptr<Connection> conn_;        // everything but the blocking read
-    std::unique_ptr<Connection> block_conn_;  // the workers' blocking read of the stream
+    int claim_after_ms_;
+    std::vector<std::pair<const char*, std::string>> shas_;  // each script's source and SHA-1
+    std::unique_ptr<RedisPool> pool_;                        // everything but the blocking read
+    std::mutex block_mutex_;
+    std::unique_ptr<RedisConnection> block_conn_;  // the workers' blocking read of the stream
+    std::function<void(const std::string&)> log_;
 };
 
 }  // namespace lb::server

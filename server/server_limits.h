@@ -20,10 +20,20 @@ struct ServerLimits {
     // Score submissions of one player, and registrations of one address.
     double submit_per_second = 0.2, submit_burst = 5;
     double register_per_second = 1.0 / 60, register_burst = 5;
-    double share_per_second = 0.1, share_burst = 5;           // replays shared from one address
-    int read_timeout_seconds = 5, write_timeout_seconds = 5;  // against slow clients
-    int threads = 8;                                          // requests served at once
-    int verifiers = 0;                                        // replays verified at once; 0: one per core
+    double share_per_second = 0.1, share_burst = 5;  // replays shared from one address
+    // A request's headers and body must have come within read_timeout_seconds of its first
+    // byte, and its answer gone within write_timeout_seconds; a kept-alive connection may wait
+    // idle_timeout_seconds for its next request.
+    int read_timeout_seconds = 5, write_timeout_seconds = 5, idle_timeout_seconds = 10;
+    int connections_per_address = 64;  // open at once from one address
+    int max_connections = 10000;       // open at once in all
+    int threads = 4;                   // serving threads; a connection holds none while it waits
+    int verifiers = 0;                 // replays verified at once, on threads of their own; 0: one per core
+    int verify_queue = 64;             // replays waiting for a verifier; past that a submission gets 503
+    // What one address may have verified: a bucket of game time and one of frames, refilled at
+    // about ten players' worth of play; a replay is taken while both buckets are above empty.
+    double verify_seconds_per_second = 10, verify_seconds_burst = 4 * 30 * 60;
+    double verify_frames_per_second = 600, verify_frames_burst = 4 * 30 * 60 * 60;
     // The one web origin ("https://game.example") whose pages may call the board from a
     // browser; empty: none, only pages served from the board's own origin.
     std::string allowed_origin;

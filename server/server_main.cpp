@@ -9,12 +9,15 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "gameplay/rules_version.h"
 #include "server/board_service.h"
 #include "server/http_api.h"
 #include "server/redis_board_store.h"
+#include "server/server_log.h"
+#include "server/store_backoff.h"
 #include "server/sqlite_board_store.h"
 
 namespace {
@@ -31,27 +34,53 @@ int main(int argc, char** argv) {
     using namespace lb::server;
     std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name;
     int port = 8080;
+    int claim_after_seconds = lb::server::RedisBoardStore::kDefaultClaimAfterMs / 1000;
     bool worker = false;
     ServerLimits limits;
 
     CLI::App app{"The Loading Bay leaderboard: every score is verified by playing its replay.", "loadingbay-server"};
     app.option_defaults()->always_capture_default();
     auto* db_opt = app.add_option("--db", db, "The board's SQLite file (created if missing)")->type_name("FILE");
-    auto* redis_opt = app.add_option("--redis", redis, "Keep the board in Redis instead")->type_name("HOST:PORT");
+    auto* redis_opt = app.add_option("--redis", redis, "Keep the board in Redis instead")
+                          ->type_name("HOST:PORT")
+                          ->check([](const std::string& v) {
+                              const auto colon = v.rfind(':');
+                              const bool ok = colon != std::string::npos && colon > 0 && colon + 1 < v.size() &&
+                                              v.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+                              return ok ? std::string() : std::string("--redis wants HOST:PORT");
+                          });
     redis_opt->excludes(db_opt);
     auto* worker_flag = app.add_flag("--worker", worker, "Verify queued scores (no HTTP); with --redis");
     worker_flag->needs(redis_opt);
+    app.add_option("--claim-after", claim_after_seconds,
+                   "Seconds a submission a worker took may stay unfinished before another worker takes it over")
+        ->check(CLI::Range(1, 3600))
+        ->needs(redis_opt);
     app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
     app.add_option("--port", port, "Port to listen on")->check(CLI::Range(1, 65535));
     app.add_option("--allow-origin", limits.allowed_origin,
                    "The web origin whose pages may call the board (default: none, same origin only)")
         ->type_name("ORIGIN");
-    app.add_option("--threads", limits.threads, "Requests served at once")->check(CLI::Range(1, 256));
+    app.add_option("--threads", limits.threads, "Serving threads (a waiting connection holds none)")
+        ->check(CLI::Range(1, 256));
     app.add_option("--verifiers", limits.verifiers, "Replays verified at once (0: one per core)")
         ->check(CLI::Range(0, 256));
-    app.add_option("--timeout", limits.read_timeout_seconds, "Seconds a client may take to send or read")
+    app.add_option("--timeout", limits.read_timeout_seconds,
+                   "Seconds a client may take to send a whole request, or to read its answer")
         ->check(CLI::Range(1, 120));
+    app.add_option("--idle-timeout", limits.idle_timeout_seconds, "Seconds a kept-alive connection may wait idle")
+        ->check(CLI::Range(1, 600));
+    app.add_option("--connections-per-address", limits.connections_per_address,
+                   "Connections one address may hold open at once")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--max-connections", limits.max_connections, "Connections open at once in all")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--verify-queue", limits.verify_queue, "Replays that may wait for a verifier (then 503)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--verify-rate", limits.verify_seconds_per_second,
+                   "Seconds of game one address may have verified a second (and 60 frames for each)")
+        ->check(CLI::Range(0.001, 1e6));
     app.add_option("--address-rate", limits.address_per_second, "Requests a second from one address")
         ->check(CLI::Range(0.01, 1e6));
     app.add_option("--submit-rate", limits.submit_per_second, "Scores a second from one player")
@@ -60,6 +89,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0001, 1e6));
     CLI11_PARSE(app, argc, argv);
     limits.write_timeout_seconds = limits.read_timeout_seconds;
+    limits.verify_frames_per_second = limits.verify_seconds_per_second * 60;
+
+    // A connection is a descriptor: take all the process may have.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
@@ -69,7 +106,15 @@ int main(int argc, char** argv) {
         std::unique_ptr<BoardStore> store;
         std::string where;
         if (!redis.empty()) {
-            store = std::make_unique<RedisBoardStore>(redis);
+            // Redis may come up after us (a machine starting): wait for it, saying so.
+            store = open_with_backoff(
+                [&]() -> std::unique_ptr<BoardStore> {
+                    auto in_redis = std::make_unique<RedisBoardStore>(redis, "lb", claim_after_seconds * 1000);
+                    std::cerr << "loadingbay-server: " << in_redis->durability() << std::endl;
+                    return in_redis;
+                },
+                g_stop);
+            if (!store) return 1;  // stopped while waiting
             where = "redis " + redis;
         } else {
             store = std::make_unique<SqliteBoardStore>(db);
@@ -107,7 +152,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "loadingbay-server: " << e.what() << std::endl;
+        lb::server::log_failure("stopped", e.what());
         return 1;
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "server/game_digest.h"
+
 namespace lb::server {
 
 class SqliteBoardStore::Statement {
@@ -58,6 +60,42 @@ private:
     int next_ = 1;
 };
 
+namespace {
+
+// The counts behind a rank. Level L counts the board's scores by score >> (8 L): level 0 one row
+// per score, level 3 one per 2^24 points. The players above a score are the counts of the
+// higher keys at each level within the score's own bucket of the level above, so a rank reads
+// at most 3 x 256 + 128 rows whatever the board's size. Triggers keep the counts in the same
+// transaction as the scores, whoever writes them.
+const char* kRankCounts[] = {
+    "CREATE TABLE rank_counts(board TEXT NOT NULL, level INTEGER NOT NULL, key INTEGER NOT NULL, "
+    "n INTEGER NOT NULL, PRIMARY KEY(board, level, key)) WITHOUT ROWID",
+    "CREATE TRIGGER scores_counted_in AFTER INSERT ON scores BEGIN "
+    "INSERT INTO rank_counts(board, level, key, n) VALUES(new.board, 0, new.score, 1), "
+    "(new.board, 1, new.score >> 8, 1), (new.board, 2, new.score >> 16, 1), (new.board, 3, new.score >> 24, 1) "
+    "ON CONFLICT(board, level, key) DO UPDATE SET n = n + 1; END",
+    "CREATE TRIGGER scores_counted_out AFTER DELETE ON scores BEGIN "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 0 AND key = old.score; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 1 AND key = old.score >> 8; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 2 AND key = old.score >> 16; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 3 AND key = old.score >> 24; END",
+    "CREATE TRIGGER scores_counted_moved AFTER UPDATE OF board, score ON scores BEGIN "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 0 AND key = old.score; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 1 AND key = old.score >> 8; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 2 AND key = old.score >> 16; "
+    "UPDATE rank_counts SET n = n - 1 WHERE board = old.board AND level = 3 AND key = old.score >> 24; "
+    "INSERT INTO rank_counts(board, level, key, n) VALUES(new.board, 0, new.score, 1), "
+    "(new.board, 1, new.score >> 8, 1), (new.board, 2, new.score >> 16, 1), (new.board, 3, new.score >> 24, 1) "
+    "ON CONFLICT(board, level, key) DO UPDATE SET n = n + 1; END",
+    "INSERT INTO rank_counts(board, level, key, n) "
+    "SELECT board, 0, score, COUNT(*) FROM scores GROUP BY board, score UNION ALL "
+    "SELECT board, 1, score >> 8, COUNT(*) FROM scores GROUP BY board, score >> 8 UNION ALL "
+    "SELECT board, 2, score >> 16, COUNT(*) FROM scores GROUP BY board, score >> 16 UNION ALL "
+    "SELECT board, 3, score >> 24, COUNT(*) FROM scores GROUP BY board, score >> 24",
+};
+
+}  // namespace
+
 SqliteBoardStore::SqliteBoardStore(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -70,33 +108,69 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
-        exec(
-            "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
-            "name TEXT NOT NULL DEFAULT '')");
-        exec(
-            "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), "
-            "score INTEGER NOT NULL, replay BLOB NOT NULL, PRIMARY KEY(board, player))");
-        exec("CREATE INDEX IF NOT EXISTS scores_order ON scores(board, score DESC, player ASC)");
-        // A file of the one-board days: its bests become the all-time board's, in one go.
-        auto& old = statement("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'best'");
-        old.step();
-        const bool one_board_file = old.integer(0) == 1;
-        old.reset();  // a statement still stepping would hold the table
-        if (one_board_file) {
-            exec("BEGIN IMMEDIATE");
-            auto& move = statement(
-                "INSERT OR IGNORE INTO scores(board, player, score, replay) SELECT ?, player, score, replay FROM best");
-            move.bind(std::string(kAllTimeBoard)).step();
-            move.reset();
-            exec("DROP TABLE best");
-            exec("COMMIT");
-        }
-        exec("CREATE TABLE IF NOT EXISTS shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL)");
+        // One transaction for the whole set-up, so a second server opening the file at the same
+        // moment waits and then finds it done.
+        exec("BEGIN IMMEDIATE");
+        migrate(path);
+        exec("COMMIT");
     } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         statements_.clear();
         sqlite3_close(db_);
         throw;
     }
+}
+
+// Brings the file to kSchemaVersion, one step at a time. Version 0 is every file from before
+// the file said its version: one board ("best") or several ("scores") without rank counts.
+void SqliteBoardStore::migrate(const std::string& path) {
+    auto& v = statement("PRAGMA user_version");
+    v.step();
+    const int64_t version = v.integer(0);
+    v.reset();
+    if (version > kSchemaVersion)
+        throw std::runtime_error("the board " + path + " is of layout " + std::to_string(version) +
+                                 ", newer than this server's (" + std::to_string(kSchemaVersion) + ")");
+    if (version == kSchemaVersion) return;
+    exec(
+        "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
+        "name TEXT NOT NULL DEFAULT '')");
+    exec(
+        "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), "
+        "score INTEGER NOT NULL, replay BLOB NOT NULL, PRIMARY KEY(board, player))");
+    exec("CREATE INDEX IF NOT EXISTS scores_order ON scores(board, score DESC, player ASC)");
+    exec("CREATE TABLE IF NOT EXISTS shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL)");
+    // A file of the one-board days: its bests become the all-time board's.
+    auto& old = statement("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'best'");
+    old.step();
+    const bool one_board_file = old.integer(0) == 1;
+    old.reset();  // a statement still stepping would hold the table
+    if (one_board_file) {
+        statement(
+            "INSERT OR IGNORE INTO scores(board, player, score, replay) SELECT ?, player, score, replay FROM best")
+            .bind(std::string(kAllTimeBoard))
+            .step();
+        exec("DROP TABLE best");
+    }
+    for (const char* sql : kRankCounts) exec(sql);
+    // Every game already on a board belongs to the player it is kept for; of two players who
+    // hold the same game, the one whose row came first.
+    exec("CREATE TABLE games(digest TEXT PRIMARY KEY, player TEXT NOT NULL) WITHOUT ROWID");
+    {
+        auto& kept = statement("SELECT player, replay FROM scores ORDER BY rowid");
+        std::vector<std::pair<std::string, std::string>> owners;
+        while (kept.step()) {
+            const std::string bytes = kept.text(1);
+            Replay replay;
+            std::string error;
+            if (decode_replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replay, error))
+                owners.emplace_back(game_digest(replay), kept.text(0));
+        }
+        kept.reset();
+        for (const auto& [digest, player] : owners)
+            statement("INSERT OR IGNORE INTO games(digest, player) VALUES(?, ?)").bind(digest).bind(player).step();
+    }
+    exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
 SqliteBoardStore::~SqliteBoardStore() {
@@ -168,9 +242,16 @@ std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, c
     auto& mine = statement("SELECT score FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!mine.step()) return std::nullopt;
     score = mine.integer(0);
-    auto& higher = statement("SELECT COUNT(*) FROM scores WHERE board = ? AND score > ?").bind(board).bind(score);
-    higher.step();
-    int64_t above = higher.integer(0);
+    auto& higher = statement(
+        "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 3 AND key > ?2 >> 24) + "
+        "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 2 AND key > ?2 >> 16 "
+        "AND key <= (?2 >> 24 << 8 | 255)) + "
+        "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 1 AND key > ?2 >> 8 "
+        "AND key <= (?2 >> 16 << 8 | 255)) + "
+        "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 0 AND key > ?2 "
+        "AND key <= (?2 >> 8 << 8 | 255))");
+    higher.bind(board).bind(score).step();
+    const int64_t above = higher.integer(0);
     auto& ties = statement("SELECT COUNT(*) FROM scores WHERE board = ? AND score = ? AND player < ?")
                      .bind(board)
                      .bind(score)
@@ -221,9 +302,16 @@ std::optional<std::string> SqliteBoardStore::best_replay(const std::string& boar
 
 int64_t SqliteBoardStore::players_ranked(const std::string& board) {
     std::lock_guard lock(mutex_);
-    auto& s = statement("SELECT COUNT(*) FROM scores WHERE board = ?").bind(board);
+    auto& s = statement("SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ? AND level = 3").bind(board);
     s.step();
     return s.integer(0);
+}
+
+std::string SqliteBoardStore::claim_game(const std::string& digest, const std::string& player) {
+    std::lock_guard lock(mutex_);
+    statement("INSERT OR IGNORE INTO games(digest, player) VALUES(?, ?)").bind(digest).bind(player).step();
+    auto& owner = statement("SELECT player FROM games WHERE digest = ?").bind(digest);
+    return owner.step() ? owner.text(0) : std::string();
 }
 
 bool SqliteBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {

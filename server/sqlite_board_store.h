@@ -1,8 +1,10 @@
 // The board in one SQLite file (the default: `loadingbay-server --db FILE`). One connection
 // behind a mutex, in WAL mode; every statement is prepared once with bound parameters, so no
 // value a player sends is ever part of the SQL text. Every board's bests are in one table keyed
-// by (board, player); a file from before there were several boards (its table "best") is
-// moved into it, as the all-time board, when it is opened.
+// by (board, player), with counts of its scores beside it (rank_counts) from which a rank is
+// read without walking the board. The file says its layout in PRAGMA user_version; an older
+// file (one board in a table "best", or several boards without the counts) is brought to this
+// layout when it is opened, and a newer one is refused.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -30,6 +32,7 @@ public:
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
     std::optional<std::string> best_replay(const std::string& board, const std::string& id) override;
     int64_t players_ranked(const std::string& board) override;
+    std::string claim_game(const std::string& digest, const std::string& player) override;
     bool keep_shared(const std::string& code, int64_t score, const std::string& replay) override;
     std::optional<SharedReplay> shared(const std::string& code) override;
     int64_t shared_count() override;
@@ -38,11 +41,15 @@ public:
     // made up from `first` on, each with a best score from `score_of`.
     void add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t));
 
+    // The layout this server writes (PRAGMA user_version).
+    static constexpr int64_t kSchemaVersion = 1;
+
 private:
     class Statement;
     Statement& statement(const char* sql);
     std::optional<int64_t> rank_locked(const std::string& board, const std::string& id, int64_t& score);
     void exec(const char* sql);
+    void migrate(const std::string& path);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -47,14 +47,11 @@ public:
             file_ = std::filesystem::temp_directory_path() / ("lb_server_" + std::to_string(::getpid()) + ".db");
             store_ = std::make_unique<server::SqliteBoardStore>(file_.string());
         }
-        service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today));
-        if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
-        api_ = std::make_unique<server::HttpApi>(*service_);
-        port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;
-        serving_ = std::thread([this] { api_->serve_bound(); });
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-        client_->set_read_timeout(30, 0);
-        for (int i = 0; i < 200 && !api_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        start(limits, port, std::move(today));
+    }
+    // On a store of the test's own (one that fails on purpose).
+    BoardServer(std::unique_ptr<server::BoardStore> store, server::ServerLimits limits) : store_(std::move(store)) {
+        start(limits, 0, {});
     }
     ~BoardServer() {
         if (api_) api_->stop();
@@ -73,7 +70,22 @@ public:
     int port() const { return port_; }
     httplib::Client& http() { return *client_; }
     server::BoardStore& store() { return *store_; }
+    server::BoardService& service() { return *service_; }
+    server::HttpApi& api() { return *api_; }
 
+private:
+    void start(const server::ServerLimits& limits, int port, std::function<int32_t()> today) {
+        service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today));
+        if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
+        api_ = std::make_unique<server::HttpApi>(*service_);
+        port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;
+        serving_ = std::thread([this] { api_->serve_bound(); });
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_read_timeout(30, 0);
+        for (int i = 0; i < 200 && !api_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+public:
     TestPlayer register_player() {
         auto res = client_->Post("/v1/players", "", "application/json");
         EXPECT_TRUE(res && res->status == 201) << (res ? res->body : "no answer");

@@ -153,6 +153,44 @@ TEST_P(BoardServerTest, ConcurrentSubmissionsOfOnePlayerKeepTheBest) {
     EXPECT_EQ(kept.final_score, best) << "the replay behind the best is the best's";
 }
 
+// A game belongs to the player who sent it first: the same game from anyone else, however its
+// replay was re-dressed and on whichever board, is a 409 and ranks nowhere.
+TEST_P(BoardServerTest, AGameIsItsFirstSendersOnEveryBoard) {
+    const std::string kept = kept_bot_game_bytes();
+    Replay game;
+    std::string error;
+    ASSERT_TRUE(decode_replay(std::vector<uint8_t>(kept.begin(), kept.end()), game, error)) << error;
+    TestPlayer owner = server->register_player(), thief = server->register_player();
+    ASSERT_EQ(server->submit_and_wait(owner, game.final_score, kept).first, 200);
+
+    // Lower ids win ties, so a thief of either id would otherwise take or share the owner's rank.
+    json stolen = server->get("/v1/players/" + owner.id + "/replay");
+    const auto bytes = from_base64url(stolen["replay"].get<std::string>());
+    ASSERT_TRUE(bytes);
+    Replay dressed = game;
+    dressed.start.korean = !dressed.start.korean;
+    dressed.start.coins += 100;
+    struct Theft {
+        const char* what;
+        std::string replay;
+        std::string board;
+    } thefts[] = {
+        {"the replay as served", std::string(bytes->begin(), bytes->end()), {}},
+        {"re-dressed", bytes_of(dressed), {}},
+    };
+    for (const auto& t : thefts) {
+        SCOPED_TRACE(t.what);
+        auto res = server->submit(thief, game.final_score, t.replay, {}, nullptr, t.board);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 409) << res->body;
+    }
+    server->get("/v1/players/" + thief.id + "/best", 404);
+    EXPECT_EQ(server->get("/v1/board/top")["rows"].size(), 1u);
+    EXPECT_EQ(server->submit_and_wait(owner, game.final_score, kept).first, 200) << "the owner may send it again";
+    EXPECT_EQ(server->submit_and_wait(thief, other_game().score, bytes_of(other_game().replay)).first, 200)
+        << "the thief's own game still enters";
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, BoardServerTest,
                          ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
                          [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
 #include <memory>
 #include <thread>
 
 #include <sqlite3.h>
 
+#include "server/game_digest.h"
 #include "server/redis_board_store.h"
 #include "server/sqlite_board_store.h"
+#include "tests/replay/bot_game.h"
 #include "tests/server/redis_fixture.h"
 
 namespace lb::test {
@@ -213,6 +216,23 @@ TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
     EXPECT_FALSE(store->submission("1-1"));
 }
 
+TEST_P(BoardStoreContract, AGameIsOwnedByItsFirstClaimant) {
+    const std::string game(64, 'a'), other(64, 'b');
+    add(1, 0);
+    add(2, 0);
+    EXPECT_EQ(store->claim_game(game, id_of(1)), id_of(1));
+    EXPECT_EQ(store->claim_game(game, id_of(2)), id_of(1)) << "taken";
+    EXPECT_EQ(store->claim_game(game, id_of(1)), id_of(1)) << "still the owner's";
+    EXPECT_EQ(store->claim_game(other, id_of(2)), id_of(2));
+    std::vector<std::thread> racers;
+    std::atomic<int> owners{0};
+    const std::string raced(64, 'c');
+    for (int t = 0; t < 8; ++t)
+        racers.emplace_back([&, t] { owners += store->claim_game(raced, id_of(10 + t)) == id_of(10 + t); });
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(owners, 1) << "one claimant wins a race";
+}
+
 TEST_P(BoardStoreContract, SharedReplaysAreKeptUnderTheirCodeOnce) {
     const std::string bytes("lbr\0\xff shared", 12);
     EXPECT_TRUE(store->keep_shared("Ab3dE6gH9j", 4321, bytes));
@@ -251,6 +271,83 @@ TEST(SqliteBoardStore, AFileOfOneBoardBecomesTheAllTimeBoard) {
         EXPECT_EQ(store.best_replay(kAll, id_of(1)), std::string("\x01\x02"));
         EXPECT_EQ(store.players_ranked(kAll), 1);
     }
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+}
+
+namespace {
+
+int64_t user_version(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    const int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+}
+
+void write_file(const std::filesystem::path& file, const std::string& sql, const std::string& replay = {}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    if (!replay.empty()) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE scores SET replay = ? WHERE player = '00000000000000000000000000000003'", -1, &s,
+                           nullptr);
+        sqlite3_bind_blob(s, 1, replay.data(), int(replay.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// A file of the layout before it said its version (several boards, ranks counted by walking the
+// board) gets the rank counts and the owners of the games on it, once; a file of a newer server
+// is left as it is.
+TEST(SqliteBoardStore, AnOlderLayoutIsBroughtUpToDateAndANewerOneRefused) {
+    const auto file = std::filesystem::temp_directory_path() / ("lb_layout0_" + std::to_string(::getpid()) + ".db");
+    std::string sql =
+        "CREATE TABLE players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, name TEXT NOT NULL DEFAULT '');"
+        "CREATE TABLE scores(board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), "
+        "score INTEGER NOT NULL, replay BLOB NOT NULL, PRIMARY KEY(board, player));"
+        "CREATE INDEX scores_order ON scores(board, score DESC, player ASC);"
+        "CREATE TABLE shared(code TEXT PRIMARY KEY, score INTEGER NOT NULL, replay BLOB NOT NULL);";
+    // Scores across every level of the counts, and a tie.
+    const int64_t scores[] = {0, 5, 70000, 300, 16777300, 300, 1};
+    for (int n = 1; n <= 6; ++n) {
+        sql += "INSERT INTO players(id, token_hash) VALUES('" + id_of(n) + "', 'h');";
+        sql += "INSERT INTO scores VALUES('all', '" + id_of(n) + "', " + std::to_string(scores[n]) + ", x'00');";
+    }
+    sql += "INSERT INTO scores VALUES('daily-20261224', '" + id_of(1) + "', 9, x'00');";
+    const std::string game = kept_bot_game_bytes();
+    write_file(file, sql, game);
+    ASSERT_EQ(user_version(file), 0);
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(decode_replay(std::vector<uint8_t>(game.begin(), game.end()), replay, error));
+    {
+        SqliteBoardStore store(file.string());
+        EXPECT_EQ(user_version(file), SqliteBoardStore::kSchemaVersion);
+        const int64_t ranks[] = {0, 5, 2, 3, 1, 4, 6};
+        for (int n = 1; n <= 6; ++n) EXPECT_EQ(store.best(kAll, id_of(n))->rank, ranks[n]) << n;
+        EXPECT_EQ(store.players_ranked(kAll), 6);
+        EXPECT_EQ(store.players_ranked("daily-20261224"), 1);
+        EXPECT_EQ(store.claim_game(game_digest(replay), id_of(6)), id_of(3)) << "the game kept for 3 is 3's";
+        EXPECT_TRUE(store.offer_best(kAll, id_of(6), 20000000, "r"));
+    }
+    {
+        SqliteBoardStore again(file.string());  // opened again: nothing is moved or counted twice
+        const int64_t ranks[] = {0, 6, 3, 4, 2, 5, 1};
+        for (int n = 1; n <= 6; ++n) EXPECT_EQ(again.best(kAll, id_of(n))->rank, ranks[n]) << n;
+        EXPECT_EQ(again.players_ranked(kAll), 6);
+        EXPECT_EQ(again.claim_game(game_digest(replay), id_of(6)), id_of(3));
+    }
+    write_file(file, "PRAGMA user_version = 99");
+    EXPECT_THROW(SqliteBoardStore newer(file.string()), std::runtime_error);
+    EXPECT_EQ(user_version(file), 99);
     for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 

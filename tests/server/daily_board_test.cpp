@@ -27,6 +27,12 @@ const BotGame& daily_game() {
     return g;
 }
 
+// Another player's game of the same day.
+const BotGame& second_daily_game() {
+    static const BotGame g = play_one_daily_game(6, kDay);
+    return g;
+}
+
 }  // namespace
 
 TEST(DailyReplay, RecordsTheDaysSeedNoItemsAndPlaysBackToItsScore) {
@@ -58,18 +64,34 @@ TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
     auto [status, body] = server->submit_and_wait(early, g.score, bytes, {}, nullptr, board);
     ASSERT_EQ(status, 200) << body.dump();
     today = day_after(kDay);  // just past midnight: yesterday's game still counts
-    std::tie(status, body) = server->submit_and_wait(late, g.score, bytes, {}, nullptr, board);
+    const BotGame& g2 = second_daily_game();
+    std::tie(status, body) = server->submit_and_wait(late, g2.score, bytes_of(g2.replay), {}, nullptr, board);
     ASSERT_EQ(status, 200) << body.dump();
 
     ASSERT_EQ(rows(board).size(), 2u);
-    EXPECT_EQ(rows(board)[0]["id"], std::min(early.id, late.id));
-    EXPECT_EQ(rows(board)[0]["score"], g.score);
+    EXPECT_EQ(rows(board)[0]["id"], g.score >= g2.score ? early.id : late.id);
+    EXPECT_EQ(rows(board)[0]["score"], std::max(g.score, g2.score));
     EXPECT_EQ(server->get("/v1/board/top?n=10")["rows"].size(), 0u) << "the all-time board is another";
     EXPECT_EQ(server->get("/v1/players/" + early.id + "/best?board=" + board)["score"], g.score);
     server->get("/v1/players/" + early.id + "/best", 404);
     EXPECT_EQ(server->get("/v1/board/around/" + late.id + "?n=2&board=" + board)["rows"].size(), 2u);
     json replay = server->get("/v1/players/" + early.id + "/replay?board=" + board);
     EXPECT_EQ(from_base64url(replay["replay"].get<std::string>()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+TEST_P(DailyBoardTest, ADaysGameIsItsFirstSendersOnTheDaysBoardAndTheAllTimeOne) {
+    const BotGame& g = daily_game();
+    const std::string bytes = bytes_of(g.replay), board = daily_server_board(kDay);
+    TestPlayer owner = server->register_player(), thief = server->register_player();
+    ASSERT_EQ(server->submit_and_wait(owner, g.score, bytes, {}, nullptr, board).first, 200);
+    for (const std::string& on : {board, std::string(kAllTimeBoard)}) {
+        SCOPED_TRACE(on);
+        auto res = server->submit(thief, g.score, bytes, {}, nullptr, on);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 409) << res->body;
+    }
+    EXPECT_EQ(rows(board).size(), 1u);
+    EXPECT_EQ(server->submit_and_wait(owner, g.score, bytes).first, 200) << "the owner's on the all-time board too";
 }
 
 TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored) {

@@ -1,5 +1,6 @@
-// The server on the internet: every hostile request gets a clear 4xx and stores nothing;
-// floods are cut by the rate limits; a client that sends too slowly is dropped.
+// The server on the internet: every hostile request gets a clear 4xx and stores nothing (a
+// form or a page of another site among them); floods are cut by the rate limits; a client that
+// sends too slowly is dropped.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -77,7 +78,10 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         std::string body;
         std::string auth;
         int status;
+        std::string content_type = "application/json";
+        httplib::Headers headers = {};
     };
+    const std::string foreign = "https://elsewhere.example";
     const Hostile cases[] = {
         {"a body over the size limit", "POST", "/v1/scores", std::string(limits.max_body_bytes + 1, 'x'), auth, 413},
         {"not JSON", "POST", "/v1/scores", "score=1e9", auth, 400},
@@ -135,15 +139,51 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
         {"top of a board of SQL", "GET", "/v1/board/top?board=x'%20OR%20'1'='1", "", "", 400},
         {"around on a board of no day", "GET", "/v1/board/around/" + p.id + "?board=daily-99999999", "", "", 400},
         {"a replay of a made-up board", "GET", "/v1/players/" + p.id + "/replay?board=weekly", "", "", 400},
+        // A page of another site posts forms without asking first; the board takes only JSON.
+        {"a registration as a plain-text form", "POST", "/v1/players", "", "", 415, "text/plain"},
+        {"a registration with no content type", "POST", "/v1/players", "", "", 415, ""},
+        {"a score as a plain-text form", "POST", "/v1/scores", score_body(game.final_score, good), auth, 415,
+         "text/plain;charset=UTF-8"},
+        {"a name as a url-encoded form", "PUT", "/v1/players/" + p.id + "/name", "name=thief", auth, 415,
+         "application/x-www-form-urlencoded"},
+        {"a share as multipart", "POST", "/v1/replays", "--x--", "", 415, "multipart/form-data; boundary=x"},
+        {"a content type that only begins with json", "POST", "/v1/players", "", "", 415, "application/jsonp"},
+        // And a page of another origin is turned away on every route, not only on preflights.
+        {"a plain-text form from another origin",
+         "POST",
+         "/v1/players",
+         "",
+         "",
+         403,
+         "text/plain",
+         {{"Origin", foreign}}},
+        {"a JSON registration from another origin",
+         "POST",
+         "/v1/players",
+         "",
+         "",
+         403,
+         "application/json",
+         {{"Origin", foreign}}},
+        {"a read from another origin", "GET", "/v1/board/top", "", "", 403, "", {{"Origin", foreign}}},
+        {"a read from a sandboxed page", "GET", "/v1/board/top", "", "", 403, "", {{"Origin", "null"}}},
+        {"an origin of the board's name on another port",
+         "GET",
+         "/v1/board/top",
+         "",
+         "",
+         403,
+         "",
+         {{"Origin", "http://127.0.0.1:1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        httplib::Headers h;
+        httplib::Headers h = c.headers;
         if (!c.auth.empty()) h.emplace("Authorization", c.auth);
-        httplib::Result res =
-            std::string(c.method) == "POST"  ? srv.http().Post(c.path.c_str(), h, c.body, "application/json")
-            : std::string(c.method) == "PUT" ? srv.http().Put(c.path.c_str(), h, c.body, "application/json")
-                                             : srv.http().Get(c.path.c_str(), h);
+        const char* type = c.content_type.c_str();
+        httplib::Result res = std::string(c.method) == "POST"  ? srv.http().Post(c.path.c_str(), h, c.body, type)
+                              : std::string(c.method) == "PUT" ? srv.http().Put(c.path.c_str(), h, c.body, type)
+                                                               : srv.http().Get(c.path.c_str(), h);
         ASSERT_TRUE(res) << "the server answered";
         EXPECT_EQ(res->status, c.status) << res->body;
         if (c.status != 414) {
@@ -154,6 +194,16 @@ TEST(HostileInput, EachGetsAClearRefusalAndNothingIsStored) {
     EXPECT_EQ(srv.store().players_ranked(kAllTimeBoard), 0);
     EXPECT_EQ(srv.store().players_ranked("daily-20261224"), 0);
     EXPECT_EQ(srv.store().player(p.id)->name, "") << "no name was taken";
+    EXPECT_EQ(srv.store().shared_count(), 0);
+    // The board's own pages (same origin) are served as before.
+    const std::string own = "http://127.0.0.1:" + std::to_string(srv.port());
+    auto own_read = srv.http().Get("/v1/board/top", httplib::Headers{{"Origin", own}});
+    ASSERT_TRUE(own_read);
+    EXPECT_EQ(own_read->status, 200) << own_read->body;
+    auto own_post =
+        srv.http().Post("/v1/players", httplib::Headers{{"Origin", own}}, "", "application/json; charset=utf-8");
+    ASSERT_TRUE(own_post);
+    EXPECT_EQ(own_post->status, 201) << own_post->body;
     // And the server is still well: the honest request works.
     auto [status, body] = srv.submit_and_wait(p, game.final_score, good);
     EXPECT_EQ(status, 200) << body.dump();
