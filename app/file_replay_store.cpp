@@ -51,6 +51,13 @@ std::string numbered_name(long long n) {
 }
 }  // namespace
 
+std::optional<std::vector<uint8_t>> FileReplayStore::readable(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_replay_file(path, bytes, 16 << 20, error)) return std::nullopt;
+    return bytes;
+}
+
 std::string FileReplayStore::beside(const std::string& prefs_path) {
     const size_t slash = prefs_path.rfind('/');
     if (slash == std::string::npos) return "replays";
@@ -93,7 +100,11 @@ bool FileReplayStore::keep(const std::vector<uint8_t>& bytes) {
     auto files = files_newest_first();
     const std::string path = joined(folder_, numbered_name(next_number(files)));
     if (!write_replay_file(path, bytes, &why)) return refused(why);
-    for (size_t i = kKept - 1; i < files.size(); ++i) std::remove(files[i].c_str());  // the new one is the kKept-th
+    for (size_t i = kKept - 1; i < files.size(); ++i) {  // the new one is the kKept-th
+        if (holds() && i + 1 < kKept + kHeldAtMost)
+            if (auto held = readable(files[i]); held && needed(*held)) continue;
+        std::remove(files[i].c_str());
+    }
     return true;
 }
 
@@ -104,10 +115,11 @@ bool FileReplayStore::refused(const std::string& why) {
 
 std::vector<std::vector<uint8_t>> FileReplayStore::recent() const {
     std::vector<std::vector<uint8_t>> out;
-    for (const auto& path : files_newest_first()) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (out.size() < kKept && read_replay_file(path, bytes, 16 << 20, error)) out.push_back(std::move(bytes));
+    const auto files = files_newest_first();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (out.size() >= kKept && (!holds() || i >= kKept + kHeldAtMost)) break;
+        auto bytes = readable(files[i]);
+        if (bytes && (out.size() < kKept || needed(*bytes))) out.push_back(std::move(*bytes));
     }
     return out;
 }

@@ -1,9 +1,11 @@
 // The desktop's and the headless shell's keeping of the last games' replays: one file a game,
 // "replay-NNNNNN.lbr", in a folder beside the preference file. Each is written whole to a
 // temporary name and renamed into place, so a crash leaves either the old set or the new one;
-// beyond the newest kKept the oldest files are removed. Files are opened without blocking and
-// only regular files are read, so nothing a player leaves in the folder can hang the game.
+// beyond the newest kKept the oldest files are removed, but for those still needed. Files are
+// opened without blocking and only regular files are read, so nothing a player leaves in the
+// folder can hang the game.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "replay/replay_store.h"
@@ -26,6 +28,7 @@ private:
     std::vector<std::string> files_newest_first() const;
     long long next_number(std::vector<std::string>& files);
     bool refused(const std::string& why);
+    static std::optional<std::vector<uint8_t>> readable(const std::string& path);
     std::string folder_;
     std::string problem_;
 };

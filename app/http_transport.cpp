@@ -7,13 +7,20 @@ namespace lb {
 HttpTransport::HttpTransport(std::string host, int port, int timeout_seconds)
     : host_(std::move(host)), port_(port), timeout_(timeout_seconds), worker_([this] { run(); }) {}
 
-HttpTransport::~HttpTransport() {
+HttpTransport::~HttpTransport() { stop(); }
+
+void HttpTransport::stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+}
+
+void HttpTransport::finish() {
+    stop();
+    poll();
 }
 
 void HttpTransport::send(HttpRequest request, Done done) {

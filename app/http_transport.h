@@ -4,7 +4,7 @@
 //
 // HttpTransport is the desktop's and the headless shell's: cpp-httplib on a thread of its own,
 // so a slow server never holds up a frame. Requests go out in order; the transport's
-// destructor waits for the one under way (bounded by the timeouts) and drops the rest.
+// destructor and finish() wait for the one under way (bounded by the timeouts) and drop the rest.
 #pragma once
 #include <condition_variable>
 #include <deque>
@@ -38,6 +38,9 @@ public:
     virtual void send(HttpRequest request, Done done) = 0;
     // Runs the callbacks of the answers that have come in; call once a frame.
     virtual void poll() = 0;
+    // At the end: sends nothing more, lets the request under way finish and runs the callbacks
+    // of every answer that came in, so an answer the server gave is not lost.
+    virtual void finish() { poll(); }
 };
 
 class HttpTransport final : public Transport {
@@ -46,9 +49,11 @@ public:
     ~HttpTransport() override;
     void send(HttpRequest request, Done done) override;
     void poll() override;
+    void finish() override;
 
 private:
     void run();
+    void stop();
 
     std::string host_;
     int port_, timeout_;

@@ -29,10 +29,26 @@ NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transpo
     auto& prefs = engine_.prefs();
     if (auto id = get_text(prefs, kIdKey), token = get_text(prefs, kTokenKey); id && token) who_ = {*id, *token};
     name_ = get_text(prefs, kNameKey).value_or("");
+    // A waiting report's replay outlives the newest kept games until the report is delivered or
+    // refused: an offline best is never lost to the games played before the board is back.
+    if (replays_)
+        replays_->set_needed([this](const std::vector<uint8_t>& bytes) {
+            Replay r;
+            std::string error;
+            if (!decode_replay(bytes, r, error)) return false;
+            for (const auto& report : outbox_.pending())
+                if (made(report.score, report.leaderboard_id, r)) return true;
+            return false;
+        });
     each_frame();
 }
 
-NetworkGameServices::~NetworkGameServices() = default;
+NetworkGameServices::~NetworkGameServices() {
+    if (replays_) replays_->set_needed({});
+    // The answers to what was already sent are read before the client goes: a report the board
+    // took leaves the outbox now, instead of going again at the next start.
+    transport_->finish();
+}
 
 void NetworkGameServices::post(std::function<void()> fn) { engine_.main_queue().post(life_.guard(std::move(fn))); }
 
@@ -120,14 +136,18 @@ void NetworkGameServices::set_local_player_name(const std::string& name, Done do
 std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score,
                                                                    const std::string& leaderboard_id) const {
     if (!replays_) return std::nullopt;
-    const auto day = daily_board_day(leaderboard_id);
     for (auto& bytes : replays_->recent()) {
         Replay r;
         std::string error;
-        if (!decode_replay(bytes, r, error) || r.final_score != score) continue;
-        if (!day || r.start.seed == daily_generator_state(*day)) return bytes;
+        if (decode_replay(bytes, r, error) && made(score, leaderboard_id, r)) return bytes;
     }
     return std::nullopt;
+}
+
+bool NetworkGameServices::made(int64_t score, const std::string& leaderboard_id, const Replay& game) {
+    if (game.final_score != score) return false;
+    const auto day = daily_board_day(leaderboard_id);
+    return !day || game.start.seed == daily_generator_state(*day);
 }
 
 void NetworkGameServices::report_score(int64_t score, const std::string& leaderboard_id, Done done) {

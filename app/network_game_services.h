@@ -7,7 +7,7 @@
 // the game that made the score found among the device's kept replays, and is sent from there: offline, a server that is
 // down or busy (5xx, 429) keep it queued and try again after 2, 4, 8 ... s (at most 5 minutes); a refusal (4xx: the
 // replay does not reach the score) drops it and logs why. A score with no kept replay behind it cannot be verified and
-// is dropped with a log line.
+// is dropped with a log line. A waiting report's replay is kept past the newest kept games until the report goes.
 //
 // Boards: a daily challenge's board (gameplay/daily_challenge.h, the configured id + "-daily-"
 // + the day) is the server's "daily-" + the day, and its report carries the replay of that
@@ -32,6 +32,7 @@
 namespace lb {
 
 class Engine;
+struct Replay;
 
 class NetworkGameServices final : public GameServicesClient {
 public:
@@ -67,6 +68,8 @@ private:
     void finished(int32_t seq, const BoardCall& call);
     // The kept replay of a game that ended with `score`; on a day's board, that day's game.
     std::optional<std::vector<uint8_t>> replay_of(int64_t score, const std::string& leaderboard_id) const;
+    // Whether `game` is the one that made `score` (on a day's board: that day's game).
+    static bool made(int64_t score, const std::string& leaderboard_id, const Replay& game);
     void post(std::function<void()> fn);
     void log(const std::string& line);
 

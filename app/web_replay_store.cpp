@@ -13,7 +13,7 @@ std::vector<long long> WebReplayStore::kept_numbers() const {
     if (list.status != StoredText::ok) return out;
     // Numbers parted by blanks, up to the first that is not one.
     std::string_view rest = list.text;
-    while (out.size() < 2 * kKept) {
+    while (out.size() < 2 * kKept + kHeldAtMost) {
         const size_t start = rest.find_first_not_of(" \t\r\n");
         if (start == std::string_view::npos) break;
         long long n = 0;
@@ -27,6 +27,18 @@ std::vector<long long> WebReplayStore::kept_numbers() const {
     return out;
 }
 
+std::optional<std::vector<uint8_t>> WebReplayStore::read_entry(long long n) const {
+    StoredText t = storage_.get(entry(n));
+    if (t.status != StoredText::ok) return std::nullopt;
+    return from_base64url(t.text);
+}
+
+bool WebReplayStore::needed_entry(long long n) const {
+    if (!holds()) return false;
+    auto bytes = read_entry(n);
+    return bytes && needed(*bytes);
+}
+
 bool WebReplayStore::keep(const std::vector<uint8_t>& bytes) {
     std::vector<long long> kept = kept_numbers();
     long long next = 1;
@@ -35,10 +47,11 @@ bool WebReplayStore::keep(const std::vector<uint8_t>& bytes) {
     if (!storage_.set(entry(next), to_base64url(bytes), error)) return false;
     kept.insert(kept.begin(), next);
     std::vector<long long> dropped;
-    if (kept.size() > kKept) {
-        dropped.assign(kept.begin() + kKept, kept.end());
-        kept.resize(kKept);
-    }
+    for (size_t age = kept.size(); age-- > kKept;)
+        if (age >= kKept + kHeldAtMost || !needed_entry(kept[age])) {
+            dropped.push_back(kept[age]);
+            kept.erase(kept.begin() + long(age));
+        }
     std::string list;
     for (long long n : kept) {
         if (!list.empty()) list += ' ';
@@ -54,11 +67,11 @@ bool WebReplayStore::keep(const std::vector<uint8_t>& bytes) {
 
 std::vector<std::vector<uint8_t>> WebReplayStore::recent() const {
     std::vector<std::vector<uint8_t>> out;
-    for (long long n : kept_numbers()) {
-        StoredText t = storage_.get(entry(n));
-        if (t.status != StoredText::ok) continue;
-        if (auto bytes = from_base64url(t.text)) out.push_back(std::move(*bytes));
-        if (out.size() == kKept) break;
+    const std::vector<long long> kept = kept_numbers();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (out.size() >= kKept && (!holds() || i >= kKept + kHeldAtMost)) break;
+        auto bytes = read_entry(kept[i]);
+        if (bytes && (out.size() < kKept || needed(*bytes))) out.push_back(std::move(*bytes));
     }
     return out;
 }

@@ -2,8 +2,10 @@
 // preferences: each replay in an entry of its own ("loadingbay.replay.N", base64url), and
 // "loadingbay.replays" listing the kept numbers newest first. The list is written after the new
 // entry and before old entries are removed, so an interrupted write loses at most the newest
-// replay. A full or blocked storage refuses the replay; the game plays on.
+// replay. A full or blocked storage refuses the replay; the game plays on. Replays older than the
+// newest kKept stay listed while they are still needed (replay/replay_store.h).
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/web/text_storage.h"
@@ -20,6 +22,8 @@ public:
 
 private:
     std::vector<long long> kept_numbers() const;
+    std::optional<std::vector<uint8_t>> read_entry(long long n) const;
+    bool needed_entry(long long n) const;
     std::string entry(long long n) const { return prefix_ + "." + std::to_string(n); }
 
     TextStorage& storage_;

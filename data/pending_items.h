@@ -3,8 +3,9 @@
 // app between the purchase and the next game keeps what the player bought.
 //
 // Each key holds 1 while its item waits for a game and 0 once a game has used it. A key is
-// written only when its item is bought and when a game applies it, so a first start writes
-// none of them; an absent key reads as not pending.
+// written only when its item is bought (with the coins paid, shop/payment.cpp) and when a game
+// applies it (all the game uses in one write), so a first start writes none of them; an absent
+// key reads as not pending.
 #pragma once
 #include <string>
 
@@ -23,10 +24,6 @@ inline void load_pending_items(Engine& e, ShopValues& items) {
     items.TruckSlow = prefs.has(kPendingTruckSlowKey) && prefs.get_int(kPendingTruckSlowKey) == 1;
     items.FeverMore = prefs.has(kPendingFeverMoreKey) && prefs.get_int(kPendingFeverMoreKey) == 1;
     items.ClearBomb = prefs.has(kPendingClearBombKey) && prefs.get_int(kPendingClearBombKey) == 1;
-}
-
-inline void store_pending_item(Engine& e, const std::string& key, bool pending) {
-    write_pref_int(e, key, pending ? 1 : 0);
 }
 
 }  // namespace lb

@@ -3,7 +3,8 @@
 // The game reads and writes it through this interface alone. Every set_* is durable when it
 // returns true: a backend writes through (desktop: the whole file, crash-safe; browser:
 // localStorage). A write that could not be made durable returns false and is logged by the
-// backend; the value is still kept in memory so the running game goes on.
+// backend; the value is still kept in memory so the running game goes on (set_all_or_none is
+// the write that keeps nothing when it fails).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -72,6 +73,11 @@ public:
         }
         return ok;
     }
+    // Values that mean something only together (coins and what they bought): one write, as
+    // set_many, and when it returns false none of them is kept, in memory either, so the store
+    // reads exactly as before and no later write carries them to storage. This fallback suits a
+    // store whose writes cannot fail; the file and browser stores undo their memory.
+    virtual bool set_all_or_none(const std::map<std::string, PrefValue>& values) { return set_many(values); }
     // Everything stored, sorted by key (for `prefs show` and tests).
     virtual std::map<std::string, PrefValue> entries() const = 0;
 };

@@ -9,6 +9,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "gameplay/tuning.h"
+#include "services/toast.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -22,22 +23,32 @@ void GamePlayManager::ItemCheck() {
     ItemTS = items.TruckSlow;
     ItemFM = items.FeverMore;
     ItemCB = items.ClearBomb;
+    // The items this game uses are cleared in one write before any acts: a game killed after it
+    // has had them, one killed before it leaves them for the next. A store that cannot keep the
+    // clearing keeps them waiting, rather than hand them out twice.
+    PrefList used;
+    if (ItemTS) used.emplace_back(kPendingTruckSlowKey, int32_t(0));
+    if (ItemFM) used.emplace_back(kPendingFeverMoreKey, int32_t(0));
+    if (ItemCB) used.emplace_back(kPendingClearBombKey, int32_t(0));
+    if (!used.empty() && !write_prefs_all_or_none(engine(), used)) {
+        ItemTS = ItemFM = ItemCB = false;
+        engine().log().line("items: their use could not be saved; they wait for the next game");
+        show_toast(engine(), game::tr(engine(), {"저장할 수 없어서 아이템은 다음 게임을 기다려요.",
+                                                 "It could not be saved: your items wait for the next game."}));
+    }
     if (ItemTS) {
         if (TM) TM->SlowTruck();
         items.TruckSlow = false;
-        store_pending_item(engine(), kPendingTruckSlowKey, false);
     }
     show(TSOn, ItemTS);
     if (ItemFM) {
         maxfevertime += tuning::kFeverMoreBonus;
         items.FeverMore = false;
-        store_pending_item(engine(), kPendingFeverMoreKey, false);
     }
     show(FMOn, ItemFM);
     if (ItemCB) {
         show(BombBtn, true);
         items.ClearBomb = false;
-        store_pending_item(engine(), kPendingClearBombKey, false);
         canBomb = true;
     } else {
         show(BombBtn, false);

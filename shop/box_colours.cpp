@@ -43,11 +43,19 @@ void BoxManager::SaveColor() {
 }
 
 void BoxManager::Save() {
+    std::array<Color, 5> kept;
+    for (size_t i = 0; i < 5; ++i) kept[i] = Color{BoxRed[i], BoxGreen[i], BoxBlue[i], 1};
+    write_prefs(engine(), channel_prefs(kept));
+}
+
+PrefList BoxManager::channel_prefs(const std::array<Color, 5>& colours) const {
+    PrefList out;
     for (size_t i = 0; i < 5; ++i) {
-        write_float(ColorKeys[i * 3], BoxRed[i]);
-        write_float(ColorKeys[i * 3 + 1], BoxGreen[i]);
-        write_float(ColorKeys[i * 3 + 2], BoxBlue[i]);
+        out.emplace_back(ColorKeys[i * 3], colours[i].r);
+        out.emplace_back(ColorKeys[i * 3 + 1], colours[i].g);
+        out.emplace_back(ColorKeys[i * 3 + 2], colours[i].b);
     }
+    return out;
 }
 
 void BoxManager::Load() {
@@ -63,7 +71,7 @@ void BoxManager::Load() {
             }
             *channels[k] = channel_of(kDefaultColors[i], k);
             engine().log().line("BoxManager: " + key + " missing or not a number; the default is kept");
-            write_float(key, *channels[k]);
+            write_pref_float(engine(), key, *channels[k]);
         }
     }
     engine().log().line("LoadOn");
@@ -92,10 +100,18 @@ void BoxManager::ConfirmColor() {
         PlaySound("CantBuy");
         return;
     }
-    coins -= kColorPrice;
+    std::array<Color, 5> picked;
+    for (int i = 0; i < 5; ++i) picked[size_t(i)] = preview_color(i);
+    // All fifteen channels and the coins in one write: never a colour for nothing, never a set
+    // left part old, part new.
+    if (!pay(kColorPrice, channel_prefs(picked), "new colours")) return;
     PlaySound("BuyAfter");
-    SetColor();
-    if (auto* dm = DM.get()) dm->SaveCoin();  // paid colours and the balance are kept together
+    BoxColor() = picked;
+    for (size_t i = 0; i < 5; ++i) {
+        BoxRed[i] = picked[i].r;
+        BoxGreen[i] = picked[i].g;
+        BoxBlue[i] = picked[i].b;
+    }
 }
 
 Color BoxManager::preview_color(int k) const {
@@ -103,7 +119,5 @@ Color BoxManager::preview_color(int k) const {
     auto* img = Boxes[size_t(k)].get() ? Boxes[size_t(k)]->get<UIImage>() : nullptr;
     return img ? img->color : shared(*this).shop.BoxColor[size_t(k)];
 }
-
-void BoxManager::write_float(const std::string& key, float v) { write_pref_float(engine(), key, v); }
 
 }  // namespace lb

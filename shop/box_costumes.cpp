@@ -93,33 +93,40 @@ void BoxManager::SelectCostume(SceneObject* obj) {
 void BoxManager::BuyCostume() {
     auto* entry = CheckedBoxCostume.get();
     if (!entry) return;  // the buy button shows only once an entry is chosen
+    const int k = entry->CostumeNum;
+    if (k < 0 || k >= kCostumes) return;
     auto& coins = shared(*this).saved.TotalCoin;
     if (coins < entry->price) {
         PlaySound("CantBuy");
         return;
     }
-    coins -= entry->price;
+    // The costume and the coins paid for it land together, or neither does.
+    const std::string key = DM ? DM->BoxCosKey[size_t(k)] : "Box" + std::to_string(k);
+    if (!pay(entry->price, {{key, int32_t(1)}}, "costume " + std::to_string(k))) return;
+    shared(*this).saved.BoxCostume[size_t(k)] = 1;
     PlaySound("BuyAfter");
-    engine().log().line(std::to_string(entry->CostumeNum));
-    if (auto* dm = DM.get()) dm->BuyCostume(entry->CostumeNum);
+    engine().log().line(std::to_string(k));
     entry->purchased = true;
     game::show(entry->sold, true);
     game::show(BuyBtn, false);
     game::show(SelectBtn, true);
-    if (auto* dm = DM.get()) {
-        dm->SaveCostumeAll();
-        dm->SaveCoin();  // the coins paid go with the costume, or a restart would refund them
-    }
 }
 
 void BoxManager::SelectButton() {
+    int chosen = SelectedBox;
     if (auto* entry = CheckedBoxCostume.get()) {
         PlaySound("MenuClick");
         engine().log().line("SelectButton func");
         engine().log().line("Selected" + std::to_string(entry->CostumeNum));
-        SelectedBox = entry->CostumeNum;
+        chosen = entry->CostumeNum;
     }
-    write_pref_int(engine(), SelectBoxCos, SelectedBox);
+    // Worn only once it is kept: the colour tab reads the selection back from the store.
+    if (!write_prefs_all_or_none(engine(), {{SelectBoxCos, int32_t(chosen)}})) {
+        told_not_saved("costume choice " + std::to_string(chosen),
+                       {"저장할 수 없어서 바꾸지 않았어요.", "It could not be saved, so nothing was changed."});
+        return;
+    }
+    SelectedBox = chosen;
 }
 
 void BoxManager::LoadCostumeNum() {

@@ -5,16 +5,19 @@
 //
 // Every board box and every extreme box asks it for the selected costume when the box starts.
 // Operations are split by concern: shop/box_manager.cpp (start, tabs, sounds),
-// shop/box_costumes.cpp (costumes and covers), shop/box_colours.cpp (colours and their keys).
+// shop/box_costumes.cpp (costumes and covers), shop/box_colours.cpp (colours and their keys),
+// shop/item_shop.cpp (items), shop/payment.cpp (how any of them is paid for).
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
+#include "data/pref_writes.h"
 #include "data/shared_values.h"
 #include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "gamekit/kit.h"
 
 namespace lb {
 
@@ -113,9 +116,16 @@ public:
 
 private:
     bool sell_item(Item item, bool in_play_scene);
+    // Takes `price` coins for `goods` (keys and values that go with them) in one write of the
+    // store (shop/payment.cpp). False, with the coins untouched and the refusal told, when the
+    // store could not keep it; the caller then changes nothing.
+    bool pay(int32_t price, const PrefList& goods, const std::string& what);
+    // The refusal of a change the store could not keep: the sound, a log line, a note on screen.
+    void told_not_saved(const std::string& what, game::Text note);
     bool reported_bad_costume_ = false;
     void show_page_buttons();
-    void write_float(const std::string& key, float v);
+    // The 15 colour keys and their values for `colours`, as the store keeps them.
+    PrefList channel_prefs(const std::array<Color, 5>& colours) const;
 };
 
 }  // namespace lb

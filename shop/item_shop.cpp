@@ -1,10 +1,9 @@
 // The item shop of BoxManager: three items for the next game, 20 coins each.
 //
-// A sale takes the coins through DataManager, which saves the balance at once, and stores the
-// pending flag too (data/pending_items.h), so a purchase survives a restart and still acts in
-// exactly one game. The title screen's shop calls the plain variants; the play scene's item
-// buttons (results and pause panel) call the variants ending in 2 through the play controller.
-#include "data/data_manager.h"
+// A sale saves the balance and the pending flag (data/pending_items.h) in one write
+// (shop/payment.cpp), so a purchase survives a restart, still acts in exactly one game, and is
+// never paid for without the item or had without the coins. The title screen's shop calls the plain variants; the play
+// scene's item buttons (results and pause panel) call the variants ending in 2 through the play controller.
 #include "data/pending_items.h"
 #include "engine/engine.h"
 #include "frontend/load_game.h"
@@ -65,14 +64,15 @@ bool BoxManager::sell_item(Item which, bool in_play_scene) {
             {{"item", std::string(item.log_text)}, {"refused", true}, {"pending", pending}, {"coins", int64_t(coins)}});
         return false;
     }
-    if (auto dm = game::find<DataManager>(scene(), "DataManager"))
-        dm->ChangeCoins(-kItemPrice);
-    else
-        coins -= kItemPrice;
+    if (!pay(kItemPrice, {{item.key, int32_t(1)}}, item.log_text)) {
+        engine().events().emit(
+            engine().time().frame, "buy",
+            {{"item", std::string(item.log_text)}, {"refused", true}, {"saved", false}, {"coins", int64_t(coins)}});
+        return false;
+    }
     PlaySound("BuyAfter");
     engine().log().line(item.log_text);
     pending = true;
-    store_pending_item(engine(), item.key, true);
     if (in_play_scene)
         game::show((*play).*item.play_marker, true);
     else

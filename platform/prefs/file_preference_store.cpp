@@ -168,6 +168,15 @@ bool FilePreferenceStore::set_many(const std::map<std::string, PrefValue>& value
     return changed || !saved_ ? save() : true;  // what is already on disk is not written again
 }
 
+bool FilePreferenceStore::set_all_or_none(const std::map<std::string, PrefValue>& values) {
+    std::map<std::string, PrefValue> before = values_;
+    if (set_many(values)) return true;
+    // saved_ stays false: a save that failed after its rename left the new file in place, and
+    // the next save puts these values back over it.
+    values_ = std::move(before);
+    return false;
+}
+
 bool FilePreferenceStore::remove_all() {
     if (saved_ && values_.empty()) return true;
     values_.clear();

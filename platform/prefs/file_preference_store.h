@@ -9,7 +9,7 @@
 //   4. fsync the folder, so the rename itself survives a power cut.
 // A crash at any point leaves <file> holding the old or the new contents, and <file>.bak a
 // complete earlier version. A step that fails is logged, the save returns false, the old file
-// stays, and the value stays in memory so the game goes on.
+// stays, and the value stays in memory so the game goes on; set_all_or_none forgets it instead.
 //
 // Loading verifies the checksum. A file that is damaged is logged once, renamed aside as
 // <file>.damaged-<n> (never deleted) and the backup is loaded instead and written back in place;
@@ -65,6 +65,7 @@ public:
     bool set_float(const std::string& key, float value) override;
     bool remove_all() override;
     bool set_many(const std::map<std::string, PrefValue>& values) override;
+    bool set_all_or_none(const std::map<std::string, PrefValue>& values) override;
     std::map<std::string, PrefValue> entries() const override { return values_; }
 
     const std::string& path() const { return path_; }

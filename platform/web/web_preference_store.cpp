@@ -74,6 +74,15 @@ bool WebPreferenceStore::set_many(const std::map<std::string, PrefValue>& values
     return changed || !in_storage_ ? save() : true;  // an unchanged entry is not written again
 }
 
+bool WebPreferenceStore::set_all_or_none(const std::map<std::string, PrefValue>& values) {
+    std::map<std::string, PrefValue> before = values_;
+    const bool was_in_storage = in_storage_;
+    if (set_many(values)) return true;
+    values_ = std::move(before);
+    in_storage_ = was_in_storage;  // a refused setItem left the entry as it was
+    return false;
+}
+
 bool WebPreferenceStore::remove_all() {
     values_.clear();
     in_storage_ = false;

@@ -6,7 +6,8 @@
 // Every set_* rewrites the entry at once (one setItem, which the browser applies whole), so a
 // true return means the value survives a reload. When the storage cannot be written (quota,
 // private mode, storage blocked) the value stays in memory, set_* returns false and the log says
-// so once, until a write works again; the game goes on. A damaged entry is logged, copied aside
+// so once, until a write works again; the game goes on. set_all_or_none keeps nothing of a write
+// that does not fit: the entry and the memory both hold what they held. A damaged entry is logged, copied aside
 // to "<entry>.damaged-<n>" (the first free n) and the store starts empty, as the desktop store
 // does with a damaged file. No backup entry: a single setItem is never half applied.
 // The store never writes over an entry it could not read: when the storage cannot be read at
@@ -34,6 +35,7 @@ public:
     bool set_float(const std::string& key, float value) override { return set(key, value); }
     bool remove_all() override;
     bool set_many(const std::map<std::string, PrefValue>& values) override;
+    bool set_all_or_none(const std::map<std::string, PrefValue>& values) override;
     std::map<std::string, PrefValue> entries() const override { return values_; }
 
     const std::string& entry() const { return entry_; }

@@ -1,13 +1,16 @@
 // The online client's outbox against a transport of the test's own: what each answer of the
-// board does to a waiting report, and how often a report goes out while its answer is coming.
+// board does to a waiting report, how often a report goes out while its answer is coming, what
+// an answer on its way when the app closes does, and the replay a waiting report holds on to.
 // No server and no clock: answers are handed out when the test says, frames are stepped.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 #include "app/network_game_services.h"
 #include "engine/engine.h"
 #include "replay/replay.h"
+#include "services/score_outbox.h"
 #include "services/store_text.h"
 #include "tests/replay/bot_game.h"
 
@@ -37,7 +40,13 @@ public:
         return true;
     }
     size_t held() const { return held_.size(); }
+    // The app closes: the request under way gets `closing_status`, if any, and its answer is read.
+    void finish() override {
+        if (closing_status) answer(*closing_status, R"({"improved":true,"best":1})");
+        poll();
+    }
     int submissions = 0;
+    std::optional<int> closing_status;
 
 private:
     std::deque<std::pair<HttpRequest, Done>> held_;
@@ -65,6 +74,11 @@ struct OnlineDevice {
         put_text(signed_in, "Online.token", "token");
         prefs.set_many(signed_in);
         engine = std::make_unique<Engine>(EngineDesc{.prefs = &prefs});
+        start_client();
+    }
+    // The client as the app makes it at its start.
+    void start_client() {
+        client.reset();
         auto t = std::make_unique<HeldTransport>();
         transport = t.get();
         client = std::make_unique<NetworkGameServices>(*engine, std::move(t), &replays);
@@ -78,6 +92,27 @@ struct OnlineDevice {
         for (int i = 0; i < n; ++i) engine->step({}, 1.0 / 60);
     }
 };
+
+// A kept game that ended with `score` (none of them the bot game's).
+std::vector<uint8_t> game_scoring(int32_t score) {
+    Replay r;
+    r.final_score = score;
+    ReplayFrame frame;
+    frame.time_units = 1;
+    r.frames.push_back(frame);
+    return encode_replay(r);
+}
+
+bool keeps_game_scoring(const ReplayStore& replays, int64_t score) {
+    for (auto& bytes : replays.recent()) {
+        Replay r;
+        std::string error;
+        if (decode_replay(bytes, r, error) && r.final_score == score) return true;
+    }
+    return false;
+}
+
+size_t saved_reports(PreferenceStore& prefs) { return ScoreOutbox(prefs, "OnlineOutbox").size(); }
 
 }  // namespace
 
@@ -121,6 +156,43 @@ TEST(OnlineReports, ServerTroubleKeepsTheReportARefusalDropsIt) {
         device.frames(2);
         EXPECT_EQ(device.client->outbox().size(), 0u) << "delivered on the next try";
     }
+}
+
+// The board took the report, and the app closes before the answer was read: the answer is read
+// as the client goes, so the report is not sent again at the next start.
+TEST(OnlineReports, AReportTheBoardTookLeavesTheSavedOutboxThoughTheAppClosesAsTheAnswerComes) {
+    OnlineDevice device;
+    device.client->report_score(device.score, "board", nullptr);
+    device.frames(1);
+    ASSERT_EQ(device.transport->held(), 1u) << "under way";
+    EXPECT_EQ(saved_reports(device.prefs), 1u);
+    device.transport->closing_status = 200;
+    device.client.reset();
+    EXPECT_EQ(saved_reports(device.prefs), 0u);
+}
+
+// Offline, more games than the device keeps come after the best: its replay stays while its
+// report waits, the report goes in at a later start, and then the replay goes like any other.
+TEST(OnlineReports, AWaitingReportsReplayOutlivesTheNewestGamesUntilTheReportGoes) {
+    OnlineDevice device;
+    device.client->report_score(device.score, "board", nullptr);
+    device.frames(1);
+    ASSERT_TRUE(device.transport->answer(503, R"({"error":"away"})"));
+    device.frames(2);
+    for (int32_t game = 1; game <= int32_t(ReplayStore::kKept) + 5; ++game) device.replays.keep(game_scoring(game));
+    EXPECT_TRUE(keeps_game_scoring(device.replays, device.score)) << "held for the waiting report";
+    EXPECT_EQ(device.replays.recent().size(), ReplayStore::kKept + 1);
+
+    device.start_client();  // the next start, the board back
+    device.frames(1);
+    ASSERT_TRUE(device.transport->answer(200, R"({"improved":true,"best":1})"));
+    device.frames(2);
+    EXPECT_EQ(saved_reports(device.prefs), 0u);
+    EXPECT_FALSE(
+        device.engine->log().contains("[online] report dropped: no replay of this game is kept on the device"));
+    device.replays.keep(game_scoring(7));
+    EXPECT_FALSE(keeps_game_scoring(device.replays, device.score)) << "no longer needed: gone with the next game kept";
+    EXPECT_EQ(device.replays.recent().size(), ReplayStore::kKept);
 }
 
 }  // namespace lb::test

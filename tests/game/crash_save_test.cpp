@@ -1,8 +1,6 @@
 // The app killed at random moments while it saves: the store on disk must always load, and
 // never lose a value whose write was acknowledged.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "data/shared_values.h"
 #include "platform/prefs/file_preference_store.h"
 #include "scenes/game_setup.h"
+#include "tests/game/killed_child.h"
 #include "tests/game/test_services.h"
 #include "tests/temp_folder.h"
 
@@ -47,25 +46,15 @@ TEST(CrashSafety, KilledWhileSavingNeverLosesAnAcknowledgedValue) {
     int32_t acknowledged = 0;
     const int kRuns = 40;
     for (int run = 0; run < kRuns; ++run) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            save_until_killed(path, fds[1]);
-        }
-        close(fds[1]);
+        KilledChild child = KilledChild::start([&](int to_parent) { save_until_killed(path, to_parent); });
         int32_t v;
         // Half the runs die at any moment from the start (during the first run's setup too);
         // the other half once saving is under way, however slow the machine is.
-        if (run % 2 == 1 && read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
+        if (run % 2 == 1 && child.read_next(v)) acknowledged = v;
         std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 20000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        while (read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
-        close(fds[0]);
+        child.kill_now();
+        while (child.read_next(v)) acknowledged = v;
+        child.close_pipe();
 
         Log log;
         FilePreferenceStore reopened(path, &log);

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/log.h"
 #include "platform/prefs/file_preference_store.h"
@@ -26,6 +27,7 @@ struct MemoryStores {
     static constexpr bool durable = false;
     MemoryPreferenceStore store;
     PreferenceStore& open() { return store; }
+    bool fail_writes(bool) { return false; }  // memory cannot fail
 };
 
 struct FileStores {
@@ -33,11 +35,17 @@ struct FileStores {
     prefs_test::TempFolder folder;
     Log log;
     std::unique_ptr<FilePreferenceStore> store;
+    std::optional<SaveStep> failing;  // the step at which every save fails, as on a full disk
     std::string path() const { return (folder.path() / "prefs.txt").string(); }
     std::unique_ptr<PreferenceStore> reopen() { return std::make_unique<FilePreferenceStore>(path(), &log); }
     PreferenceStore& open() {
-        store = std::make_unique<FilePreferenceStore>(path(), &log);
+        store = std::make_unique<FilePreferenceStore>(
+            path(), &log, [this](SaveStep step) { return step == failing ? SaveFault::fail : SaveFault::none; });
         return *store;
+    }
+    bool fail_writes(bool on, SaveStep at = SaveStep::write_temp) {
+        failing = on ? std::optional(at) : std::nullopt;
+        return true;
     }
 };
 
@@ -50,6 +58,10 @@ struct WebStores {
     PreferenceStore& open() {
         store = std::make_unique<WebPreferenceStore>(storage, &log);
         return *store;
+    }
+    bool fail_writes(bool on) {
+        storage.refuse = on;
+        return true;
     }
 };
 
@@ -121,6 +133,42 @@ TYPED_TEST(PrefsContract, EveryKeyAndExtremeValueComesBackExactlyOneByOneOrInABa
     ASSERT_TRUE(s.set_many(awkward));
     EXPECT_TRUE(same_entries(awkward, this->next_start(s)));
     EXPECT_EQ(s.get_int("HighScore"), std::numeric_limits<int32_t>::max());
+}
+
+// A write that fails: one of values that belong together keeps nothing of them, in memory either,
+// so no later write carries them to storage; any other keeps its value in memory for this run.
+TYPED_TEST(PrefsContract, AFailedAllOrNoneWriteKeepsNothingAndAnyOtherKeepsItsValueInMemory) {
+    PreferenceStore& s = this->stores.open();
+    ASSERT_TRUE(s.set_int("Coin", 100));
+    if (!this->stores.fail_writes(true)) GTEST_SKIP() << "this store's writes cannot fail";
+    EXPECT_FALSE(s.set_all_or_none({{"Coin", 80}, {"ItemTruckSlow", 1}}));
+    EXPECT_TRUE(same_entries({{"Coin", 100}}, s.entries()));
+    EXPECT_FALSE(s.set_int("HighScore", 500));
+    EXPECT_EQ(s.get_int("HighScore"), 500);
+    this->stores.fail_writes(false);
+    ASSERT_TRUE(s.set_int("Sound", 1));
+    EXPECT_TRUE(same_entries({{"Coin", 100}, {"HighScore", 500}, {"Sound", 1}}, this->next_start(s)));
+    ASSERT_TRUE(s.set_all_or_none({{"Coin", 80}, {"ItemTruckSlow", 1}}));
+    EXPECT_TRUE(
+        same_entries({{"Coin", 80}, {"HighScore", 500}, {"Sound", 1}, {"ItemTruckSlow", 1}}, this->next_start(s)));
+}
+
+// A save that fails at any step, after its rename too, leaves a file that the next save puts
+// right: the refused values never outlive the next write.
+TEST(FileStoreAllOrNone, AFailureAtAnyStepIsUndoneByTheNextSave) {
+    for (SaveStep step :
+         {SaveStep::write_temp, SaveStep::sync_temp, SaveStep::keep_backup, SaveStep::replace, SaveStep::sync_folder}) {
+        SCOPED_TRACE(save_step_name(step));
+        FileStores stores;
+        PreferenceStore& s = stores.open();
+        ASSERT_TRUE(s.set_int("Coin", 100));
+        stores.fail_writes(true, step);
+        EXPECT_FALSE(s.set_all_or_none({{"Coin", 80}, {"ItemTruckSlow", 1}}));
+        EXPECT_TRUE(same_entries({{"Coin", 100}}, s.entries()));
+        stores.fail_writes(false);
+        ASSERT_TRUE(s.set_int("Sound", 1));
+        EXPECT_TRUE(same_entries({{"Coin", 100}, {"Sound", 1}}, stores.reopen()->entries()));
+    }
 }
 
 }  // namespace

@@ -421,6 +421,77 @@ describe("storage that fails and recovers", () => {
   });
 });
 
+// The prefs entry a page would have written, checksum and all (platform/prefs/prefs_text.cpp).
+function prefsEntry(lines) {
+  const body = `loadingbay-prefs 1\n${lines.map((l) => `${l}\n`).join("")}`;
+  let crc = 0xffffffff;
+  for (const byte of Buffer.from(body, "utf8")) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return `${body}crc32 ${((crc ^ 0xffffffff) >>> 0).toString(16).padStart(8, "0")}\n`;
+}
+
+describe("a full storage", () => {
+  for (const [locale, note] of [
+    ["en-GB", "It could not be saved, so nothing was bought.\nNo coins were taken."],
+    ["ko-KR", "저장할 수 없어서 사지 않았어요.\n코인은 그대로예요."],
+  ]) {
+    test(`a purchase that does not fit is refused on screen (${locale}) and charges nothing, then or after a reload`, async () => {
+      const context = await browser.newContext({ ...phone, locale });
+      await context.addInitScript((entry) => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("loadingbay.prefs", entry);
+        }
+      }, prefsEntry(["Coin int 500"]));
+      const game = await openGame(context);
+      await waitForTitleMenu(game);
+      if (!/granted$/.test(await waitForLine(game, /^web: persistent storage (granted|refused|unavailable)$/))) {
+        await waitForLine(game, /^web: told how to keep progress safe$/);
+        await game.page.click("#keep-ok");  // the notice over the title would take the taps
+      }
+      assert.equal((await state(game)).coins, 500);
+      // Fill what is left of the site's storage, to the last character it takes.
+      await game.page.evaluate(() => {
+        let n = 0;
+        for (let size = 1 << 20; size >= 1;) {
+          try {
+            localStorage.setItem(`filler.${n++}`, "x".repeat(size));
+          } catch {
+            size >>= 1;
+          }
+        }
+      });
+      await tapObject(game, "ShopBtn");
+      await nextFrames(game);
+      await tapObject(game, "ShopTruckSlow");
+      await waitForLine(game, /^shop: BuyTruckSlow could not be saved; nothing was changed$/);
+      await nextFrames(game);
+      const toast = await object(game, "ToastText");
+      assert.ok(toast.found && toast.shown, "the refusal is on the screen");
+      assert.equal(toast.text, note);
+      assert.equal((await state(game)).coins, 500, "nothing charged");
+      assert.equal((await object(game, "ShopTruckSlowBought")).shown, false, "nothing bought");
+      await game.page.screenshot({ path: path.join(shots, `storage-full-${locale}.png`) });
+
+      await game.page.evaluate(() => {
+        for (const key of Object.keys(localStorage)) if (key.startsWith("filler.")) localStorage.removeItem(key);
+      });
+      await game.page.reload();
+      game.lines.length = 0;
+      await waitForLine(game, /^web: first frame at \d+ ms$/, 30000);
+      await waitForTitleMenu(game);
+      assert.equal((await state(game)).coins, 500, "still nothing charged after a reload");
+      const stored = await game.page.evaluate(() => localStorage.getItem("loadingbay.prefs"));
+      assert.match(stored, /\nCoin int 500\n/);
+      assert.doesNotMatch(stored, /ItemTruckSlow/);
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    });
+  }
+});
+
 describe("the colour picker", () => {
   test("a finger held on the picker takes the colour under it through WebGL", async () => {
     const context = await browser.newContext(phone);
