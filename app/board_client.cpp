@@ -33,6 +33,16 @@ BoardCall call_of(const HttpAnswer& a, json& body) {
     return c;
 }
 
+// A row's "day" when it is one a calendar can hold; anything else (missing, as from a server
+// before rows had days, out of range, not a whole number) is 0, "not known".
+int32_t day_of(const json& row) {
+    const auto it = row.find("day");
+    if (it == row.end() || !it->is_number_integer()) return 0;
+    const int64_t day = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), INT32_MAX))
+                                                 : it->get<int64_t>();
+    return day > 0 && day <= 99991231 ? int32_t(day) : 0;
+}
+
 std::vector<BoardRowView> rows_of(const json& body) {
     std::vector<BoardRowView> rows;
     if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return rows;
@@ -43,6 +53,7 @@ std::vector<BoardRowView> rows_of(const json& body) {
         v.id = r.value("id", std::string());
         v.name = r.value("name", std::string());
         v.score = r.value("score", int64_t(0));
+        v.day = day_of(r);
         rows.push_back(std::move(v));
     }
     return rows;

@@ -26,6 +26,7 @@ struct BoardRowView {
     int64_t rank = 0;
     std::string id, name;
     int64_t score = 0;
+    int32_t day = 0;  // the UTC day (yyyymmdd) the best was set; 0 when the server does not know it
 };
 
 struct BoardCall {

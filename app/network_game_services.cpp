@@ -212,14 +212,15 @@ void NetworkGameServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done) {
-    // The server keeps no day with a score; a day's board says the day of all its rows.
-    const int32_t day = daily_board_day(query.leaderboard_id).value_or(0);
-    auto rows_done = life_.guard([this, day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
+    // A row says the UTC day its best was set (0 when the server does not know it); a day's
+    // board shows its own day on every row, the day of the game rather than the day it was sent.
+    const int32_t board_day = daily_board_day(query.leaderboard_id).value_or(0);
+    auto rows_done = life_.guard([this, board_day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
         if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
         std::vector<LeaderboardEntry> entries;
         for (auto& r : rows) {
             names_[r.id] = r.name;
-            entries.push_back({r.id, r.rank, r.score, day});
+            entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
         }
         if (done) done(std::move(entries));
     });

@@ -114,7 +114,7 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
                        "the replay is larger than " + std::to_string(limits_.replay.max_bytes) + " bytes");
     auto named = board_named(board);
     if (named.status != Status::Ok) return R::fail(named.status, named.error);
-    Submission s{{}, id, score, replay_bytes, named.value};
+    Submission s{{}, id, score, replay_bytes, named.value, today_()};
     // The cheap checks first; then a worker plays it (a queue) or this request does.
     Replay replay;
     std::string error;
@@ -123,7 +123,7 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
         return R::fail(Status::Refused, error);
     if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
         return R::fail(Status::Refused, mismatch);
-    if (std::string why = board_problem(s.board, replay.start, today_()); !why.empty())
+    if (std::string why = board_problem(s.board, replay.start, s.day); !why.empty())
         return R::fail(Status::Refused, why);
     // Claimed before it is played, so of two players sending one game the first keeps it
     // whichever verification ends first.
@@ -137,7 +137,7 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
     const SubmissionState verdict = verify_limited(s);
     if (verdict.state != SubmissionState::Accepted) return R::fail(Status::Refused, verdict.reason);
     SubmitReply reply;
-    reply.improved = store_.offer_best(s.board, id, verdict.score, replay_bytes);
+    reply.improved = store_.offer_best(s.board, id, verdict.score, replay_bytes, s.day);
     reply.best = store_.best(s.board, id).value_or(BoardRow{}).score;
     return {Status::Ok, {}, reply};
 }
@@ -156,7 +156,9 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             if (!s) continue;
             SubmissionState result = verify_limited(*s);
             if (result.state == SubmissionState::Accepted)
-                store_.offer_best(s->board, s->player, result.score, s->replay);
+                // The day it was sent, not the day a worker got to it; an entry from before
+                // submissions said their day takes today.
+                store_.offer_best(s->board, s->player, result.score, s->replay, s->day ? s->day : today_());
             store_.finish(*s, result);
         } catch (const std::exception& e) {
             // The store is away (Redis restarting): the submission stays pending and is taken again.

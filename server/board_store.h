@@ -25,6 +25,7 @@ struct BoardRow {
     std::string id;
     std::string name;  // the display name, or empty when the player set none
     int64_t score = 0;
+    int32_t day = 0;  // the UTC day (yyyymmdd) the best was set; 0 for a best kept before days were
 };
 
 struct PlayerRecord {
@@ -40,6 +41,7 @@ struct Submission {
     int64_t score = 0;                  // claimed
     std::string replay;                 // the replay's bytes
     std::string board = kAllTimeBoard;  // the board it is for
+    int32_t day = 0;                    // the UTC day it was sent (yyyymmdd); 0: unknown
 };
 
 struct SubmissionState {
@@ -62,10 +64,11 @@ public:
     virtual std::optional<PlayerRecord> player(const std::string& id) = 0;
     virtual bool set_name(const std::string& id, const std::string& name) = 0;
 
-    // Keeps the score (and its replay) when it beats the player's best on the board; true when
-    // it did. Atomic: of concurrent submissions of one player the highest stays.
-    virtual bool offer_best(const std::string& board, const std::string& id, int64_t score,
-                            const std::string& replay) = 0;
+    // Keeps the score (and its replay and the UTC day, yyyymmdd, it was set on) when it beats the
+    // player's best on the board; true when it did. Atomic: of concurrent submissions of one
+    // player the highest stays, with its own replay and day.
+    virtual bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay,
+                            int32_t day) = 0;
     virtual std::vector<BoardRow> top(const std::string& board, int count) = 0;
     // The player's row with up to `each_side` rows above and below it; empty when not ranked.
     virtual std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) = 0;

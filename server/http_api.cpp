@@ -52,7 +52,9 @@ bool failed(http::Response& res, const Result<T>& r) {
     return true;
 }
 
-json row_json(const BoardRow& r) { return {{"rank", r.rank}, {"id", r.id}, {"name", r.name}, {"score", r.score}}; }
+json row_json(const BoardRow& r) {
+    return {{"rank", r.rank}, {"id", r.id}, {"name", r.name}, {"score", r.score}, {"day", r.day}};
+}
 
 json rows_json(const std::vector<BoardRow>& rows) {
     json out = json::array();

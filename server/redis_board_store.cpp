@@ -1,6 +1,7 @@
 #include "server/redis_board_store.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -18,17 +19,20 @@ const char* kOfferBest =
     "if kept and tonumber(kept) <= -tonumber(ARGV[2]) then return 0 end "
     "redis.call('ZADD', KEYS[1], -tonumber(ARGV[2]), ARGV[1]) "
     "redis.call('SET', KEYS[2], ARGV[3]) "
+    "redis.call('HSET', KEYS[4], ARGV[1], ARGV[4]) "
     "return 1";
-// KEYS[1] the board; ARGV: the prefix, first and last index. Returns id, score, name, ...
+// KEYS[1] the board, KEYS[2] its days; ARGV: the prefix, first and last index. Returns id,
+// score, name, day, ...
 const char* kRange =
     "local r = redis.call('ZRANGE', KEYS[1], ARGV[2], ARGV[3], 'WITHSCORES') "
     "local out = {} "
     "for i = 1, #r, 2 do "
     "out[#out + 1] = r[i] out[#out + 1] = r[i + 1] "
-    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' end "
+    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' "
+    "out[#out + 1] = redis.call('HGET', KEYS[2], r[i]) or '0' end "
     "return out";
-// KEYS[1] the board; ARGV: the prefix, the player, rows each side. Returns the first row's
-// index, then id, score, name, ...; nothing when the player is not ranked.
+// KEYS[1] the board, KEYS[2] its days; ARGV: the prefix, the player, rows each side. Returns
+// the first row's index, then id, score, name, day, ...; nothing when the player is not ranked.
 const char* kAround =
     "local rank = redis.call('ZRANK', KEYS[1], ARGV[2]) "
     "if not rank then return {} end "
@@ -37,24 +41,33 @@ const char* kAround =
     "local out = {from} "
     "for i = 1, #r, 2 do "
     "out[#out + 1] = r[i] out[#out + 1] = r[i + 1] "
-    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' end "
+    "out[#out + 1] = redis.call('HGET', ARGV[1] .. ':player:' .. r[i], 'name') or '' "
+    "out[#out + 1] = redis.call('HGET', KEYS[2], r[i]) or '0' end "
     "return out";
-// KEYS[1] the board, KEYS[2] the player's hash; ARGV[1] the player. Returns rank, score, name.
+// KEYS[1] the board, KEYS[2] the player's hash, KEYS[3] the board's days; ARGV[1] the player.
+// Returns rank, score, name, day.
 const char* kBest =
     "local rank = redis.call('ZRANK', KEYS[1], ARGV[1]) "
     "if not rank then return {} end "
-    "return {rank, redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('HGET', KEYS[2], 'name') or ''}";
+    "return {rank, redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('HGET', KEYS[2], 'name') or '', "
+    "redis.call('HGET', KEYS[3], ARGV[1]) or '0'}";
 const char* kClaimGame = "redis.call('HSETNX', KEYS[1], ARGV[1], ARGV[2]) return redis.call('HGET', KEYS[1], ARGV[1])";
 
 constexpr int kKeepResultSeconds = 86400;
 constexpr int kPoolSize = 64;
 
+// A kept day, or 0 for anything that is not one (a best kept before days were reads '0').
+int32_t day_of(const redisReply* r) {
+    const int64_t day = redis_number(r);
+    return day > 0 && day <= INT32_MAX ? int32_t(day) : 0;
+}
+
 std::vector<BoardRow> rows_of(const redisReply* r, size_t from, int64_t first_rank) {
     std::vector<BoardRow> rows;
     if (!r || r->type != REDIS_REPLY_ARRAY) return rows;
-    for (size_t i = from; i + 2 < r->elements; i += 3)
+    for (size_t i = from; i + 3 < r->elements; i += 4)
         rows.push_back({first_rank + int64_t(rows.size()), redis_text(r->element[i]), redis_text(r->element[i + 2]),
-                        -redis_number(r->element[i + 1])});
+                        -redis_number(r->element[i + 1]), day_of(r->element[i + 3])});
     return rows;
 }
 
@@ -186,37 +199,43 @@ std::string RedisBoardStore::board_key(const std::string& board) const {
     return board == kAllTimeBoard ? prefix_ + ":board" : prefix_ + ":board:" + board;
 }
 
+std::string RedisBoardStore::days_key(const std::string& board) const {
+    return board == kAllTimeBoard ? prefix_ + ":days" : prefix_ + ":days:" + board;
+}
+
 std::string RedisBoardStore::replay_key(const std::string& board, const std::string& id) const {
     return board == kAllTimeBoard ? prefix_ + ":replay:" + id : prefix_ + ":replay:" + board + ":" + id;
 }
 
 bool RedisBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
-                                 const std::string& replay) {
+                                 const std::string& replay, int32_t day) {
     auto c = pool_->lease();
-    RedisReply r = script(*c, kOfferBest, {board_key(board), replay_key(board, id), prefix_ + ":player:" + id},
-                          {id, std::to_string(score), replay});
+    RedisReply r = script(*c, kOfferBest,
+                          {board_key(board), replay_key(board, id), prefix_ + ":player:" + id, days_key(board)},
+                          {id, std::to_string(score), replay, std::to_string(day)});
     return r->integer == 1;
 }
 
 std::vector<BoardRow> RedisBoardStore::top(const std::string& board, int count) {
     if (count < 1) return {};
     auto c = pool_->lease();
-    RedisReply r = script(*c, kRange, {board_key(board)}, {prefix_, "0", std::to_string(count - 1)});
+    RedisReply r = script(*c, kRange, {board_key(board), days_key(board)}, {prefix_, "0", std::to_string(count - 1)});
     return rows_of(r.get(), 0, 1);
 }
 
 std::vector<BoardRow> RedisBoardStore::around(const std::string& board, const std::string& id, int each_side) {
     auto c = pool_->lease();
-    RedisReply r = script(*c, kAround, {board_key(board)}, {prefix_, id, std::to_string(each_side)});
+    RedisReply r = script(*c, kAround, {board_key(board), days_key(board)}, {prefix_, id, std::to_string(each_side)});
     if (r->type != REDIS_REPLY_ARRAY || r->elements == 0) return {};
     return rows_of(r.get(), 1, redis_number(r->element[0]) + 1);
 }
 
 std::optional<BoardRow> RedisBoardStore::best(const std::string& board, const std::string& id) {
     auto c = pool_->lease();
-    RedisReply r = script(*c, kBest, {board_key(board), prefix_ + ":player:" + id}, {id});
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) return std::nullopt;
-    return BoardRow{redis_number(r->element[0]) + 1, id, redis_text(r->element[2]), -redis_number(r->element[1])};
+    RedisReply r = script(*c, kBest, {board_key(board), prefix_ + ":player:" + id, days_key(board)}, {id});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4) return std::nullopt;
+    return BoardRow{redis_number(r->element[0]) + 1, id, redis_text(r->element[2]), -redis_number(r->element[1]),
+                    day_of(r->element[3])};
 }
 
 std::optional<std::string> RedisBoardStore::best_replay(const std::string& board, const std::string& id) {
@@ -239,7 +258,8 @@ std::string RedisBoardStore::claim_game(const std::string& digest, const std::st
 std::string RedisBoardStore::enqueue(const Submission& s) {
     auto c = pool_->lease();
     RedisReply id = c->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player,
-                            "score", std::to_string(s.score), "replay", s.replay, "board", s.board});
+                            "score", std::to_string(s.score), "replay", s.replay, "board", s.board, "day",
+                            std::to_string(s.day)});
     const std::string sid = redis_text(id.get());
     const std::string key = prefix_ + ":sub:" + sid;
     c->run_all({{"HSET", key, "state", "queued"}, {"EXPIRE", key, std::to_string(kKeepResultSeconds)}});
@@ -260,6 +280,7 @@ std::optional<Submission> submission_of(const redisReply* entry) {
         if (k == "score") s.score = redis_number(fields->element[i + 1]);
         if (k == "replay") s.replay = redis_text(fields->element[i + 1]);
         if (k == "board") s.board = redis_text(fields->element[i + 1]);  // entries from before boards: the all-time one
+        if (k == "day") s.day = day_of(fields->element[i + 1]);          // entries from before days: 0
     }
     return s;
 }

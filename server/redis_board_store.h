@@ -6,7 +6,10 @@
 //                      score, so that rank order (ascending) is best first and equal scores
 //                      fall in id order
 //   PREFIX:replay:ID   the replay behind the all-time best
-//   PREFIX:board:B, PREFIX:replay:B:ID   the same for any other board B (a day's: "daily-yyyymmdd")
+//   PREFIX:days        hash: player id -> the UTC day (yyyymmdd) of the all-time best; a player
+//                      missing from it (a best kept before days were) reads day 0
+//   PREFIX:board:B, PREFIX:replay:B:ID, PREFIX:days:B   the same for any other board B (a
+//                      day's: "daily-yyyymmdd")
 //   PREFIX:games       hash: a game's digest (game_digest.h) -> the player who owns it
 //   PREFIX:layout      "1" once the games kept before games had owners were given theirs
 //   PREFIX:submissions stream of submissions, consumed by the group "verifiers"; a worker that
@@ -49,7 +52,8 @@ public:
     bool add_player(const std::string& id, const std::string& token_hash) override;
     std::optional<PlayerRecord> player(const std::string& id) override;
     bool set_name(const std::string& id, const std::string& name) override;
-    bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay) override;
+    bool offer_best(const std::string& board, const std::string& id, int64_t score, const std::string& replay,
+                    int32_t day) override;
     std::vector<BoardRow> top(const std::string& board, int count) override;
     std::vector<BoardRow> around(const std::string& board, const std::string& id, int each_side) override;
     std::optional<BoardRow> best(const std::string& board, const std::string& id) override;
@@ -79,6 +83,7 @@ public:
 private:
     std::string board_key(const std::string& board) const;
     std::string replay_key(const std::string& board, const std::string& id) const;
+    std::string days_key(const std::string& board) const;
     const std::string& sha_of(const char* source) const;
     RedisReply script(RedisConnection& c, const char* source, const std::vector<std::string>& keys,
                       const std::vector<std::string>& args);

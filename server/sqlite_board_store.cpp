@@ -123,6 +123,7 @@ SqliteBoardStore::SqliteBoardStore(const std::string& path) {
 
 // Brings the file to kSchemaVersion, one step at a time. Version 0 is every file from before
 // the file said its version: one board ("best") or several ("scores") without rank counts.
+// Version 1 kept no day with a best; its rows get day 0 ("not known").
 void SqliteBoardStore::migrate(const std::string& path) {
     auto& v = statement("PRAGMA user_version");
     v.step();
@@ -132,6 +133,12 @@ void SqliteBoardStore::migrate(const std::string& path) {
         throw std::runtime_error("the board " + path + " is of layout " + std::to_string(version) +
                                  ", newer than this server's (" + std::to_string(kSchemaVersion) + ")");
     if (version == kSchemaVersion) return;
+    if (version < 1) migrate_from_unversioned();
+    if (version < 2) exec("ALTER TABLE scores ADD COLUMN day INTEGER NOT NULL DEFAULT 0");
+    exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+}
+
+void SqliteBoardStore::migrate_from_unversioned() {
     exec(
         "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL, "
         "name TEXT NOT NULL DEFAULT '')");
@@ -170,7 +177,6 @@ void SqliteBoardStore::migrate(const std::string& path) {
         for (const auto& [digest, player] : owners)
             statement("INSERT OR IGNORE INTO games(digest, player) VALUES(?, ?)").bind(digest).bind(player).step();
     }
-    exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
 SqliteBoardStore::~SqliteBoardStore() {
@@ -216,32 +222,35 @@ bool SqliteBoardStore::set_name(const std::string& id, const std::string& name) 
 }
 
 bool SqliteBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
-                                  const std::string& replay) {
+                                  const std::string& replay, int32_t day) {
     std::lock_guard lock(mutex_);
     // One statement: the higher of the kept and the offered score stays, whoever comes first.
     auto& s = statement(
-        "INSERT INTO scores(board, player, score, replay) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, replay = excluded.replay "
-        "WHERE excluded.score > scores.score");
-    if (!s.bind(board).bind(id).bind(score).bind_blob(replay).run_unless_constraint()) return false;
+        "INSERT INTO scores(board, player, score, replay, day) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, replay = excluded.replay, "
+        "day = excluded.day WHERE excluded.score > scores.score");
+    if (!s.bind(board).bind(id).bind(score).bind_blob(replay).bind(int64_t(day)).run_unless_constraint())
+        return false;
     return sqlite3_changes(db_) == 1;
 }
 
 std::vector<BoardRow> SqliteBoardStore::top(const std::string& board, int count) {
     std::lock_guard lock(mutex_);
     auto& s = statement(
-        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "SELECT b.player, p.name, b.score, b.day FROM scores b JOIN players p ON p.id = b.player "
         "WHERE b.board = ? ORDER BY b.score DESC, b.player ASC LIMIT ?");
     s.bind(board).bind(int64_t(count));
     std::vector<BoardRow> rows;
-    while (s.step()) rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2)});
+    while (s.step()) rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2), int32_t(s.integer(3))});
     return rows;
 }
 
-std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, const std::string& id, int64_t& score) {
-    auto& mine = statement("SELECT score FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
+std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, const std::string& id, int64_t& score,
+                                                     int32_t& day) {
+    auto& mine = statement("SELECT score, day FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!mine.step()) return std::nullopt;
     score = mine.integer(0);
+    day = int32_t(mine.integer(1));
     auto& higher = statement(
         "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 3 AND key > ?2 >> 24) + "
         "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 2 AND key > ?2 >> 16 "
@@ -263,34 +272,37 @@ std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, c
 std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const std::string& id, int each_side) {
     std::lock_guard lock(mutex_);
     int64_t score = 0;
-    const auto rank = rank_locked(board, id, score);
+    int32_t day = 0;
+    const auto rank = rank_locked(board, id, score, day);
     if (!rank) return {};
     std::vector<BoardRow> above;
     auto& up = statement(
-        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "SELECT b.player, p.name, b.score, b.day FROM scores b JOIN players p ON p.id = b.player "
         "WHERE b.board = ?4 AND (b.score > ?1 OR (b.score = ?1 AND b.player < ?2)) "
         "ORDER BY b.score ASC, b.player DESC LIMIT ?3");
     up.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
-    while (up.step()) above.push_back({*rank - int64_t(above.size()) - 1, up.text(0), up.text(1), up.integer(2)});
+    while (up.step()) above.push_back(
+            {*rank - int64_t(above.size()) - 1, up.text(0), up.text(1), up.integer(2), int32_t(up.integer(3))});
     std::vector<BoardRow> rows(above.rbegin(), above.rend());
     auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
-    rows.push_back({*rank, id, me.step() ? me.text(0) : std::string(), score});
+    rows.push_back({*rank, id, me.step() ? me.text(0) : std::string(), score, day});
     auto& down = statement(
-        "SELECT b.player, p.name, b.score FROM scores b JOIN players p ON p.id = b.player "
+        "SELECT b.player, p.name, b.score, b.day FROM scores b JOIN players p ON p.id = b.player "
         "WHERE b.board = ?4 AND (b.score < ?1 OR (b.score = ?1 AND b.player > ?2)) "
         "ORDER BY b.score DESC, b.player ASC LIMIT ?3");
     down.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
-    for (int64_t r = *rank + 1; down.step(); ++r) rows.push_back({r, down.text(0), down.text(1), down.integer(2)});
+    for (int64_t r = *rank + 1; down.step(); ++r) rows.push_back({r, down.text(0), down.text(1), down.integer(2), int32_t(down.integer(3))});
     return rows;
 }
 
 std::optional<BoardRow> SqliteBoardStore::best(const std::string& board, const std::string& id) {
     std::lock_guard lock(mutex_);
     int64_t score = 0;
-    const auto rank = rank_locked(board, id, score);
+    int32_t day = 0;
+    const auto rank = rank_locked(board, id, score, day);
     if (!rank) return std::nullopt;
     auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
-    return BoardRow{*rank, id, me.step() ? me.text(0) : std::string(), score};
+    return BoardRow{*rank, id, me.step() ? me.text(0) : std::string(), score, day};
 }
 
 std::optional<std::string> SqliteBoardStore::best_replay(const std::string& board, const std::string& id) {

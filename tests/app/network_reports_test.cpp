@@ -1,6 +1,7 @@
 // The online client's outbox against a transport of the test's own: what each answer of the
 // board does to a waiting report, how often a report goes out while its answer is coming, what
-// an answer on its way when the app closes does, and the replay a waiting report holds on to.
+// an answer on its way when the app closes does, the replay a waiting report holds on to, and
+// the days the board's rows come with.
 // No server and no clock: answers are handed out when the test says, frames are stepped.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "app/network_game_services.h"
 #include "engine/engine.h"
+#include "gameplay/daily_challenge.h"
 #include "replay/replay.h"
 #include "services/score_outbox.h"
 #include "services/store_text.h"
@@ -193,6 +195,36 @@ TEST(OnlineReports, AWaitingReportsReplayOutlivesTheNewestGamesUntilTheReportGoe
     device.replays.keep(game_scoring(7));
     EXPECT_FALSE(keeps_game_scoring(device.replays, device.score)) << "no longer needed: gone with the next game kept";
     EXPECT_EQ(device.replays.recent().size(), ReplayStore::kKept);
+}
+
+// A row's day comes from the board as it says it; whatever is not a calendar's day (missing, as
+// from a server before rows had days, out of range, not a whole number) is 0, which the screen
+// shows as "-". A day's board shows its own day on every row.
+TEST(OnlineReports, BoardRowsComeWithTheDayTheirBestWasSet) {
+    const std::string row = R"({"rank":1,"id":"00000000000000000000000000000001","name":"n","score":5)";
+    struct Case {
+        const char* day;  // what follows "score" in the row
+        int32_t all_time, daily;
+    };
+    for (Case c : {Case{R"(,"day":20261230})", 20261230, 20261224}, Case{R"(,"day":0})", 0, 20261224},
+                   Case{"}", 0, 20261224}, Case{R"(,"day":-20261230})", 0, 20261224},
+                   Case{R"(,"day":999999999})", 0, 20261224}, Case{R"(,"day":18446744073709551615})", 0, 20261224},
+                   Case{R"(,"day":20261230.5})", 0, 20261224}, Case{R"(,"day":"20261230"})", 0, 20261224}}) {
+        SCOPED_TRACE(c.day);
+        for (const std::string& board : {std::string("board"), daily_board_id("board", 20261224)}) {
+            OnlineDevice device;
+            std::optional<std::vector<LeaderboardEntry>> rows;
+            device.client->load_scores({.leaderboard_id = board, .rows = 10},
+                                       [&](std::vector<LeaderboardEntry> r) { rows = std::move(r); });
+            device.frames(1);
+            ASSERT_TRUE(device.transport->answer(200, R"({"rows":[)" + row + c.day + "]}"));
+            device.frames(2);
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u);
+            EXPECT_EQ((*rows)[0].value, 5);
+            EXPECT_EQ((*rows)[0].date, board == "board" ? c.all_time : c.daily) << board;
+        }
+    }
 }
 
 }  // namespace lb::test

@@ -25,6 +25,7 @@ using namespace lb::server;
 namespace {
 
 const std::string kAll = kAllTimeBoard;
+constexpr int32_t kDay = 20261224;
 
 std::string id_of(int n) {
     char id[40];
@@ -69,7 +70,7 @@ protected:
     void add(int n, int64_t score) {
         ASSERT_TRUE(store->add_player(id_of(n), "hash" + std::to_string(n)));
         if (score > 0) {
-            ASSERT_TRUE(store->offer_best(kAll, id_of(n), score, "replay" + std::to_string(score)));
+            ASSERT_TRUE(store->offer_best(kAll, id_of(n), score, "replay" + std::to_string(score), kDay));
         }
     }
 };
@@ -86,21 +87,47 @@ TEST_P(BoardStoreContract, PlayersAndNames) {
     EXPECT_EQ(store->player(id_of(1))->name, "트럭 King");
     EXPECT_FALSE(store->set_name(id_of(2), "ghost"));
     EXPECT_FALSE(store->player(id_of(2))) << "naming an unknown id makes no player";
-    EXPECT_FALSE(store->offer_best(kAll, id_of(2), 10, "r")) << "an unknown player has no best";
+    EXPECT_FALSE(store->offer_best(kAll, id_of(2), 10, "r", kDay)) << "an unknown player has no best";
     EXPECT_EQ(store->players_ranked(kAll), 0);
 }
 
 TEST_P(BoardStoreContract, BestOnlyWithItsReplay) {
     add(1, 0);
-    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 500, "five hundred"));
-    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 300, "three hundred"));
-    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 500, "again"));
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 500, "five hundred", kDay));
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 300, "three hundred", kDay));
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 500, "again", kDay));
     EXPECT_EQ(store->best(kAll, id_of(1))->score, 500);
     EXPECT_EQ(store->best_replay(kAll, id_of(1)), "five hundred");
-    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, std::string("nine\0hundred", 12)));
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, std::string("nine\0hundred", 12), kDay));
     EXPECT_EQ(store->best(kAll, id_of(1))->score, 900);
     EXPECT_EQ(store->best_replay(kAll, id_of(1)), std::string("nine\0hundred", 12)) << "replays are bytes";
     EXPECT_EQ(store->players_ranked(kAll), 1);
+}
+
+// A best comes back with the day it was set on, in every read; only a better score moves it,
+// and each board keeps its own.
+TEST_P(BoardStoreContract, ABestKeepsTheDayItWasSetOn) {
+    const std::string day_board = "daily-20261224";
+    add(1, 0);
+    add(2, 0);
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 500, "r", 20261201));
+    EXPECT_TRUE(store->offer_best(kAll, id_of(2), 700, "r", 20261130));
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 300, "r", 20261202)) << "a lower score leaves the day";
+    EXPECT_FALSE(store->offer_best(kAll, id_of(1), 500, "r", 20261203)) << "an equal score leaves the day";
+    EXPECT_EQ(store->best(kAll, id_of(1))->day, 20261201);
+    EXPECT_EQ(store->top(kAll, 10)[1].day, 20261201);
+    EXPECT_EQ(store->around(kAll, id_of(1), 1)[1].day, 20261201) << "the player's own row";
+    EXPECT_EQ(store->around(kAll, id_of(1), 1)[0].day, 20261130) << "a row above";
+    EXPECT_EQ(store->around(kAll, id_of(2), 1)[1].day, 20261201) << "a row below";
+
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, "r", 20261231));
+    EXPECT_EQ(store->best(kAll, id_of(1))->day, 20261231) << "a better score moves the day";
+    EXPECT_EQ(store->top(kAll, 1)[0].day, 20261231);
+    EXPECT_EQ(store->top(kAll, 10)[1].day, 20261130);
+
+    EXPECT_TRUE(store->offer_best(day_board, id_of(1), 100, "r", 20261225));
+    EXPECT_EQ(store->best(day_board, id_of(1))->day, 20261225);
+    EXPECT_EQ(store->best(kAll, id_of(1))->day, 20261231) << "each board keeps its own day";
 }
 
 TEST_P(BoardStoreContract, RanksTopAndAroundWithTiesInIdOrder) {
@@ -148,7 +175,7 @@ TEST_P(BoardStoreContract, ConcurrentOffersOfOnePlayerKeepTheHighest) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 40; ++i) {
                 const int64_t score = 1 + (i * 8 + t) * 37 % 1000;
-                store->offer_best(kAll, id_of(1), score, "r" + std::to_string(score));
+                store->offer_best(kAll, id_of(1), score, "r" + std::to_string(score), int32_t(20000000 + score));
             }
         });
     for (auto& th : threads) th.join();
@@ -157,17 +184,18 @@ TEST_P(BoardStoreContract, ConcurrentOffersOfOnePlayerKeepTheHighest) {
         for (int i = 0; i < 40; ++i) highest = std::max<int64_t>(highest, 1 + (i * 8 + t) * 37 % 1000);
     EXPECT_EQ(store->best(kAll, id_of(1))->score, highest);
     EXPECT_EQ(store->best_replay(kAll, id_of(1)), "r" + std::to_string(highest)) << "the replay belongs to the best";
+    EXPECT_EQ(store->best(kAll, id_of(1))->day, 20000000 + highest) << "so does the day";
 }
 
 TEST_P(BoardStoreContract, EachBoardKeepsItsOwnBestsRanksAndReplays) {
     const std::string day = "daily-20261224", next_day = "daily-20261225";
     add(1, 0);
     add(2, 0);
-    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, "all 900"));
-    EXPECT_TRUE(store->offer_best(day, id_of(1), 300, "day 300"));
-    EXPECT_TRUE(store->offer_best(day, id_of(2), 500, "day 500"));
-    EXPECT_FALSE(store->offer_best(day, id_of(1), 200, "day 200")) << "best-only within the day's board";
-    EXPECT_TRUE(store->offer_best(day, id_of(1), 400, "day 400")) << "the all-time 900 does not block a day's 400";
+    EXPECT_TRUE(store->offer_best(kAll, id_of(1), 900, "all 900", kDay));
+    EXPECT_TRUE(store->offer_best(day, id_of(1), 300, "day 300", kDay));
+    EXPECT_TRUE(store->offer_best(day, id_of(2), 500, "day 500", kDay));
+    EXPECT_FALSE(store->offer_best(day, id_of(1), 200, "day 200", kDay)) << "best-only within the day's board";
+    EXPECT_TRUE(store->offer_best(day, id_of(1), 400, "day 400", kDay)) << "the all-time 900 does not block a day's 400";
 
     EXPECT_EQ(store->best(kAll, id_of(1))->score, 900);
     EXPECT_EQ(store->best(day, id_of(1))->score, 400);
@@ -186,10 +214,11 @@ TEST_P(BoardStoreContract, EachBoardKeepsItsOwnBestsRanksAndReplays) {
     EXPECT_EQ(store->players_ranked(kAll), 1);
 
     if (!store->has_queue()) return;
-    store->enqueue({{}, id_of(1), 10, "r", day});
+    store->enqueue({{}, id_of(1), 10, "r", day, 20261225});
     auto taken = store->take("w1", 100);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->board, day) << "a queued submission keeps its board";
+    EXPECT_EQ(taken->day, 20261225) << "and the day it was sent";
 }
 
 TEST_P(BoardStoreContract, QueueHandsEachSubmissionToOneWorker) {
@@ -335,7 +364,7 @@ TEST(SqliteBoardStore, AnOlderLayoutIsBroughtUpToDateAndANewerOneRefused) {
         EXPECT_EQ(store.players_ranked(kAll), 6);
         EXPECT_EQ(store.players_ranked("daily-20261224"), 1);
         EXPECT_EQ(store.claim_game(game_digest(replay), id_of(6)), id_of(3)) << "the game kept for 3 is 3's";
-        EXPECT_TRUE(store.offer_best(kAll, id_of(6), 20000000, "r"));
+        EXPECT_TRUE(store.offer_best(kAll, id_of(6), 20000000, "r", kDay));
     }
     {
         SqliteBoardStore again(file.string());  // opened again: nothing is moved or counted twice
@@ -343,10 +372,72 @@ TEST(SqliteBoardStore, AnOlderLayoutIsBroughtUpToDateAndANewerOneRefused) {
         for (int n = 1; n <= 6; ++n) EXPECT_EQ(again.best(kAll, id_of(n))->rank, ranks[n]) << n;
         EXPECT_EQ(again.players_ranked(kAll), 6);
         EXPECT_EQ(again.claim_game(game_digest(replay), id_of(6)), id_of(3));
+        EXPECT_EQ(again.best(kAll, id_of(1))->day, 0) << "a row from before days has none";
+        EXPECT_EQ(again.best(kAll, id_of(6))->day, kDay);
     }
     write_file(file, "PRAGMA user_version = 99");
     EXPECT_THROW(SqliteBoardStore newer(file.string()), std::runtime_error);
     EXPECT_EQ(user_version(file), 99);
+}
+
+// A file of layout 1 (bests without their day) gets the column, its rows day 0, once; a better
+// score then keeps its day, and what else the file held is as it was.
+TEST(SqliteBoardStore, ALayoutWithoutDaysGetsThemWithItsRowsAtDayZero) {
+    const lb::test::TempFolder folder("lb_layout1");
+    const auto file = folder / "board.db";
+    {
+        SqliteBoardStore store(file.string());
+        for (int n = 1; n <= 3; ++n) ASSERT_TRUE(store.add_player(id_of(n), "h"));
+        ASSERT_TRUE(store.set_name(id_of(1), "old"));
+        ASSERT_TRUE(store.offer_best(kAll, id_of(1), 300, "r1", kDay));
+        ASSERT_TRUE(store.offer_best(kAll, id_of(2), 500, "r2", kDay));
+        ASSERT_TRUE(store.offer_best("daily-20261224", id_of(3), 40, "r3", kDay));
+        ASSERT_TRUE(store.keep_shared("Ab3dE6gH9j", 4321, "shared"));
+    }
+    // What layout 1 wrote: this layout less the day.
+    write_file(file, "ALTER TABLE scores DROP COLUMN day; PRAGMA user_version = 1;");
+    ASSERT_EQ(user_version(file), 1);
+    for (int open = 0; open < 2; ++open) {
+        SqliteBoardStore store(file.string());
+        EXPECT_EQ(user_version(file), SqliteBoardStore::kSchemaVersion);
+        const auto top = store.top(kAll, 10);
+        ASSERT_EQ(top.size(), 2u);
+        EXPECT_EQ(top[1].id, id_of(1));
+        EXPECT_EQ(top[1].name, "old");
+        EXPECT_EQ(top[1].score, 300);
+        EXPECT_EQ(store.best(kAll, id_of(1))->rank, 2) << "the counts are untouched";
+        EXPECT_EQ(store.best_replay(kAll, id_of(1)), "r1");
+        EXPECT_EQ(store.best("daily-20261224", id_of(3))->score, 40);
+        EXPECT_EQ(store.shared("Ab3dE6gH9j")->score, 4321);
+        if (open == 0) {
+            for (const auto& row : top) EXPECT_EQ(row.day, 0) << row.id;
+            EXPECT_EQ(store.around(kAll, id_of(2), 1)[1].day, 0);
+            EXPECT_TRUE(store.offer_best(kAll, id_of(2), 600, "r2b", 20261230));
+        } else {
+            EXPECT_EQ(top[0].day, 20261230) << "a best set since keeps its day";
+            EXPECT_EQ(top[1].day, 0);
+        }
+    }
+}
+
+// Redis data from before bests kept their day reads day 0, and a better score sets one.
+TEST(RedisBoardStore, ABestKeptBeforeDaysReadsDayZero) {
+    RedisServer redis;
+    if (!redis.up()) GTEST_SKIP() << redis.why_not();
+    {
+        RedisConnection c("127.0.0.1", std::stoi(redis.address().substr(redis.address().rfind(':') + 1)));
+        for (int n = 1; n <= 2; ++n) c.run({"HSET", "old:player:" + id_of(n), "token_hash", "h"});
+        c.run({"ZADD", "old:board", "-500", id_of(1), "-300", id_of(2)});
+        c.run({"SET", "old:replay:" + id_of(1), "r1"});
+    }
+    RedisBoardStore store(redis.address(), "old");
+    EXPECT_EQ(store.best(kAll, id_of(1))->day, 0);
+    ASSERT_EQ(store.top(kAll, 10).size(), 2u);
+    EXPECT_EQ(store.top(kAll, 10)[1].day, 0);
+    EXPECT_EQ(store.around(kAll, id_of(1), 1)[1].day, 0);
+    EXPECT_TRUE(store.offer_best(kAll, id_of(2), 800, "r2", 20261230));
+    EXPECT_EQ(store.top(kAll, 10)[0].day, 20261230);
+    EXPECT_EQ(store.top(kAll, 10)[1].day, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardStoreContract,

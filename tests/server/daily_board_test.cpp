@@ -69,6 +69,8 @@ TEST_P(DailyBoardTest, TheDaysGameEntersTheDaysBoardOnTheDayAndTheDayAfter) {
     ASSERT_EQ(status, 200) << body.dump();
 
     ASSERT_EQ(rows(board).size(), 2u);
+    EXPECT_EQ(server->get("/v1/players/" + early.id + "/best?board=" + board)["day"], kDay) << "the day it was sent";
+    EXPECT_EQ(server->get("/v1/players/" + late.id + "/best?board=" + board)["day"], day_after(kDay));
     EXPECT_EQ(rows(board)[0]["id"], g.score >= g2.score ? early.id : late.id);
     EXPECT_EQ(rows(board)[0]["score"], std::max(g.score, g2.score));
     EXPECT_EQ(server->get("/v1/board/top?n=10")["rows"].size(), 0u) << "the all-time board is another";
@@ -92,6 +94,7 @@ TEST_P(DailyBoardTest, ADaysGameIsItsFirstSendersOnTheDaysBoardAndTheAllTimeOne)
     }
     EXPECT_EQ(rows(board).size(), 1u);
     EXPECT_EQ(server->submit_and_wait(owner, g.score, bytes).first, 200) << "the owner's on the all-time board too";
+    EXPECT_EQ(server->get("/v1/board/top?n=1")["rows"][0]["day"], kDay) << "the day the service's clock says";
 }
 
 TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored) {

@@ -48,7 +48,7 @@ public:
     bool add_player(const std::string&, const std::string&) override { fail(); }
     std::optional<server::PlayerRecord> player(const std::string&) override { fail(); }
     bool set_name(const std::string&, const std::string&) override { fail(); }
-    bool offer_best(const std::string&, const std::string&, int64_t, const std::string&) override { fail(); }
+    bool offer_best(const std::string&, const std::string&, int64_t, const std::string&, int32_t) override { fail(); }
     std::vector<server::BoardRow> top(const std::string&, int) override { fail(); }
     std::vector<server::BoardRow> around(const std::string&, const std::string&, int) override { fail(); }
     std::optional<server::BoardRow> best(const std::string&, const std::string&) override { fail(); }
