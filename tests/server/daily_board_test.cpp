@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "gameplay/daily_challenge.h"
 #include "replay/replay_player.h"
@@ -137,6 +140,42 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
     EXPECT_EQ(server->store().players_ranked(kAllTimeBoard), 0);
     today = kDay;
     EXPECT_EQ(server->submit_and_wait(p, normal.final_score, kept).first, 200) << "the normal game is all-time's";
+}
+
+// A score sent just before midnight and played after it (a busy verifier, or a queue's worker
+// getting to it late) is the day it was sent's.
+TEST_P(DailyBoardTest, AScorePlayedPastMidnightKeepsTheDayItWasSent) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    server->service().set_verifier([&](const server::Submission& s) {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        return server::verify_submission(s, roomy_limits().replay);
+    });
+    const std::string kept = kept_bot_game_bytes();
+    Replay game;
+    std::string error;
+    ASSERT_TRUE(decode_replay(std::vector<uint8_t>(kept.begin(), kept.end()), game, error)) << error;
+    TestPlayer p = server->register_player();
+    int status = 0;
+    std::thread sender([&] {
+        httplib::Client c("127.0.0.1", server->port());
+        c.set_read_timeout(60, 0);
+        status = server->submit_and_wait(p, game.final_score, kept, {}, &c).first;
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return entered; });
+        today = day_after(kDay);
+        released = true;
+        changed.notify_all();
+    }
+    sender.join();
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(server->get("/v1/players/" + p.id + "/best")["day"], kDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, DailyBoardTest, ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
