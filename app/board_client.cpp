@@ -38,8 +38,8 @@ BoardCall call_of(const HttpAnswer& a, json& body) {
 int32_t day_of(const json& row) {
     const auto it = row.find("day");
     if (it == row.end() || !it->is_number_integer()) return 0;
-    const int64_t day = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), INT32_MAX))
-                                                 : it->get<int64_t>();
+    const int64_t day =
+        it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), INT32_MAX)) : it->get<int64_t>();
     return day > 0 && day <= 99991231 ? int32_t(day) : 0;
 }
 

@@ -215,15 +215,16 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
     // A row says the UTC day its best was set (0 when the server does not know it); a day's
     // board shows its own day on every row, the day of the game rather than the day it was sent.
     const int32_t board_day = daily_board_day(query.leaderboard_id).value_or(0);
-    auto rows_done = life_.guard([this, board_day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
-        if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
-        std::vector<LeaderboardEntry> entries;
-        for (auto& r : rows) {
-            names_[r.id] = r.name;
-            entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
-        }
-        if (done) done(std::move(entries));
-    });
+    auto rows_done =
+        life_.guard([this, board_day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
+            if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
+            std::vector<LeaderboardEntry> entries;
+            for (auto& r : rows) {
+                names_[r.id] = r.name;
+                entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
+            }
+            if (done) done(std::move(entries));
+        });
     const std::string board = server_board(query.leaderboard_id);
     if (query.start == ScoreStart::PlayerCentered && signed_in())
         board_.around(who_.id, std::max(0, query.rows / 2), board, std::move(rows_done));

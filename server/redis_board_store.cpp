@@ -210,9 +210,9 @@ std::string RedisBoardStore::replay_key(const std::string& board, const std::str
 bool RedisBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
                                  const std::string& replay, int32_t day) {
     auto c = pool_->lease();
-    RedisReply r = script(*c, kOfferBest,
-                          {board_key(board), replay_key(board, id), prefix_ + ":player:" + id, days_key(board)},
-                          {id, std::to_string(score), replay, std::to_string(day)});
+    RedisReply r =
+        script(*c, kOfferBest, {board_key(board), replay_key(board, id), prefix_ + ":player:" + id, days_key(board)},
+               {id, std::to_string(score), replay, std::to_string(day)});
     return r->integer == 1;
 }
 
@@ -257,9 +257,9 @@ std::string RedisBoardStore::claim_game(const std::string& digest, const std::st
 
 std::string RedisBoardStore::enqueue(const Submission& s) {
     auto c = pool_->lease();
-    RedisReply id = c->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player,
-                            "score", std::to_string(s.score), "replay", s.replay, "board", s.board, "day",
-                            std::to_string(s.day)});
+    RedisReply id =
+        c->run({"XADD", prefix_ + ":submissions", "MAXLEN", "~", "1000000", "*", "player", s.player, "score",
+                std::to_string(s.score), "replay", s.replay, "board", s.board, "day", std::to_string(s.day)});
     const std::string sid = redis_text(id.get());
     const std::string key = prefix_ + ":sub:" + sid;
     c->run_all({{"HSET", key, "state", "queued"}, {"EXPIRE", key, std::to_string(kKeepResultSeconds)}});

@@ -229,8 +229,7 @@ bool SqliteBoardStore::offer_best(const std::string& board, const std::string& i
         "INSERT INTO scores(board, player, score, replay, day) VALUES(?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, replay = excluded.replay, "
         "day = excluded.day WHERE excluded.score > scores.score");
-    if (!s.bind(board).bind(id).bind(score).bind_blob(replay).bind(int64_t(day)).run_unless_constraint())
-        return false;
+    if (!s.bind(board).bind(id).bind(score).bind_blob(replay).bind(int64_t(day)).run_unless_constraint()) return false;
     return sqlite3_changes(db_) == 1;
 }
 
@@ -241,7 +240,8 @@ std::vector<BoardRow> SqliteBoardStore::top(const std::string& board, int count)
         "WHERE b.board = ? ORDER BY b.score DESC, b.player ASC LIMIT ?");
     s.bind(board).bind(int64_t(count));
     std::vector<BoardRow> rows;
-    while (s.step()) rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2), int32_t(s.integer(3))});
+    while (s.step())
+        rows.push_back({int64_t(rows.size()) + 1, s.text(0), s.text(1), s.integer(2), int32_t(s.integer(3))});
     return rows;
 }
 
@@ -281,7 +281,8 @@ std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const s
         "WHERE b.board = ?4 AND (b.score > ?1 OR (b.score = ?1 AND b.player < ?2)) "
         "ORDER BY b.score ASC, b.player DESC LIMIT ?3");
     up.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
-    while (up.step()) above.push_back(
+    while (up.step())
+        above.push_back(
             {*rank - int64_t(above.size()) - 1, up.text(0), up.text(1), up.integer(2), int32_t(up.integer(3))});
     std::vector<BoardRow> rows(above.rbegin(), above.rend());
     auto& me = statement("SELECT name FROM players WHERE id = ?").bind(id);
@@ -291,7 +292,8 @@ std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const s
         "WHERE b.board = ?4 AND (b.score < ?1 OR (b.score = ?1 AND b.player > ?2)) "
         "ORDER BY b.score DESC, b.player ASC LIMIT ?3");
     down.bind(score).bind(id).bind(int64_t(each_side)).bind(board);
-    for (int64_t r = *rank + 1; down.step(); ++r) rows.push_back({r, down.text(0), down.text(1), down.integer(2), int32_t(down.integer(3))});
+    for (int64_t r = *rank + 1; down.step(); ++r)
+        rows.push_back({r, down.text(0), down.text(1), down.integer(2), int32_t(down.integer(3))});
     return rows;
 }
 

@@ -49,8 +49,7 @@ public:
 private:
     class Statement;
     Statement& statement(const char* sql);
-    std::optional<int64_t> rank_locked(const std::string& board, const std::string& id, int64_t& score,
-                                       int32_t& day);
+    std::optional<int64_t> rank_locked(const std::string& board, const std::string& id, int64_t& score, int32_t& day);
     void exec(const char* sql);
     void migrate(const std::string& path);
     void migrate_from_unversioned();

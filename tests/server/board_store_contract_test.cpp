@@ -195,7 +195,8 @@ TEST_P(BoardStoreContract, EachBoardKeepsItsOwnBestsRanksAndReplays) {
     EXPECT_TRUE(store->offer_best(day, id_of(1), 300, "day 300", kDay));
     EXPECT_TRUE(store->offer_best(day, id_of(2), 500, "day 500", kDay));
     EXPECT_FALSE(store->offer_best(day, id_of(1), 200, "day 200", kDay)) << "best-only within the day's board";
-    EXPECT_TRUE(store->offer_best(day, id_of(1), 400, "day 400", kDay)) << "the all-time 900 does not block a day's 400";
+    EXPECT_TRUE(store->offer_best(day, id_of(1), 400, "day 400", kDay))
+        << "the all-time 900 does not block a day's 400";
 
     EXPECT_EQ(store->best(kAll, id_of(1))->score, 900);
     EXPECT_EQ(store->best(day, id_of(1))->score, 400);
