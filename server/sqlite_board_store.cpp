@@ -134,7 +134,13 @@ void SqliteBoardStore::migrate(const std::string& path) {
                                  ", newer than this server's (" + std::to_string(kSchemaVersion) + ")");
     if (version == kSchemaVersion) return;
     if (version < 1) migrate_from_unversioned();
-    if (version < 2) exec("ALTER TABLE scores ADD COLUMN day INTEGER NOT NULL DEFAULT 0");
+    if (version < 2) {
+        exec("ALTER TABLE scores ADD COLUMN day INTEGER NOT NULL DEFAULT 0");
+        // The day sits after the replay in a row, past its overflow pages: the board's order
+        // holds it too, so the reads of rows stay within the index.
+        exec("DROP INDEX IF EXISTS scores_order");
+        exec("CREATE INDEX scores_order ON scores(board, score DESC, player ASC, day)");
+    }
     exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
@@ -247,10 +253,14 @@ std::vector<BoardRow> SqliteBoardStore::top(const std::string& board, int count)
 
 std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, const std::string& id, int64_t& score,
                                                      int32_t& day) {
-    auto& mine = statement("SELECT score, day FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
+    auto& mine = statement("SELECT score FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!mine.step()) return std::nullopt;
     score = mine.integer(0);
-    day = int32_t(mine.integer(1));
+    auto& when = statement("SELECT day FROM scores WHERE board = ? AND score = ? AND player = ?")
+                     .bind(board)
+                     .bind(score)
+                     .bind(id);
+    day = when.step() ? int32_t(when.integer(0)) : 0;
     auto& higher = statement(
         "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 3 AND key > ?2 >> 24) + "
         "(SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ?1 AND level = 2 AND key > ?2 >> 16 "

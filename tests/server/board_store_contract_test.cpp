@@ -396,7 +396,9 @@ TEST(SqliteBoardStore, ALayoutWithoutDaysGetsThemWithItsRowsAtDayZero) {
         ASSERT_TRUE(store.keep_shared("Ab3dE6gH9j", 4321, "shared"));
     }
     // What layout 1 wrote: this layout less the day.
-    write_file(file, "ALTER TABLE scores DROP COLUMN day; PRAGMA user_version = 1;");
+    write_file(file,
+               "DROP INDEX scores_order; CREATE INDEX scores_order ON scores(board, score DESC, player ASC); "
+               "ALTER TABLE scores DROP COLUMN day; PRAGMA user_version = 1;");
     ASSERT_EQ(user_version(file), 1);
     for (int open = 0; open < 2; ++open) {
         SqliteBoardStore store(file.string());
