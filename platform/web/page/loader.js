@@ -26,6 +26,7 @@
 //   - keeping progress: asks for persistent storage at start; when the browser does not grant
 //     it and the game is not installed, says once on the title, in the player's language, that
 //     installing keeps progress safe, with the browser's install prompt where it offers one.
+//   - the page's language (<html lang>) is the game's, once the game is up.
 "use strict";
 
 (function () {
@@ -73,6 +74,7 @@
       loaded = true;
       splash.hidden = true;
       tellSideways();
+      speakGameLanguage();
     },
     onGameError: function (message) {
       showNote("Loading Bay cannot start here: " + message);
@@ -93,6 +95,14 @@
     },
   };
   window.Module = Module;
+
+  // The page says the game's language (its own setting, else the browser's), for screen readers
+  // and translation offers; the game settles it at start and keeps it for the session.
+  function speakGameLanguage() {
+    var korean = Module._lb_web_korean && Module._lb_web_korean() === 1;
+    document.documentElement.lang = korean ? "ko" : "en";
+    canvas.setAttribute("aria-label", korean ? "Loading Bay 게임" : "Loading Bay, the game");
+  }
 
   // --- The art -------------------------------------------------------------------------------
   var pages = {};     // page index -> { picture, premultiplied } or { error }, until the game takes it
