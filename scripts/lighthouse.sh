@@ -53,8 +53,10 @@ node -e '
   const report = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
   for (const [id, category] of Object.entries(report.categories))
     console.log(`${category.title.padEnd(16)} ${category.score === null ? "-" : category.score.toFixed(2)}`);
-  const failed = Object.values(report.categories).flatMap((c) => c.auditRefs)
-    .map((ref) => report.audits[ref.id])
-    .filter((a) => a && a.score !== null && a.score < 1 && a.scoreDisplayMode === "binary");
-  for (const audit of [...new Map(failed.map((a) => [a.id, a])).values()]) console.log(`  failed: ${audit.id}: ${audit.title}`);
+  // What costs points: every scored audit short of full marks.
+  const short = Object.values(report.categories).flatMap((c) => c.auditRefs)
+    .filter((ref) => ref.weight > 0).map((ref) => report.audits[ref.id])
+    .filter((a) => a && a.score !== null && a.score < 1);
+  for (const audit of new Map(short.map((a) => [a.id, a])).values())
+    console.log(`  ${audit.id} ${audit.score.toFixed(2)}: ${audit.title}${audit.displayValue ? " (" + audit.displayValue + ")" : ""}`);
 ' "$work/report.json"
