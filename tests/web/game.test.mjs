@@ -646,6 +646,20 @@ describe("keeping progress", () => {
     await context.close();
   });
 
+  test("the notice goes at the first touch of the game, and what opens under it takes the next tap", async () => {
+    const context = await contextWithPersistence(false);
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    await waitForLine(game, /^web: told how to keep progress safe$/);
+    await tapObject(game, "ShopBtn");
+    await nextFrames(game);
+    assert.equal(await keepNotice(game), null, "gone with the tap on the shop");
+    await tapObject(game, "ColorTabBtn");  // a tab of the shop, where the card sat
+    await nextFrames(game);
+    assert.ok((await object(game, "PreviewBox2")).shown, "the tap reached the shop");
+    await context.close();
+  });
+
   test("granted persistence needs no notice", async () => {
     const context = await contextWithPersistence(true);
     const game = await openGame(context);

@@ -389,16 +389,19 @@
     keepInstall.hidden = !installPrompt;
     keep.hidden = false;
     console.log("web: told how to keep progress safe");
-    // Off again once the player leaves the title.
-    var watch = setInterval(function () {
-      if (keep.hidden || !Module._lb_web_on_title_menu()) {
-        clearInterval(watch);
-        hideKeepNotice();
-      }
-    }, 250);
+    // Off again at the player's first touch of the game (the card sits where the panels the
+    // title opens have their tabs, which must take the next tap), or when the title goes by
+    // any other way (the back key, another tab).
+    (function watch() {
+      if (keep.hidden || !Module._lb_web_on_title_menu()) hideKeepNotice();
+      else requestAnimationFrame(watch);
+    })();
   }
   function hideKeepNotice() { keep.hidden = true; }
   keepOk.addEventListener("click", hideKeepNotice);
+  ["touchstart", "mousedown"].forEach(function (type) {
+    canvas.addEventListener(type, hideKeepNotice, { passive: true });
+  });
   keepInstall.addEventListener("click", function () {
     if (!installPrompt) return;
     var asked = installPrompt;
