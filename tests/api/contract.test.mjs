@@ -32,6 +32,7 @@ test('every route answers as described', async () => {
 
   const owner = (await check('POST', '/v1/players', {}, 201)).json;
   const other = (await check('POST', '/v1/players', {}, 201)).json;
+  await check('POST', '/v1/players', { headers: { 'Content-Type': 'text/plain' } }, 415);
   const auth = (p) => ({ Authorization: `Bearer ${p.token}` });
   const name = `/v1/players/${owner.id}/name`;
   await check('PUT', '/v1/players/{id}/name', { path: name, headers: auth(owner), body: JSON.stringify({ name: 'Kim 트럭' }) }, 200);

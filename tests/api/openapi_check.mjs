@@ -59,10 +59,11 @@ export function answerProblem(operation, status, contentType, text) {
 // Sends a request and checks its answer; returns {status, body, problem}.
 export async function call(base, operation, { path, query = '', headers = {}, body } = {}) {
   const init = { method: operation.method, headers: { ...headers } };
-  if (body !== undefined) {
-    init.body = body;
+  if (body !== undefined) init.body = body;
+  // The board takes a POST or PUT only as JSON, an empty one too (a page of another site could
+  // otherwise send it as a plain form).
+  if (body !== undefined || operation.method === 'POST' || operation.method === 'PUT')
     init.headers['Content-Type'] ??= 'application/json';
-  }
   const res = await fetch(base + (path ?? operation.template) + query, init);
   const text = await res.text();
   let json = null;
