@@ -660,6 +660,18 @@ describe("keeping progress", () => {
     await context.close();
   });
 
+  test("on taller phones, where the game sits between bars, the notice still covers no button", async () => {
+    for (const viewport of [{ width: 360, height: 780 }, { width: 412, height: 915 }]) {
+      const context = await contextWithPersistence(false, { viewport });
+      const game = await openGame(context);
+      await waitForTitleMenu(game);
+      await waitForLine(game, /^web: told how to keep progress safe$/);
+      await assertNoticeClearOfTitle(game);
+      await game.page.screenshot({ path: path.join(shots, `keep-notice-${viewport.width}x${viewport.height}x3.png`) });
+      await context.close();
+    }
+  });
+
   test("granted persistence needs no notice", async () => {
     const context = await contextWithPersistence(true);
     const game = await openGame(context);
