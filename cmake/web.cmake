@@ -7,6 +7,10 @@
 #   art/page*.webp             the atlas pages, fetched and decoded by the browser while the intro
 #                              plays (page 0, the logo, first)
 #   manifest.webmanifest, icon-192.png, icon-512.png   what installing the page needs
+#   favicon.ico                the tab's icon (16 and 32 px), where browsers look for it first
+#   *.br, *.gz                 beside each file that compresses (the page, the scripts, the
+#                              module, the content, the fonts): brotli and gzip at their best, for
+#                              a server that sends them as they are (tools/web_serve.py does)
 #   sw.js                      the service worker, stamped with a hash of all of the above, so a
 #                              new build is a new cache and an old one is dropped
 # The content is made with programs of the build machine: the atlas packer is compiled with the
@@ -51,7 +55,9 @@ set(LB_PAGE ${LB_SOURCE}/platform/web/page)
 find_program(LB_HOST_CXX NAMES g++ c++ clang++ PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(LB_RSVG_CONVERT rsvg-convert)
 find_program(LB_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)  # Debian's, with fontTools and PIL
-set(tools LB_HOST_CXX LB_RSVG_CONVERT LB_HOST_PYTHON)
+find_program(LB_BROTLI brotli)
+find_program(LB_GZIP gzip)
+set(tools LB_HOST_CXX LB_RSVG_CONVERT LB_HOST_PYTHON LB_BROTLI LB_GZIP)
 foreach(tool ${tools})
   if(NOT ${tool})
     message(FATAL_ERROR "${tool} not found: run scripts/install-web-deps.sh")
@@ -233,9 +239,21 @@ foreach(size 192 512)
   list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/icon-${size}.png)
 endforeach()
 
+# The tab's icon: the 32 px drawing, with a 16 px one, in one .ico (python3-pil writes it).
+add_custom_command(
+  OUTPUT ${LB_WEB_OUT}/favicon.ico
+  COMMAND ${LB_RSVG_CONVERT} --width=32 --height=32 --format=png --output=${LB_WEB_WORK}/icon/favicon-32.png
+          ${LB_WEB_WORK}/icon/icon.svg
+  COMMAND ${LB_HOST_PYTHON} -c "import sys, PIL.Image; PIL.Image.open(sys.argv[1]).save(sys.argv[2], sizes=[(16, 16), (32, 32)])"
+          ${LB_WEB_WORK}/icon/favicon-32.png ${LB_WEB_OUT}/favicon.ico
+  DEPENDS ${LB_WEB_ICON_SRC}
+  COMMENT "Drawing the tab's icon"
+  VERBATIM)
+list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/favicon.ico)
+
 # What the service worker caches, in the order the page needs it.
 set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data
-    manifest.webmanifest icon-192.png icon-512.png)
+    manifest.webmanifest icon-192.png icon-512.png favicon.ico)
 add_custom_command(
   OUTPUT ${LB_WEB_OUT}/sw.js
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${LB_PAGE}/sw.js -DOUT=${LB_WEB_OUT}/sw.js -DDIR=${LB_WEB_OUT}
@@ -244,7 +262,28 @@ add_custom_command(
           ${LB_WEB_CONTENT}/atlas.txt ${LB_WEB_FONT_OUTS}
   COMMENT "Stamping the service worker with the build's version"
   VERBATIM)
-add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js)
+
+# Every file that compresses, precompressed beside itself (name.br, name.gz). -n keeps gzip's
+# output the same from build to build. WebP, PNG and the icon are compressed already.
+set(LB_WEB_COMPRESSED)
+foreach(file index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data manifest.webmanifest sw.js
+             ${LB_WEB_FONT_OUTS})
+  get_filename_component(path ${file} ABSOLUTE BASE_DIR ${LB_WEB_OUT})
+  if(file MATCHES "^loadingbay\\.")
+    set(made_by loadingbay)  # the linker writes them
+  else()
+    set(made_by ${path})
+  endif()
+  add_custom_command(
+    OUTPUT ${path}.br ${path}.gz
+    COMMAND ${LB_BROTLI} --quality=11 --force --keep --output=${path}.br ${path}
+    COMMAND ${LB_GZIP} -9 -n --force --keep ${path}
+    COMMAND ${CMAKE_COMMAND} -E touch ${path}.br ${path}.gz  # both keep the original's time otherwise
+    DEPENDS ${made_by}
+    VERBATIM)
+  list(APPEND LB_WEB_COMPRESSED ${path}.br ${path}.gz)
+endforeach()
+add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js ${LB_WEB_COMPRESSED})
 
 
 # The replay checker for node (tools/replay_check.cpp): the browser build's rules, without a page.

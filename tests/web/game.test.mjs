@@ -13,6 +13,8 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
+import http from "node:http";
+import zlib from "node:zlib";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -141,6 +143,31 @@ const keepNotice = (game) => game.page.evaluate(() => {
   const keep = document.getElementById("keep");
   return keep.hidden ? null : { text: document.getElementById("keep-text").textContent, install: !document.getElementById("keep-install").hidden };
 });
+
+// The title's buttons with their sizes in the game's 1080 x 1920 layout (scenes/title_scene.cpp).
+const TITLE_BUTTONS = [
+  ["DailyBtn", 680, 150], ["PlayBtn", 420, 420], ["HowtoBtn", 190, 190], ["RankBtn", 190, 190],
+  ["ShopBtn", 190, 190], ["CoinPanel", 330, 110], ["btnSoundOn", 150, 150], ["btnSoundOff", 150, 150],
+];
+
+// The keep-progress notice leaves every button of the title uncovered, and a finger reaches them.
+async function assertNoticeClearOfTitle(game) {
+  const { screen } = await state(game);
+  const scale = Math.min(screen[0] / 1080, screen[1] / 1920);
+  for (const [name, w, h] of TITLE_BUTTONS) {
+    const o = await object(game, name);
+    if (!o.found || !o.shown) continue;
+    const overlap = await game.page.evaluate(([x, y, halfW, halfH]) => {
+      const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+      const sx = r.width / c.width, sy = r.height / c.height;
+      const box = { left: r.left + (x - halfW) * sx, right: r.left + (x + halfW) * sx, top: r.top + (y - halfH) * sy, bottom: r.top + (y + halfH) * sy };
+      const k = document.getElementById("keep").getBoundingClientRect();
+      const hit = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+      return { covered: k.left < box.right && box.left < k.right && k.top < box.bottom && box.top < k.bottom, reached: hit === c };
+    }, [o.x, o.y, (w * scale) / 2, (h * scale) / 2]);
+    assert.deepEqual(overlap, { covered: false, reached: true }, `${name} beside the notice`);
+  }
+}
 
 // A phone drawing slowly at device scale 3 may take a long frame at any moment of the countdown:
 // every fresh visit must still get from READY into play.
@@ -449,7 +476,7 @@ describe("a full storage", () => {
       await waitForTitleMenu(game);
       if (!/granted$/.test(await waitForLine(game, /^web: persistent storage (granted|refused|unavailable)$/))) {
         await waitForLine(game, /^web: told how to keep progress safe$/);
-        await game.page.click("#keep-ok");  // the notice over the title would take the taps
+        await game.page.click("#keep-ok");  // said once; out of the way for what follows
       }
       assert.equal((await state(game)).coins, 500);
       // Fill what is left of the site's storage, to the last character it takes.
@@ -603,6 +630,7 @@ describe("keeping progress", () => {
     const notice = await keepNotice(game);
     assert.match(notice.text, /Install the game to keep it safe/);
     assert.equal(notice.install, false, "no install button without the browser's prompt");
+    await assertNoticeClearOfTitle(game);
     await game.page.screenshot({ path: path.join(shots, "keep-notice-360x640x3.png") });
     await game.page.click("#keep-ok");
     assert.equal(await keepNotice(game), null);
@@ -616,6 +644,32 @@ describe("keeping progress", () => {
     assert.equal(await keepNotice(game), null, "said once only");
     assert.equal(count("web: told how to keep progress safe"), 1);
     await context.close();
+  });
+
+  test("the notice goes at the first touch of the game, and what opens under it takes the next tap", async () => {
+    const context = await contextWithPersistence(false);
+    const game = await openGame(context);
+    await waitForTitleMenu(game);
+    await waitForLine(game, /^web: told how to keep progress safe$/);
+    await tapObject(game, "ShopBtn");
+    await nextFrames(game);
+    assert.equal(await keepNotice(game), null, "gone with the tap on the shop");
+    await tapObject(game, "ColorTabBtn");  // a tab of the shop, where the card sat
+    await nextFrames(game);
+    assert.ok((await object(game, "PreviewBox2")).shown, "the tap reached the shop");
+    await context.close();
+  });
+
+  test("on taller phones, where the game sits between bars, the notice still covers no button", async () => {
+    for (const viewport of [{ width: 360, height: 780 }, { width: 412, height: 915 }]) {
+      const context = await contextWithPersistence(false, { viewport });
+      const game = await openGame(context);
+      await waitForTitleMenu(game);
+      await waitForLine(game, /^web: told how to keep progress safe$/);
+      await assertNoticeClearOfTitle(game);
+      await game.page.screenshot({ path: path.join(shots, `keep-notice-${viewport.width}x${viewport.height}x3.png`) });
+      await context.close();
+    }
   });
 
   test("granted persistence needs no notice", async () => {
@@ -643,11 +697,59 @@ describe("keeping progress", () => {
     assert.match(notice.text, /게임을 설치하면 안전하게 보관돼요/);
     assert.equal(notice.install, true);
     assert.equal(await game.page.textContent("#keep-install"), "설치");
+    await assertNoticeClearOfTitle(game);
     await game.page.screenshot({ path: path.join(shots, "keep-notice-ko-360x640x3.png") });
     await game.page.click("#keep-install");
     assert.equal(await game.page.evaluate(() => window.installPrompted), 1);
     assert.equal(await keepNotice(game), null);
     await context.close();
+  });
+});
+
+describe("the server", () => {
+  // One request with the Accept-Encoding given (none: no header), as it comes over the wire.
+  const get = (name, acceptEncoding, { raw = false } = {}) => new Promise((resolve, reject) => {
+    const url = new URL(baseUrl);
+    const headers = acceptEncoding === undefined ? {} : { "Accept-Encoding": acceptEncoding };
+    const request = http.get({ host: url.hostname, port: url.port, path: raw ? name : new URL(name, url).pathname, headers }, (response) => {
+      const chunks = [];
+      response.on("data", (c) => chunks.push(c));
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    request.on("error", reject);
+  });
+  const decoded = (r) => r.headers["content-encoding"] === "br" ? zlib.brotliDecompressSync(r.body)
+    : r.headers["content-encoding"] === "gzip" ? zlib.gunzipSync(r.body) : r.body;
+
+  test("sends the precompressed copy the request takes, with the file's own type", async () => {
+    for (const [file, type] of [["loadingbay.wasm", "application/wasm"], ["loadingbay.js", "text/javascript"], ["/", "text/html; charset=utf-8"]]) {
+      const plain = await get(file);
+      assert.equal(plain.status, 200);
+      assert.equal(plain.headers["content-encoding"], undefined, `${file} with no Accept-Encoding`);
+      for (const [accepts, coding] of [
+        ["gzip, deflate, br", "br"], ["gzip", "gzip"], ["br;q=0, gzip", "gzip"], ["*", "br"], ["identity", undefined], ["deflate", undefined],
+      ]) {
+        const r = await get(file, accepts);
+        const what = `${file} for "${accepts}"`;
+        assert.equal(r.status, 200, what);
+        assert.equal(r.headers["content-encoding"], coding, what);
+        assert.equal(r.headers["content-type"], type, what);
+        assert.equal(r.headers.vary, "Accept-Encoding", what);
+        assert.equal(+r.headers["content-length"], r.body.length, what);
+        assert.ok(decoded(r).equals(plain.body), `${what}: the same bytes once decoded`);
+        if (coding) assert.ok(r.body.length < plain.body.length, `${what}: smaller`);
+      }
+    }
+  });
+
+  test("sends pictures as they are and nothing from outside its folder", async () => {
+    const picture = await get("art/page0.webp", "br, gzip");
+    assert.equal(picture.status, 200);
+    assert.equal(picture.headers["content-encoding"], undefined);
+    assert.equal((await get("favicon.ico")).status, 200);
+    for (const outside of ["/../CMakeCache.txt", "/%2e%2e/CMakeCache.txt", "/..%2fCMakeCache.txt", "/../../../CMakeLists.txt"]) {
+      assert.equal((await get(outside, "br", { raw: true })).status, 404, outside);
+    }
   });
 });
 
@@ -764,6 +866,30 @@ describe("language", () => {
     const context = await browser.newContext({ ...phone, locale: "ko-KR" });
     const game = await openGame(context);
     assert.ok(game.lines.some((l) => /^web: canvas .*, language Korean$/.test(l)), game.lines.join(" | "));
+    await context.close();
+  });
+
+  test("the page says the game's language and labels the canvas in it", async () => {
+    for (const [locale, lang, label] of [["en-US", "en", /game/], ["ko-KR", "ko", /게임/], ["de-DE", "en", /game/]]) {
+      const context = await browser.newContext({ ...phone, locale });
+      const game = await openGame(context);
+      const page = await game.page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        label: document.getElementById("canvas").getAttribute("aria-label") || "",
+        role: document.getElementById("canvas").getAttribute("role"),
+      }));
+      assert.equal(page.lang, lang, locale);
+      assert.match(page.label, label, locale);
+      assert.equal(page.role, "application");
+      await context.close();
+    }
+  });
+
+  test("the language saved in the game wins over the browser's", async () => {
+    const context = await browser.newContext({ ...phone, locale: "ko-KR" });
+    await context.addInitScript((entry) => localStorage.setItem("loadingbay.prefs", entry), prefsEntry(["Language int 1", "first int 1"]));  // a returning English player
+    const game = await openGame(context);
+    assert.equal(await game.page.evaluate(() => document.documentElement.lang), "en");
     await context.close();
   });
 });

@@ -26,6 +26,7 @@
 //   - keeping progress: asks for persistent storage at start; when the browser does not grant
 //     it and the game is not installed, says once on the title, in the player's language, that
 //     installing keeps progress safe, with the browser's install prompt where it offers one.
+//   - the page's language (<html lang>) is the game's, once the game is up.
 "use strict";
 
 (function () {
@@ -73,6 +74,7 @@
       loaded = true;
       splash.hidden = true;
       tellSideways();
+      speakGameLanguage();
     },
     onGameError: function (message) {
       showNote("Loading Bay cannot start here: " + message);
@@ -93,6 +95,14 @@
     },
   };
   window.Module = Module;
+
+  // The page says the game's language (its own setting, else the browser's), for screen readers
+  // and translation offers; the game settles it at start and keeps it for the session.
+  function speakGameLanguage() {
+    var korean = Module._lb_web_korean && Module._lb_web_korean() === 1;
+    document.documentElement.lang = korean ? "ko" : "en";
+    canvas.setAttribute("aria-label", korean ? "Loading Bay 게임" : "Loading Bay, the game");
+  }
 
   // --- The art -------------------------------------------------------------------------------
   var pages = {};     // page index -> { picture, premultiplied } or { error }, until the game takes it
@@ -379,16 +389,19 @@
     keepInstall.hidden = !installPrompt;
     keep.hidden = false;
     console.log("web: told how to keep progress safe");
-    // Off again once the player leaves the title.
-    var watch = setInterval(function () {
-      if (keep.hidden || !Module._lb_web_on_title_menu()) {
-        clearInterval(watch);
-        hideKeepNotice();
-      }
-    }, 250);
+    // Off again at the player's first touch of the game (the card sits where the panels the
+    // title opens have their tabs, which must take the next tap), or when the title goes by
+    // any other way (the back key, another tab).
+    (function watch() {
+      if (keep.hidden || !Module._lb_web_on_title_menu()) hideKeepNotice();
+      else requestAnimationFrame(watch);
+    })();
   }
   function hideKeepNotice() { keep.hidden = true; }
   keepOk.addEventListener("click", hideKeepNotice);
+  ["touchstart", "mousedown"].forEach(function (type) {
+    canvas.addEventListener(type, hideKeepNotice, { passive: true });
+  });
   keepInstall.addEventListener("click", function () {
     if (!installPrompt) return;
     var asked = installPrompt;
