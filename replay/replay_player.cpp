@@ -37,25 +37,31 @@ bool ReplayFeed::step(Engine& engine) {
     return true;
 }
 
+namespace {
+EngineDesc replay_app_desc(const ReplayStart& start, PreferenceStore* prefs, bool korean, bool audible) {
+    EngineDesc desc = replay_engine_desc(start, prefs, korean);
+    desc.audible = audible;
+    return desc;
+}
+}  // namespace
+
+ReplayApp::ReplayApp(const ReplayStart& start, bool korean, bool audible)
+    : engine_(replay_app_desc(start, &prefs_, korean, audible)),
+      games_(engine_, OnDeviceServicesSettings{.id_seed = 1}),
+      ads_(engine_) {
+    engine_.log().keep_lines(false);
+    engine_.events().keep_lines(false);
+    engine_.audio().set_recording(false);
+    install_game(engine_, ServiceClients{.games = &games_, .ads = &ads_, .settings = {}});
+}
+
 ReplayVerdict verify_replay(const Replay& replay) {
     ReplayVerdict v;
     v.error = replay_rules_mismatch(replay.start);
     if (!v.error.empty()) return v;
 
-    MemoryPreferenceStore prefs;
-    EngineDesc desc = replay_engine_desc(replay.start, &prefs, replay.start.korean);
-    desc.audible = false;  // the board plays it to check it, nobody listens
-    Engine engine(std::move(desc));
-    engine.log().keep_lines(false);
-    engine.events().keep_lines(false);
-    engine.audio().set_recording(false);
-    // The on-device clients over the replay's own memory store, as a player's device has them;
-    // declared after the engine, so they go first.
-    OnDeviceServicesSettings profile;
-    profile.id_seed = 1;
-    OnDeviceGameServices games(engine, std::move(profile));
-    HouseAdClient ads(engine);
-    install_game(engine, ServiceClients{.games = &games, .ads = &ads, .settings = {}});
+    ReplayApp app(replay.start, replay.start.korean, false);  // the board plays it to check it, nobody listens
+    Engine& engine = app.engine();
     ReplayFeed feed(replay);
     feed.begin(engine);
     const double clock_at_start = engine.time().unscaled_clock;

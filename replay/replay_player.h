@@ -7,7 +7,10 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/prefs.h"
 #include "replay/replay.h"
+#include "services/house_ad_client.h"
+#include "services/on_device_game_services.h"
 
 namespace lb {
 
@@ -29,6 +32,22 @@ private:
     size_t record_ = 0;
     uint32_t in_record_ = 0;
     uint64_t played_ = 0;
+};
+
+// A fresh app to play a replay on, as a player's device has it: a memory store of its own, the
+// engine for the replay's screen and time in the given language, the on-device clients over
+// that store, and the game installed; nothing recorded, no log or event lines kept. Members go
+// in reverse order, so the clients go before the engine and the engine before the store.
+class ReplayApp {
+public:
+    ReplayApp(const ReplayStart& start, bool korean, bool audible);
+    Engine& engine() { return engine_; }
+
+private:
+    MemoryPreferenceStore prefs_;
+    Engine engine_;
+    OnDeviceGameServices games_;
+    HouseAdClient ads_;
 };
 
 struct ReplayVerdict {

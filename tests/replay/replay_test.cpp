@@ -50,14 +50,8 @@ TEST(Replay, AWatchedGameSpeaksTheViewersLanguageAndReachesItsScore) {
     recorded.start.korean = true;  // made on a Korean phone
     for (bool viewer_korean : {false, true}) {
         SCOPED_TRACE(viewer_korean ? "Korean viewer" : "English viewer");
-        MemoryPreferenceStore prefs;
-        Engine engine(replay_engine_desc(recorded.start, &prefs, viewer_korean));
-        engine.audio().set_recording(false);
-        OnDeviceServicesSettings profile;
-        profile.id_seed = 1;
-        OnDeviceGameServices games(engine, std::move(profile));
-        HouseAdClient ads(engine);
-        install_game(engine, ServiceClients{.games = &games, .ads = &ads, .settings = {}});
+        ReplayApp app(recorded.start, viewer_korean, false);
+        Engine& engine = app.engine();
         ReplayFeed feed(recorded);
         feed.begin(engine);
         EXPECT_EQ(shared(engine).saved.isKorean, viewer_korean ? 0 : 1);
