@@ -286,6 +286,37 @@ endforeach()
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js ${LB_WEB_COMPRESSED})
 
 
+# The floor program the browser benchmarks pair the game with (bench/web_floor/): the least
+# module that clears a WebGL frame, built with the same toolchain and link options that set the
+# module's size and start-up, served from web/floor/ by the same server, precompressed the same.
+set(LB_WEB_FLOOR ${LB_WEB_OUT}/floor)
+file(MAKE_DIRECTORY ${LB_WEB_FLOOR})
+add_executable(web_floor ${LB_SOURCE}/bench/web_floor/floor.c)
+target_link_options(web_floor PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -Oz -sMALLOC=emmalloc)
+set_target_properties(web_floor PROPERTIES OUTPUT_NAME floor RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_FLOOR})
+add_custom_command(
+  OUTPUT ${LB_WEB_FLOOR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_SOURCE}/bench/web_floor/index.html ${LB_WEB_FLOOR}/index.html
+  DEPENDS ${LB_SOURCE}/bench/web_floor/index.html
+  VERBATIM)
+set(LB_WEB_FLOOR_COMPRESSED)
+foreach(file index.html floor.js floor.wasm)
+  if(file STREQUAL "index.html")
+    set(made_by ${LB_WEB_FLOOR}/index.html)
+  else()
+    set(made_by web_floor)
+  endif()
+  add_custom_command(
+    OUTPUT ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz
+    COMMAND ${LB_BROTLI} --quality=11 --force --keep --output=${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}
+    COMMAND ${LB_GZIP} -9 -n --force --keep ${LB_WEB_FLOOR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E touch ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz
+    DEPENDS ${made_by}
+    VERBATIM)
+  list(APPEND LB_WEB_FLOOR_COMPRESSED ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz)
+endforeach()
+add_custom_target(lb_web_floor ALL DEPENDS ${LB_WEB_FLOOR}/index.html ${LB_WEB_FLOOR_COMPRESSED})
+
 # The replay checker for node (tools/replay_check.cpp): the browser build's rules, without a page.
 add_executable(replay_check ${LB_SOURCE}/tools/replay_check.cpp)
 target_compile_options(replay_check PRIVATE ${LB_WARNINGS})
