@@ -81,6 +81,20 @@ target_include_directories(lb_web_platform SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(lb_web_platform PRIVATE ${LB_WARNINGS})
 target_link_libraries(lb_web_platform PUBLIC lb_engine)
 
+# Speed where the frame spends its time, size everywhere else: the engine (the step, the draw
+# list, the widget walks, particles, the mixer), the renderer's batching and text, the play
+# scene's components and the shell's frame are compiled for speed (-O2), the rest for size
+# (-Os; the link's -Oz). Size-optimised code keeps the standard library's little helpers
+# (a string's size, a hash lookup, a vector filled byte by byte) out of line.
+set(LB_WEB_FAST_SOURCES
+  platform/gl/renderer.cpp platform/gl/quad_batch.cpp platform/gl/glyph_cache.cpp platform/gl/gl_atlas.cpp
+  platform/gl/text_layout.cpp platform/gl/font_set.cpp platform/web/web_input.cpp app/web_main.cpp)
+file(GLOB LB_WEB_FAST_GAME CONFIGURE_DEPENDS RELATIVE ${LB_SOURCE} ${LB_SOURCE}/gameplay/*.cpp)
+list(APPEND LB_WEB_FAST_SOURCES ${LB_WEB_FAST_GAME} scenes/game_scene.cpp)
+list(TRANSFORM LB_WEB_FAST_SOURCES PREPEND ${LB_SOURCE}/)
+set_source_files_properties(${LB_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
+target_compile_options(lb_engine PRIVATE -O2)
+
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
   ${LB_SOURCE}/app/web_main.cpp ${LB_SOURCE}/app/web_state.cpp
@@ -210,7 +224,24 @@ set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/at
 
 # --- The page, the install manifest, the icons and the service worker ----------------------
 set(LB_WEB_PAGE_OUTS)
-foreach(file index.html loader.js manifest.webmanifest)
+# loader.js goes out without its comments and spaces (emscripten's own JavaScript printer, which
+# reprints the same program), about 2.4 KB fewer compressed bytes before the first frame.
+find_program(LB_NODE NAMES node nodejs)
+set(LB_JS_PRINTER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
+if(NOT LB_NODE OR NOT EXISTS ${LB_JS_PRINTER})
+  message(FATAL_ERROR "node or emscripten's tools/acorn-optimizer.js not found: run scripts/install-web-deps.sh")
+endif()
+add_custom_command(
+  OUTPUT ${LB_WEB_OUT}/loader.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${LB_NODE} ${LB_JS_PRINTER} ${LB_PAGE}/loader.js
+          minifyWhitespace > ${LB_WEB_WORK}/loader.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_WEB_WORK}/loader.js ${LB_WEB_OUT}/loader.js
+  DEPENDS ${LB_PAGE}/loader.js
+  BYPRODUCTS ${LB_WEB_WORK}/loader.js
+  COMMENT "Printing loader.js without comments"
+  VERBATIM)
+list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/loader.js)
+foreach(file index.html manifest.webmanifest)
   add_custom_command(
     OUTPUT ${LB_WEB_OUT}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/${file} ${LB_WEB_OUT}/${file}
