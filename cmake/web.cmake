@@ -1,7 +1,8 @@
 # The browser build (the `wasm` preset, Debian's emscripten 3.1.6). Everything lands in
 # ${CMAKE_BINARY_DIR}/web/, the folder a web server serves as it is:
 #   index.html, loader.js      our page and its script (platform/web/page/)
-#   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas's index
+#   loadingbay.js/.wasm        the game, with its content in the module (/assets: the atlas's
+#                              index, a few KB; no third request for main() to wait on)
 #   fonts/*.ttf                the fonts, cut down to the characters the game's texts use, fetched
 #                              once the first frame is up, and their licences
 #   art/page*.webp             the atlas pages, fetched and decoded by the browser while the intro
@@ -41,11 +42,12 @@ if(LB_WEB_WEBP_ALPHA_LEVELS)
 endif()
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
-set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
+set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # embedded as /assets
 set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
 file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_OUT}/art ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
-# Fonts were preloaded content once: a build folder of then must not ship them twice.
-file(GLOB LB_WEB_STALE_FONTS ${LB_WEB_CONTENT}/*.ttf)
+# Fonts were preloaded content once, and the content a file of its own: a build folder of then
+# must not ship either.
+file(GLOB LB_WEB_STALE_FONTS ${LB_WEB_CONTENT}/*.ttf ${LB_WEB_OUT}/loadingbay.data ${LB_WEB_OUT}/loadingbay.data.*)
 if(LB_WEB_STALE_FONTS)
   file(REMOVE ${LB_WEB_STALE_FONTS})
 endif()
@@ -154,7 +156,7 @@ add_custom_command(
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
 # The pages are served beside the page (art/) and fetched while the intro plays; only the index
-# travels in the preloaded content.
+# travels in the module's embedded content.
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
   COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
@@ -210,7 +212,7 @@ add_dependencies(loadingbay lb_web_content)
 
 set(LB_WEB_EXPORTED_FUNCTIONS "_main,_malloc,_free")
 target_link_options(loadingbay PRIVATE
-  "SHELL:--preload-file ${LB_WEB_CONTENT}@/assets"
+  "SHELL:--embed-file ${LB_WEB_CONTENT}@/assets"
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
@@ -283,7 +285,7 @@ add_custom_command(
 list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/favicon.ico)
 
 # What the service worker caches, in the order the page needs it.
-set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data
+set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm
     manifest.webmanifest icon-192.png icon-512.png favicon.ico)
 add_custom_command(
   OUTPUT ${LB_WEB_OUT}/sw.js
@@ -297,7 +299,7 @@ add_custom_command(
 # Every file that compresses, precompressed beside itself (name.br, name.gz). -n keeps gzip's
 # output the same from build to build. WebP, PNG and the icon are compressed already.
 set(LB_WEB_COMPRESSED)
-foreach(file index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data manifest.webmanifest sw.js
+foreach(file index.html loader.js loadingbay.js loadingbay.wasm manifest.webmanifest sw.js
              ${LB_WEB_FONT_OUTS})
   get_filename_component(path ${file} ABSOLUTE BASE_DIR ${LB_WEB_OUT})
   if(file MATCHES "^loadingbay\\.")
