@@ -13,50 +13,16 @@
 //                                                  costumes and a game, one run each
 //                                  [--locale ko-KR] the browser's language for the screenshots
 // Needs tests/web's node_modules (scripts/test-web.sh installs them) and chromium on PATH.
-import { spawn, execFileSync } from "node:child_process";
-import { createRequire } from "node:module";
-import { chmodSync, mkdtempSync, writeFileSync, mkdirSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { chromium, option, phone, pinnedChromium, root, serve } from "./web_browser.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "..");
-const require = createRequire(path.join(root, "tests/web/package.json"));
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
 const dir = path.resolve(option("--dir", path.join(root, "build/wasm/web")));
 const runs = Math.max(1, Number(option("--runs", "9")));
 const cores = option("--cores", "0,1");
 const shots = option("--shots", "");
-const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const shotPhone = { ...phone, locale: option("--locale", "en-US") };
-
-function serve() {
-  const server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    server.on("exit", (code) => reject(new Error(`web_serve.py ended with ${code}`)));
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (text) => {
-      const m = /(http:\/\/\S+)/.exec(text);
-      if (m) resolve({ server, url: m[1] });
-    });
-  });
-}
-
-// chromium through taskset, so the browser and every process it starts run on `cores` only.
-function pinnedChromium() {
-  const real = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
-  const wrapper = path.join(mkdtempSync(path.join(os.tmpdir(), "lb-chromium-")), "chromium");
-  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${real} "$@"\n`);
-  chmodSync(wrapper, 0o755);
-  return wrapper;
-}
 
 async function firstFrame(browser, url, pattern = /^web: first frame at \d+ ms$/) {
   const context = await browser.newContext(phone);
@@ -132,10 +98,10 @@ async function screenshots(browser, url) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const range = (values) => `min ${Math.min(...values)}, max ${Math.max(...values)}`;
 
-const { server, url } = await serve();
+const { server, url } = await serve(dir);
 const floorUrl = new URL("floor/", url).href;
 const floorLine = /^floor: first frame at \d+ ms$/;
-const browser = await chromium.launch({ executablePath: pinnedChromium(), headless: true });
+const browser = await chromium.launch({ executablePath: pinnedChromium(cores), headless: true });
 try {
   // The browser's own start-up is not the page's.
   await firstFrame(browser, url);

@@ -14,49 +14,15 @@
 //
 //   node bench/web_frame.mjs [--dir build/wasm/web] [--rounds 5] [--seconds 10] [--cores 0,1]
 // Needs tests/web's node_modules (scripts/test-web.sh installs them) and chromium on PATH.
-import { spawn, execFileSync } from "node:child_process";
-import { createRequire } from "node:module";
-import { chmodSync, mkdtempSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { chromium, option, phone, pinnedChromium, root, serve } from "./web_browser.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "..");
-const require = createRequire(path.join(root, "tests/web/package.json"));
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
 const dir = path.resolve(option("--dir", path.join(root, "build/wasm/web")));
 const rounds = Math.max(1, Number(option("--rounds", "5")));
 const seconds = Math.max(1, Number(option("--seconds", "10")));
 const cores = option("--cores", "0,1");
-const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const FRAME_MS = 1000 / 60;
-
-function serve() {
-  const server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    server.on("exit", (code) => reject(new Error(`web_serve.py ended with ${code}`)));
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (text) => {
-      const m = /(http:\/\/\S+)/.exec(text);
-      if (m) resolve({ server, url: m[1] });
-    });
-  });
-}
-
-function pinnedChromium() {
-  const real = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
-  const wrapper = path.join(mkdtempSync(path.join(os.tmpdir(), "lb-chromium-")), "chromium");
-  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${real} "$@"\n`);
-  chmodSync(wrapper, 0o755);
-  return wrapper;
-}
 
 // The durations (ms) of the animation-frame callbacks of the renderer that ran `script`.
 function callbacks(trace, script) {
@@ -153,9 +119,9 @@ const summary = (values) => {
   return `median ${f(quantile(values, 0.5))}, p99 ${f(quantile(values, 0.99))}, worst ${f(Math.max(...values))} over ${values.length} frames`;
 };
 
-const { server, url } = await serve();
+const { server, url } = await serve(dir);
 const floorUrl = new URL("floor/", url).href;
-const browser = await chromium.launch({ executablePath: pinnedChromium(), headless: true });
+const browser = await chromium.launch({ executablePath: pinnedChromium(cores), headless: true });
 try {
   const games = [], floors = [], ratios = [];
   for (let round = 1; round <= rounds; ++round) {
