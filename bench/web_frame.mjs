@@ -9,7 +9,8 @@
 // time, the floor. The callbacks are read from a chromium trace (devtools.timeline's
 // FireAnimationFrame, microseconds, the first seconds of play left out); a round whose game
 // ends early is played again. Prints each round, then the medians, the 99th percentile and the
-// worst, in milliseconds and as a fraction of a 60 Hz frame, and the machine's load average.
+// worst of the callbacks' wall time and of the main thread's CPU time in them, in milliseconds
+// and as a fraction of a 60 Hz frame, and the machine's load average.
 // A measurement, not a test.
 //
 //   node bench/web_frame.mjs [--dir build/wasm/web] [--rounds 5] [--seconds 10] [--cores 0,1]
@@ -24,13 +25,16 @@ const seconds = Math.max(1, Number(option("--seconds", "10")));
 const cores = option("--cores", "0,1");
 const FRAME_MS = 1000 / 60;
 
-// The durations (ms) of the animation-frame callbacks of the renderer that ran `script`.
+// The animation-frame callbacks of the renderer that ran `script`: each one's wall time and the
+// main thread's CPU time in it (ms). The two part where the callback waits, e.g. on the GPU
+// process for a drawing buffer while the software rasteriser is behind.
 function callbacks(trace, script) {
   const events = JSON.parse(trace.toString("utf8")).traceEvents;
   const pids = new Set(events.filter((e) => e.name === "FunctionCall" && String(e.args?.data?.url).endsWith(script))
     .map((e) => e.pid));
-  return events.filter((e) => e.name === "FireAnimationFrame" && e.ph === "X" && pids.has(e.pid))
-    .sort((a, b) => a.ts - b.ts).map((e) => e.dur / 1000);
+  const fired = events.filter((e) => e.name === "FireAnimationFrame" && e.ph === "X" && pids.has(e.pid))
+    .sort((a, b) => a.ts - b.ts);
+  return { wall: fired.map((e) => e.dur / 1000), cpu: fired.map((e) => (e.tdur ?? e.dur) / 1000) };
 }
 
 async function traced(browser, page, script, during) {
@@ -123,23 +127,26 @@ const { server, url } = await serve(dir);
 const floorUrl = new URL("floor/", url).href;
 const browser = await chromium.launch({ executablePath: pinnedChromium(cores), headless: true });
 try {
-  const games = [], floors = [], ratios = [];
+  const games = { wall: [], cpu: [] }, floors = { wall: [], cpu: [] }, ratios = [];
   for (let round = 1; round <= rounds; ++round) {
     const load = os.loadavg()[0].toFixed(1);
     let game = false;
     for (let attempt = 0; game === false && attempt < 3; ++attempt) game = await gameRound(browser, url);
     if (game === false) throw new Error("every game of the round ended before its time");
     const floor = await floorRound(browser, floorUrl);
-    games.push(...game);
-    floors.push(...floor);
-    const g = quantile(game, 0.5), f = quantile(floor, 0.5);
-    ratios.push(g / f);
-    console.log(`round ${round} (load ${load}): game ${summary(game)}; floor ${summary(floor)}`);
+    for (const kind of ["wall", "cpu"]) {
+      games[kind].push(...game[kind]);
+      floors[kind].push(...floor[kind]);
+    }
+    ratios.push(quantile(game.wall, 0.5) / quantile(floor.wall, 0.5));
+    console.log(`round ${round} (load ${load}): game ${summary(game.wall)}; floor ${summary(floor.wall)}`);
   }
   console.log(`play frame, chromium on cores ${cores}, ${rounds} rounds of ${seconds} s (ms, and of a 60 Hz frame):`);
-  console.log(`  game  ${summary(games)}`);
-  console.log(`  floor ${summary(floors)}`);
-  console.log(`  median of the rounds' game/floor ratios ${quantile(ratios, 0.5).toFixed(2)}; ` +
+  console.log(`  game  wall ${summary(games.wall)}`);
+  console.log(`        cpu  ${summary(games.cpu)}`);
+  console.log(`  floor wall ${summary(floors.wall)}`);
+  console.log(`        cpu  ${summary(floors.cpu)}`);
+  console.log(`  median of the rounds' game/floor ratios (wall) ${quantile(ratios, 0.5).toFixed(2)}; ` +
               `load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 } finally {
   await browser.close();
