@@ -80,7 +80,12 @@ async function gameRound(browser, url) {
     }, 30000);
     await page.evaluate(() => { document.getElementById("keep").hidden = true; });
     await tap(page, [play.x, play.y]);
-    await until(page, "the countdown to end", async () => (await state(page)).play?.targets.length > 0, 20000);
+    // On a slow machine the first boxes may reach the bay before a poll sees them: a lost round.
+    const started = await until(page, "the countdown to end", async () => {
+      const s = (await state(page)).play;
+      return s?.game_over ? "over" : s?.targets.length > 0 && "playing";
+    }, 20000);
+    if (started === "over") return false;
     await page.waitForTimeout(2000);  // the first seconds of play: the scene is still filling
     return await traced(browser, page, "loadingbay.js", async () => {
       const end = Date.now() + seconds * 1000;
