@@ -55,6 +55,12 @@ int64_t Metrics::refusals(const std::string& reason) const {
 }
 
 std::string Metrics::text() const {
+    std::function<Gauges()> read;
+    {
+        std::lock_guard lock(mutex_);
+        read = gauges_;
+    }
+    const Gauges g = read ? read() : Gauges{};
     std::lock_guard lock(mutex_);
     std::ostringstream out;
     auto histogram = [&](const std::string& name, const std::string& labels, const Histogram& h) {
@@ -90,8 +96,7 @@ std::string Metrics::text() const {
     out << "# HELP lb_http_connections_open Connections open now.\n"
            "# TYPE lb_http_connections_open gauge\n"
         << "lb_http_connections_open " << connections_.load() << '\n';
-    const Gauges g = gauges_ ? gauges_() : Gauges{};
-    out << "# HELP lb_verify_queue_depth Replays waiting for a verification worker.\n"
+    out << "# HELP lb_verify_queue_depth Replays waiting for a verification worker of this process.\n"
            "# TYPE lb_verify_queue_depth gauge\n"
         << "lb_verify_queue_depth " << g.verify_queue << '\n'
         << "# HELP lb_verify_busy Verification workers playing a replay now.\n"
@@ -100,6 +105,27 @@ std::string Metrics::text() const {
         << "# HELP lb_verify_workers_alive Verification workers running.\n"
            "# TYPE lb_verify_workers_alive gauge\n"
         << "lb_verify_workers_alive " << g.verify_workers_alive << '\n';
+    if (!g.shared_queue) return out.str();
+    out << "# HELP lb_queue_up Whether the shared queue's figures could be read (1) or not (0).\n"
+           "# TYPE lb_queue_up gauge\n"
+        << "lb_queue_up " << (g.queue ? 1 : 0) << '\n';
+    if (!g.queue) return out.str();
+    const QueueFigures& q = *g.queue;
+    out << "# HELP lb_queue_length Submissions in the shared queue, waiting or being verified.\n"
+           "# TYPE lb_queue_length gauge\n"
+        << "lb_queue_length " << q.length << '\n'
+        << "# HELP lb_queue_pending Submissions a worker took and has not finished.\n"
+           "# TYPE lb_queue_pending gauge\n"
+        << "lb_queue_pending " << q.pending << '\n'
+        << "# HELP lb_queue_consumers Workers the queue's group knows (every one that ever took a submission).\n"
+           "# TYPE lb_queue_consumers gauge\n"
+        << "lb_queue_consumers " << q.consumers << '\n'
+        << "# HELP lb_queue_workers_seen Workers heard from within the last day.\n"
+           "# TYPE lb_queue_workers_seen gauge\n"
+        << "lb_queue_workers_seen " << q.workers_seen << '\n'
+        << "# HELP lb_queue_workers_alive Workers heard from within the takeover time (--claim-after).\n"
+           "# TYPE lb_queue_workers_alive gauge\n"
+        << "lb_queue_workers_alive " << q.workers_alive << '\n';
     return out.str();
 }
 
