@@ -23,6 +23,9 @@ work="$root/build/service-check"
 base="$work/base"
 machine="$work/machine"
 mkdir -p "$work"
+# One run at a time: the machine's root is made anew for each.
+exec 9>"$work/run.lock"
+flock -n 9 || { echo "service-check: another run holds $work/run.lock" >&2; exit 2; }
 if [[ ! -x "$base/usr/bin/apt-get" ]]; then
   # The first Debian mirror this machine's apt is set to.
   mirror=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list |
@@ -62,12 +65,26 @@ UNIT
 mkdir -p "$machine/etc/systemd/system/multi-user.target.wants"
 ln -sf /etc/systemd/system/service-check.service "$machine/etc/systemd/system/multi-user.target.wants/"
 
-booted=0
-if timeout 900 "${nspawn[@]}" --boot --private-network </dev/null >"$work/boot.log" 2>&1 ||
-   [[ -s "$machine/root/service-check.log" ]]; then
-  booted=1
+# The machine powers itself off when the check is done; if it has not 30 s after the check
+# said so (or 15 minutes after the boot), it is stopped: SIGTERM asks its systemd to halt,
+# SIGKILL ends what is left.
+"${nspawn[@]}" --boot --private-network </dev/null >"$work/boot.log" 2>&1 &
+machine_pid=$!
+for ((i = 0; i < 1800; ++i)); do
+  kill -0 "$machine_pid" 2>/dev/null || break
+  if [[ -e "$machine/root/service-check.done" ]]; then
+    for ((j = 0; j < 60 && i < 1800; ++j)); do kill -0 "$machine_pid" 2>/dev/null || break; sleep 0.5; done
+    break
+  fi
+  sleep 0.5
+done
+if kill -0 "$machine_pid" 2>/dev/null; then
+  kill -TERM "$machine_pid" 2>/dev/null || true
+  for ((j = 0; j < 40; ++j)); do kill -0 "$machine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -KILL "$machine_pid" 2>/dev/null || true
 fi
-if (( booted == 0 )) || [[ ! -s "$machine/root/service-check.log" ]]; then
+wait "$machine_pid" 2>/dev/null || true
+if [[ ! -e "$machine/root/service-check.done" ]]; then
   echo "service-check: the machine did not boot (systemd-nspawn --boot); its output:" >&2
   tail -n 30 "$work/boot.log" >&2
   exit 1

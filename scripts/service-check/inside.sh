@@ -82,4 +82,5 @@ check "the units stop cleanly" systemctl stop loadingbay-server loadingbay-worke
 say "exposure (systemd-analyze security): $(systemd-analyze security loadingbay-server.service 2>/dev/null | tail -n 1)"
 say "exposure (systemd-analyze security): $(systemd-analyze security loadingbay-worker@1.service 2>/dev/null | tail -n 1)"
 journalctl -b -u loadingbay-server -u 'loadingbay-worker@*' --no-pager >/root/service-check.journal 2>&1
+touch /root/service-check.done
 exit 0
