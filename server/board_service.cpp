@@ -171,6 +171,11 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
+    try {
+        store_.leave(name);
+    } catch (const std::exception& e) {
+        log_failure("worker " + name + ": saying it stops", e.what());
+    }
 }
 
 Result<std::string> BoardService::share_replay(const std::string& address, const std::string& replay_bytes) {

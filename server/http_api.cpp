@@ -196,7 +196,19 @@ HttpApi::HttpApi(BoardService& service)
             metrics_->verified(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         });
     });
-    metrics_->set_gauges([this] { return Metrics::Gauges{pool_->waiting(), pool_->busy(), pool_->alive()}; });
+    metrics_->set_gauges([this] {
+        Metrics::Gauges g;
+        g.verify_queue = pool_->waiting();
+        g.verify_busy = pool_->busy();
+        g.verify_workers_alive = pool_->alive();
+        g.shared_queue = service_.store().has_queue();
+        if (g.shared_queue) try {
+                g.queue = service_.store().queue_figures();
+            } catch (const std::exception& e) {
+                log_failure("GET /metrics: the queue's figures", e.what());
+            }
+        return g;
+    });
     routes();
 }
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name;
     int port = 8080;
     int claim_after_seconds = lb::server::RedisBoardStore::kDefaultClaimAfterMs / 1000;
+    int top_cache_ms = 1000;
     bool worker = false;
     ServerLimits limits;
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     app.add_option("--claim-after", claim_after_seconds,
                    "Seconds a submission a worker took may stay unfinished before another worker takes it over")
         ->check(CLI::Range(1, 3600))
+        ->needs(redis_opt);
+    app.add_option("--top-cache", top_cache_ms,
+                   "Milliseconds a top page read from Redis is given again to every player asking it (0: never)")
+        ->check(CLI::Range(0, 60000))
         ->needs(redis_opt);
     app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
             store = open_with_backoff(
                 [&]() -> std::unique_ptr<BoardStore> {
                     auto in_redis = std::make_unique<RedisBoardStore>(redis, "lb", claim_after_seconds * 1000);
+                    in_redis->keep_top_for(std::chrono::milliseconds(top_cache_ms));
                     std::cerr << "loadingbay-server: " << in_redis->durability() << std::endl;
                     return in_redis;
                 },
