@@ -3,7 +3,11 @@
 // draw list built and batched by the renderer (new glyphs rasterised and uploaded, the art
 // streamed in as the window does). Reports the longest frame of all, the longest after the first
 // second of each scene, and how many frames passed 4 ms and 8 ms: the game thread's CPU time, so
-// the figures hold on a busy machine.
+// the figures hold on a busy machine. With `glyph_thread` (the window's way) new glyphs are
+// rasterised on the renderer's thread and a text shows from the frame its glyphs are there; the
+// benchmark lets that thread finish after each frame, as a 60 Hz window gives it 16 ms, reports
+// the longest it waited for it (wall time) and the most frames in a row that lacked a text or a
+// picture (the window holds those back). Without it, in the frame, as before.
 //   lb_bench --benchmark_filter=WorstFrame
 #include <benchmark/benchmark.h>
 
@@ -42,6 +46,7 @@ constexpr const char* kTour =
 
 void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     const bool korean = state.range(0) != 0;
+    const bool glyph_thread = state.range(1) != 0;
     constexpr int kW = 1080, kH = 1920;
     std::string error;
     auto gl = lb::EglContext::create(kW, kH, &error);
@@ -49,10 +54,12 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     lb::InputScript script;
     if (!lb::parse_input_script(kTour, script, error)) return state.SkipWithError(error.c_str());
     double worst = 0, worst_settled = 0;
-    int over4 = 0, over8 = 0;
+    int over4 = 0, over8 = 0, longest_held = 0;
+    double longest_glyph_wait = 0;
     std::string worst_where;
     for (auto _ : state) {
-        auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error, {.wait_for_pages = false});
+        auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error,
+                                             {.wait_for_pages = false, .glyphs_on_thread = glyph_thread});
         if (!renderer) return state.SkipWithError(("no renderer: " + error).c_str());
         lb::SessionDesc desc;
         desc.keep_lines = false;
@@ -71,6 +78,7 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
         lb::DrawList list;
         std::string scene;
         double scene_since = 0;
+        int held = 0;
         while (e.time().unscaled_clock < 60) {
             const double clock = e.time().unscaled_clock;
             // A player's seconds are wall seconds, in which the sound worker and the art's
@@ -89,6 +97,15 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
             renderer->batch_only(list);
             const double t3 = thread_ms();
             const double ms = t3 - t0;
+            const auto w0 = std::chrono::steady_clock::now();
+            renderer->finish_glyphs();
+            longest_glyph_wait = std::max(
+                longest_glyph_wait, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
+            held = renderer->last_frame_stats().waiting > 0 ? held + 1 : 0;
+            if (held > 20 && std::getenv("LB_TOUR_VERBOSE"))
+                std::fprintf(stderr, "%s %.3f: held %d (%d texts)\n", e.current_scene().c_str(), clock, held,
+                             renderer->last_frame_stats().texts_waiting);
+            if (clock > 6.5) longest_held = std::max(longest_held, held);  // the intro's start shows the logo
             if (ms > 4 && std::getenv("LB_TOUR_VERBOSE"))
                 std::fprintf(stderr, "%s %.3f: %.2f ms (step %.2f, list %.2f, batch %.2f)\n", e.current_scene().c_str(),
                              clock, ms, t1 - t0, t2 - t1, t3 - t2);
@@ -109,12 +126,13 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     state.counters["worst_after_1s_ms"] = worst_settled;
     state.counters["frames_over_4ms"] = double(over4) / double(state.iterations());
     state.counters["frames_over_8ms"] = double(over8) / double(state.iterations());
+    state.counters["longest_glyph_wait_ms"] = longest_glyph_wait;
+    state.counters["longest_held_frames"] = longest_held;
     state.SetLabel(worst_where);
 }
 BENCHMARK(BM_WorstFrameThroughTheScreens)
-    ->ArgName("korean")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"korean", "glyph_thread"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -357,6 +357,12 @@ void GlAtlas::poll() {
     }
 }
 
+void GlAtlas::let_go_unused() {
+    if (how_.fetcher) return;
+    for (size_t i = 1; i < pages_.size(); ++i)
+        if (state_[i] == PageState::Up && !pages_[i].group.empty() && last_used_[i] < frame_) unload(i);
+}
+
 // One page read (by the thread, or here without one) is uploaded; which, or 0 when none was
 // waiting or it failed.
 size_t GlAtlas::upload_one_arrived() {
@@ -476,11 +482,16 @@ int GlAtlas::page_of(GLuint texture) const {
     return -1;
 }
 
-size_t GlAtlas::texture_bytes() const {
-    size_t bytes = 0;
-    for (size_t i = 0; i < pages_.size(); ++i)
-        if (textures_[i]) bytes += page_bytes(pages_[i]);
-    return bytes;
+std::vector<TextureUse> GlAtlas::textures() const {
+    std::vector<TextureUse> out;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (!textures_[i]) continue;
+        const AtlasPage& p = pages_[i];
+        std::string what = "atlas " + p.file;
+        if (!p.group.empty()) what += " (" + p.group + ")";
+        out.push_back({std::move(what), p.w, p.h, page_format_name(p.format), page_bytes(p)});
+    }
+    return out;
 }
 
 }  // namespace lb

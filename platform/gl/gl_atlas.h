@@ -14,7 +14,8 @@
 // waits for it there and then (AtlasLoading::wait_for_pages: tests and headless pictures, where
 // every frame must be whole) or has its page read on the streaming thread and is drawn from the
 // frame the page is up; the renderer counts such pictures (RenderStats::waiting), and the window
-// shows no frame that lacks one. The browser's pages (from a fetcher) all stay.
+// shows no frame that lacks one. When the scene changes, the group pages its first frame does not
+// draw from go at once (let_go_unused). The browser's pages (from a fetcher) all stay.
 //
 // Page texels are colours already multiplied by alpha, as the renderer's blending expects.
 #pragma once
@@ -32,6 +33,7 @@
 
 #include "platform/gl/atlas_page_format.h"
 #include "platform/gl/mapped_file.h"
+#include "platform/gl/renderer.h"
 
 namespace lb {
 
@@ -100,6 +102,9 @@ public:
     // The start of a frame: lets idle group pages go and uploads pages that have arrived, a few
     // MiB at most (without a thread, reads and uploads one here).
     void poll();
+    // Lets go at once of every group page not drawn from since the last poll: the end of a
+    // new scene's first frame, so the old scene's art does not linger beside the new one's.
+    void let_go_unused();
     // Blocks until every page without a group and every group page asked for is uploaded
     // (screenshots, tests); false if one failed. With a fetcher it cannot wait: it says whether
     // all is there.
@@ -120,8 +125,8 @@ public:
     // The white block of a page: plain coloured quads sample it without leaving the page's batch.
     const AtlasImage& white(int page) const { return whites_[size_t(page)]; }
     size_t page_count() const { return pages_.size(); }
-    // Bytes of texture memory the uploaded pages hold.
-    size_t texture_bytes() const;
+    // The uploaded pages, each with the bytes of texture memory it holds.
+    std::vector<TextureUse> textures() const;
 
 private:
     // A page's texels in its format, rows top to bottom: a native page straight from its mapped
