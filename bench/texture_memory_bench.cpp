@@ -11,11 +11,10 @@
 #include <map>
 #include <string>
 
-#include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/input_script.h"
-#include "app/service_choice.h"
+#include "bench/phone_session.h"
 #include "engine/engine.h"
 #include "frontend/game_settings.h"
 #include "frontend/howto_manager.h"
@@ -41,7 +40,7 @@ struct Peak {
 
 void BM_TextureMemoryByScreen(benchmark::State& state) {
     const bool korean = state.range(0) != 0;
-    constexpr int kW = 1080, kH = 1920;
+    constexpr int kW = lb::bench::kPhoneW, kH = lb::bench::kPhoneH;
     std::string error;
     auto gl = lb::EglContext::create(kW, kH, &error);
     if (!gl) return state.SkipWithError(("no EGL: " + error).c_str());
@@ -53,15 +52,7 @@ void BM_TextureMemoryByScreen(benchmark::State& state) {
         auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error, {.wait_for_pages = false});
         if (!renderer) return state.SkipWithError(("no renderer: " + error).c_str());
         lb::RendererOffscreen offscreen(*renderer);  // the colour picker's target
-        lb::SessionDesc desc;
-        desc.keep_lines = false;
-        desc.screen_w = kW;
-        desc.screen_h = kH;
-        desc.language = korean ? "Korean" : "English";
-        lb::ServiceOptions options;
-        options.player_seed = 1;
-        lb::choose_services(desc, options);
-        lb::AppSession session{std::move(desc)};
+        lb::AppSession session{lb::bench::phone_session(korean)};
         lb::Engine& e = session.engine();
         e.set_offscreen(&offscreen);
         e.audio().set_recording(false);
@@ -131,8 +122,8 @@ void BM_TextureMemoryByScreen(benchmark::State& state) {
                 p.bytes = renderer->texture_bytes();
                 p.parts.clear();
                 for (const lb::TextureUse& t : renderer->textures())
-                    p.parts += "  " + t.what + " " + std::to_string(t.w) + "x" + std::to_string(t.h) + " " +
-                               t.format + " " + std::to_string(double(t.bytes) / kMiB).substr(0, 5) + "\n";
+                    p.parts += "  " + t.what + " " + std::to_string(t.w) + "x" + std::to_string(t.h) + " " + t.format +
+                               " " + std::to_string(double(t.bytes) / kMiB).substr(0, 5) + "\n";
             }
         }
         e.set_offscreen(nullptr);

@@ -24,7 +24,7 @@ struct RgbaImage {
 struct RenderStats {
     int batches = 0;
     int quads = 0;
-    int glyphs = 0;   // of the quads, those of text
+    int glyphs = 0;  // of the quads, those of text
     // Pictures left out because their page of art is not up yet, and texts left out because
     // their new glyphs are still being rasterised (RendererDesc::wait_for_pages false).
     int waiting = 0;
@@ -33,7 +33,7 @@ struct RenderStats {
 
 // One live texture: what it holds, its size and format, the bytes its texels take.
 struct TextureUse {
-    std::string what;    // "atlas page3.lbp (costume)", "glyphs", "target 2"
+    std::string what;  // "atlas page3.lbp (costume)", "glyphs", "target 2"
     int w = 0, h = 0;
     std::string format;  // "rgba", "la", "rgb565", "alpha"
     size_t bytes = 0;

@@ -440,7 +440,8 @@ TEST_F(RendererTest, TextWaitingForItsGlyphsIsLeftOutWholeThenDrawnAsEver) {
     ASSERT_TRUE(streaming) << error;
     ASSERT_TRUE(streaming->finish_loading()) << streaming->load_error();
     const Rect screen{0, 0, 256, 128};
-    const DrawList old_text = list_of(256, 128, {0, 0, 0, 1}, {text("Bay", {0, 0, 256, 56}, 40, TextAlign::Left, kWhite, screen)});
+    const DrawList old_text =
+        list_of(256, 128, {0, 0, 0, 1}, {text("Bay", {0, 0, 256, 56}, 40, TextAlign::Left, kWhite, screen)});
     DrawList both = old_text;
     both.commands.push_back(text("상자를 터치", {0, 60, 256, 68}, 30, TextAlign::Left, kWhite, screen));
     streaming->draw(old_text);
