@@ -34,6 +34,7 @@ constexpr const char* kMenus =
     "at 14.5 tap-object ShopOffBtn\nat 16 tap-object RankBtn\nat 19 back\n";
 
 struct Peak {
+    double from = -1;  // the game clock when the screen was first shown
     size_t bytes = 0;
     std::string parts;
 };
@@ -118,6 +119,7 @@ void BM_TextureMemoryByScreen(benchmark::State& state) {
             if (!renderer->load_error().empty()) return state.SkipWithError(renderer->load_error().c_str());
             if (!peaks.count(screen)) order.push_back(screen);
             Peak& p = peaks[screen];
+            if (p.from < 0) p.from = clock;
             if (renderer->texture_bytes() > p.bytes) {
                 p.bytes = renderer->texture_bytes();
                 p.parts.clear();
@@ -131,7 +133,7 @@ void BM_TextureMemoryByScreen(benchmark::State& state) {
     size_t worst = 0;
     for (const std::string& screen : order) {
         const Peak& p = peaks[screen];
-        std::fprintf(stderr, "%s %s: %.2f MiB\n%s", korean ? "Korean" : "English", screen.c_str(),
+        std::fprintf(stderr, "%s %s (from %.1f s): %.2f MiB\n%s", korean ? "Korean" : "English", screen.c_str(), p.from,
                      double(p.bytes) / kMiB, p.parts.c_str());
         std::string name = screen;
         for (char& c : name)
