@@ -1,7 +1,8 @@
 // Glyphs rasterised on a thread of their own, so a screen that shows many new glyphs at once (a
 // scene's first frame, the Korean shop) does not spend its frame in the rasteriser.
 //
-// The renderer asks for the glyphs a text lacks and leaves that text out of the frame; the
+// A text that lacks only a few glyphs has them rasterised in the frame (the renderer allows a
+// handful a frame). For more, the renderer asks for the glyphs and leaves the text out of the frame; the
 // thread rasterises them in the order asked, and at the start of a later frame the renderer takes
 // what is done and uploads it into the glyph cache (GL stays on the GL thread), so the text
 // appears whole from the frame all its glyphs are there, never with some of them missing. Used

@@ -142,6 +142,8 @@ private:
     bool glyphs_on_thread_ = false;
     std::unique_ptr<GlyphRasteriser> rasteriser_;
     std::unordered_set<uint64_t> unplaceable_;  // glyphs larger than the whole cache: never drawn
+    static constexpr int kGlyphsInFrame = 8;    // new glyphs a frame rasterises itself, at most
+    int glyphs_in_frame_left_ = kGlyphsInFrame;
 
     std::unordered_map<int, Target> targets_;
     int next_target_ = 1;
@@ -191,14 +193,20 @@ void GlRenderer::take_rasterised_glyphs() {
 }
 
 bool GlRenderer::text_glyphs_ready(int bucket) {
-    if (!rasteriser_) rasteriser_ = std::make_unique<GlyphRasteriser>(fonts_);
-    bool ready = true;
+    int missing = 0;
     for (const PlacedGlyph& placed : text_.glyphs)
-        if (!glyphs_.find(placed.glyph, bucket) && !unplaceable_.count(glyph_key(placed.glyph, bucket))) {
+        missing += !glyphs_.find(placed.glyph, bucket) && !unplaceable_.count(glyph_key(placed.glyph, bucket));
+    // A few new glyphs (a score's next digit, a label that grows) are rasterised in the frame, so
+    // such text never waits; a new screen's many go to the thread.
+    if (missing <= glyphs_in_frame_left_) {
+        glyphs_in_frame_left_ -= missing;
+        return true;
+    }
+    if (!rasteriser_) rasteriser_ = std::make_unique<GlyphRasteriser>(fonts_);
+    for (const PlacedGlyph& placed : text_.glyphs)
+        if (!glyphs_.find(placed.glyph, bucket) && !unplaceable_.count(glyph_key(placed.glyph, bucket)))
             rasteriser_->ask(placed.glyph, bucket);
-            ready = false;
-        }
-    return ready;
+    return false;
 }
 
 bool GlRenderer::add_fonts(const std::string& dir, std::string* error) {
@@ -232,6 +240,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
     }
     fb_h_ = framebuffer_box().h;
     stats_ = {};
+    glyphs_in_frame_left_ = kGlyphsInFrame;
     texture_ = 0;
     alpha_only_ = -1;
     scissor_valid_ = false;

@@ -431,9 +431,10 @@ TEST_F(RendererTest, FontsHandedOverLaterStartTheText) {
     EXPECT_EQ(late->last_frame_stats().quads, 1 + late->last_frame_stats().glyphs);
 }
 
-// The window's renderer rasterises new glyphs on a thread: the frame that first shows a text
-// leaves it out whole (and says so), and once its glyphs are there it is drawn exactly as the
-// renderer that rasterises in the frame draws it; text it already has is never held back.
+// The window's renderer rasterises many new glyphs on a thread: the frame that first shows such
+// a text leaves it out whole (and says so), and once its glyphs are there it is drawn exactly as
+// the renderer that rasterises in the frame draws it; text it already has, or that lacks only a
+// few glyphs, is never held back.
 TEST_F(RendererTest, TextWaitingForItsGlyphsIsLeftOutWholeThenDrawnAsEver) {
     std::string error;
     auto streaming = Renderer::create(built_assets().string(), &error, RendererDesc{.wait_for_pages = false});
@@ -443,7 +444,7 @@ TEST_F(RendererTest, TextWaitingForItsGlyphsIsLeftOutWholeThenDrawnAsEver) {
     const DrawList old_text =
         list_of(256, 128, {0, 0, 0, 1}, {text("Bay", {0, 0, 256, 56}, 40, TextAlign::Left, kWhite, screen)});
     DrawList both = old_text;
-    both.commands.push_back(text("상자를 터치", {0, 60, 256, 68}, 30, TextAlign::Left, kWhite, screen));
+    both.commands.push_back(text("상자를 터치하면 점수가", {0, 60, 256, 68}, 30, TextAlign::Left, kWhite, screen));
     streaming->draw(old_text);
     streaming->finish_glyphs();
     streaming->draw(old_text);
@@ -463,6 +464,11 @@ TEST_F(RendererTest, TextWaitingForItsGlyphsIsLeftOutWholeThenDrawnAsEver) {
     const RgbaImage expected = renderer_->read_pixels(0, 0, 256, 128);
     EXPECT_GT(ink_box(expected).w, 100);
     EXPECT_EQ(drawn.pixels, expected.pixels);
+
+    const DrawList digits = list_of(256, 128, {0, 0, 0, 1}, {text("+97", screen, 40, TextAlign::Left, kWhite, screen)});
+    streaming->draw(digits);
+    EXPECT_EQ(streaming->last_frame_stats().waiting, 0) << "a few new glyphs wait for nobody";
+    EXPECT_EQ(streaming->last_frame_stats().glyphs, 3);
 }
 
 TEST_F(RendererTest, SmallSizeChangesKeepTheTextInPlace) {
