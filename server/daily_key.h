@@ -40,9 +40,9 @@ std::string seed_text(uint64_t seed);
 
 // Where the secret comes from, as the command line and the environment set it.
 struct DailySecretSource {
-    std::string file;         // a file that holds the secret
-    std::string value;        // the secret itself (LB_DAILY_SECRET)
-    std::string kept_beside;  // with neither: the file the server makes and keeps
+    std::string file{};         // a file that holds the secret
+    std::string value{};        // the secret itself (LB_DAILY_SECRET)
+    std::string kept_beside{};  // with neither: the file the server makes and keeps
 };
 
 struct LoadedDailyKey {

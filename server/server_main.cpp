@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     app.add_option("--daily-secret-file", daily_secret_file,
                    "The file holding the secret that keys the daily challenge's seeds (or set LB_DAILY_SECRET to the "
                    "secret itself); unset: one made at the first start and kept beside the board's data, readable by "
-                   "this user only (" + db + ".daily-secret with SQLite, loadingbay-daily.secret with Redis). Every "
-                   "server of one board needs the same secret")
+                   "this user only (the --db file's name and .daily-secret with SQLite, loadingbay-daily.secret in the "
+                   "working folder with Redis). Every server of one board needs the same secret")
         ->type_name("FILE")
         ->envname("LB_DAILY_SECRET_FILE");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");

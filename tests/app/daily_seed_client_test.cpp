@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <optional>
 
 #include "app/app_session.h"
 #include "app/autoplay.h"
@@ -80,7 +81,9 @@ protected:
         desc.today = [] { return kDay; };
         desc.replays = std::make_unique<MemoryReplayStore>();
         ReplayStore* kept = desc.replays.get();
-        choose_services(desc, ServiceOptions{.ads = ServiceOptions::Ads::Off});
+        ServiceOptions services;
+        services.ads = ServiceOptions::Ads::Off;
+        choose_services(desc, services);
         desc.make_game_services = [this, kept](Engine& e) {
             auto t = std::make_unique<AnsweredTransport>();
             transport = t.get();
@@ -173,6 +176,15 @@ TEST_F(DailyWithServer, OfflineTheDailyIsPlayedWithThePublicSeedOnThisDevicesBoa
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, game.final_score);
     EXPECT_EQ(rows[0].date, kDay);
+    // The day's board, while the server cannot be read, is this device's.
+    std::optional<std::vector<LeaderboardEntry>> shown;
+    game_services(engine()).load_scores({.leaderboard_id = day_board()}, [&](auto rows) { shown = std::move(rows); });
+    frames(1);
+    ASSERT_TRUE(transport->answer("/v1/board/", 0, ""));
+    frames(2);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ((*shown)[0].value, game.final_score);
 }
 
 TEST_F(DailyWithServer, TheButtonsWordsInKorean) {
