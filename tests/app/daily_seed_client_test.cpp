@@ -158,6 +158,7 @@ TEST_F(DailyWithServer, FetchedTheDailyIsPlayedWithTheServedSeedAndItsReportCarr
     ASSERT_TRUE(decode_replay(*from_base64url(sent[0]["replay"].get<std::string>()), reported, error)) << error;
     EXPECT_EQ(reported.start.seed, Random(kServed).state()) << "the seed the server gave, for it to check";
     EXPECT_TRUE(DeviceLeaderboard(engine().prefs()).rows(day_board()).empty());
+    EXPECT_EQ(engine().scene().find("DailyText")->get<UIText>()->text.rfind("DAILY CHALLENGE · DEC 24\n", 0), 0u);
 }
 
 TEST_F(DailyWithServer, OfflineTheDailyIsPlayedWithThePublicSeedOnThisDevicesBoardOnly) {
@@ -172,13 +173,15 @@ TEST_F(DailyWithServer, OfflineTheDailyIsPlayedWithThePublicSeedOnThisDevicesBoa
     EXPECT_EQ(game.start.seed, daily_generator_state(kDay)) << "the day as it is played without a server";
     ASSERT_GT(game.final_score, 0);
     EXPECT_TRUE(daily_submissions().empty()) << "the server's day board would refuse it";
+    EXPECT_EQ(engine().scene().find("DailyText")->get<UIText>()->text.rfind("DAILY CHALLENGE · DEC 24 · OFFLINE\n", 0),
+              0u);
     auto rows = DeviceLeaderboard(engine().prefs()).rows(day_board());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, game.final_score);
     EXPECT_EQ(rows[0].date, kDay);
     // The day's board, while the server cannot be read, is this device's.
     std::optional<std::vector<LeaderboardEntry>> shown;
-    game_services(engine()).load_scores({.leaderboard_id = day_board()}, [&](auto rows) { shown = std::move(rows); });
+    game_services(engine()).load_scores({.leaderboard_id = day_board()}, [&](auto entries) { shown = std::move(entries); });
     frames(1);
     ASSERT_TRUE(transport->answer("/v1/board/", 0, ""));
     frames(2);
