@@ -202,10 +202,9 @@ void NetworkGameServices::keep_on_device(int64_t score, const std::string& leade
     kept = kept && engine_.prefs().set_many(batch);
     log("the daily challenge of " + std::to_string(day) + " was played without the board's seed: " +
         std::to_string(score) + (kept ? " is kept on this device's board" : " did not make this device's board"));
-    engine_.events().emit(engine_.time().frame, "report",
-                          {{"score", score},
-                           {"board", leaderboard_id},
-                           {"outcome", std::string(kept ? "on_device" : "refused")}});
+    engine_.events().emit(
+        engine_.time().frame, "report",
+        {{"score", score}, {"board", leaderboard_id}, {"outcome", std::string(kept ? "on_device" : "refused")}});
     post([done = std::move(done), kept] {
         if (done) done(kept);
     });
@@ -280,26 +279,27 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
     // board shows its own day on every row, the day of the game rather than the day it was sent.
     const int32_t board_day = daily_board_day(query.leaderboard_id).value_or(0);
     const std::string me = who_.id.empty() ? std::string("this-device") : who_.id;
-    auto device_rows = !board_day                                   ? std::vector<LeaderboardEntry>{}
-                       : query.start == ScoreStart::PlayerCentered ? device_board_.around(query.leaderboard_id, me, query.rows)
-                                                                   : device_board_.top(query.leaderboard_id, query.rows);
+    auto device_rows = !board_day ? std::vector<LeaderboardEntry>{}
+                       : query.start == ScoreStart::PlayerCentered
+                           ? device_board_.around(query.leaderboard_id, me, query.rows)
+                           : device_board_.top(query.leaderboard_id, query.rows);
     auto rows_done = life_.guard([this, board_day, device_rows = std::move(device_rows), done = std::move(done)](
                                      BoardCall call, std::vector<BoardRowView> rows) {
-            std::vector<LeaderboardEntry> entries;
-            if (call.outcome != BoardCall::Done) {
-                log("the board could not be read: " + call.error);
-                // A day's board offline: this device's rows of it.
-                if (board_day) {
-                    names_[who_.id.empty() ? "this-device" : who_.id] = local_player_name();
-                    entries = device_rows;
-                }
+        std::vector<LeaderboardEntry> entries;
+        if (call.outcome != BoardCall::Done) {
+            log("the board could not be read: " + call.error);
+            // A day's board offline: this device's rows of it.
+            if (board_day) {
+                names_[who_.id.empty() ? "this-device" : who_.id] = local_player_name();
+                entries = device_rows;
             }
-            for (auto& r : rows) {
-                names_[r.id] = r.name;
-                entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
-            }
-            if (done) done(std::move(entries));
-        });
+        }
+        for (auto& r : rows) {
+            names_[r.id] = r.name;
+            entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
+        }
+        if (done) done(std::move(entries));
+    });
     const std::string board = server_board(query.leaderboard_id);
     if (query.start == ScoreStart::PlayerCentered && signed_in())
         board_.around(who_.id, std::max(0, query.rows / 2), board, std::move(rows_done));

@@ -102,7 +102,7 @@ private:
     std::map<std::string, std::string> names_;  // of the rows read last
     std::map<int32_t, DailySeed> daily_;        // the days' seeds asked for (and the ones kept)
     DeviceLeaderboard device_board_;
-    LifeToken life_;                            // last: the first to go
+    LifeToken life_;  // last: the first to go
 };
 
 }  // namespace lb

@@ -45,8 +45,8 @@ void ScoreManager::SetScore() {
                                                {std::to_string(std::max(before, score))});
         // Played offline with a server set: the day says so, since the score stays on this device.
         const std::string date = daily_date_text(day, game::korean(engine()));
-        const bool offline = !daily_game_served(engine()) &&
-                             game_services(engine()).daily_seed(day).state != DailySeed::State::Public;
+        const bool offline =
+            !daily_game_served(engine()) && game_services(engine()).daily_seed(day).state != DailySeed::State::Public;
         set_text(DailyText, game::tr_fill(engine(), T::kDailyBadge,
                                           {offline ? game::tr_fill(engine(), T::kDailyOffline, {date}) : date, best}));
         game::show(DailyTag, true);

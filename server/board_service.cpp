@@ -209,7 +209,8 @@ Result<uint64_t> BoardService::daily_seed(int32_t day) {
     if (!is_calendar_day(day)) return R::fail(Status::BadRequest, "the day must be a calendar day, yyyymmdd");
     const int32_t today = today_();
     const std::string name = "the daily challenge of " + std::to_string(day);
-    if (day > today) return R::fail(Status::NotFound, name + " has not begun: today is " + std::to_string(today) + " (UTC)");
+    if (day > today)
+        return R::fail(Status::NotFound, name + " has not begun: today is " + std::to_string(today) + " (UTC)");
     if (day < day_before(today))
         return R::fail(Status::Forbidden, name + " is closed: only today's and yesterday's seeds are given (today is " +
                                               std::to_string(today) + ", UTC)");

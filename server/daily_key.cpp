@@ -132,8 +132,9 @@ LoadedDailyKey load_daily_key(const DailySecretSource& source) {
     if (source.kept_beside.empty()) throw std::runtime_error("no place to keep the daily secret");
     const bool made = make_secret_file(source.kept_beside);
     return {DailyKey(read_secret_file(source.kept_beside)),
-            std::string("daily seeds keyed by ") + (made ? "a new secret made now and kept in " : "the secret kept in ") +
-                source.kept_beside + " (set --daily-secret-file to give one)"};
+            std::string("daily seeds keyed by ") +
+                (made ? "a new secret made now and kept in " : "the secret kept in ") + source.kept_beside +
+                " (set --daily-secret-file to give one)"};
 }
 
 }  // namespace lb::server

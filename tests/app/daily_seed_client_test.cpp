@@ -181,7 +181,8 @@ TEST_F(DailyWithServer, OfflineTheDailyIsPlayedWithThePublicSeedOnThisDevicesBoa
     EXPECT_EQ(rows[0].date, kDay);
     // The day's board, while the server cannot be read, is this device's.
     std::optional<std::vector<LeaderboardEntry>> shown;
-    game_services(engine()).load_scores({.leaderboard_id = day_board()}, [&](auto entries) { shown = std::move(entries); });
+    game_services(engine()).load_scores({.leaderboard_id = day_board()},
+                                        [&](auto entries) { shown = std::move(entries); });
     frames(1);
     ASSERT_TRUE(transport->answer("/v1/board/", 0, ""));
     frames(2);

@@ -72,7 +72,9 @@ public:
         inner_->report_score(score, id, std::move(done));
     }
     void show_leaderboard(const std::string& id) override { inner_->show_leaderboard(id); }
-    void load_scores(const ScoreQuery& query, ScoresLoaded done) override { inner_->load_scores(query, std::move(done)); }
+    void load_scores(const ScoreQuery& query, ScoresLoaded done) override {
+        inner_->load_scores(query, std::move(done));
+    }
     void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override {
         inner_->load_users(ids, std::move(done));
     }
