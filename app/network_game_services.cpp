@@ -197,8 +197,7 @@ void NetworkGameServices::keep_served_seed(int32_t day, uint64_t seed) {
 
 void NetworkGameServices::keep_on_device(int64_t score, const std::string& leaderboard_id, int32_t day, Done done) {
     PrefBatch batch;
-    const std::string player = who_.id.empty() ? std::string("this-device") : who_.id;
-    bool kept = device_board_.add_into(batch, BoardRow{leaderboard_id, player, score, day, 0});
+    bool kept = device_board_.add_into(batch, BoardRow{leaderboard_id, device_player(), score, day, 0});
     kept = kept && engine_.prefs().set_many(batch);
     log("the daily challenge of " + std::to_string(day) + " was played without the board's seed: " +
         std::to_string(score) + (kept ? " is kept on this device's board" : " did not make this device's board"));
@@ -278,10 +277,9 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
     // A row says the UTC day its best was set (0 when the server does not know it); a day's
     // board shows its own day on every row, the day of the game rather than the day it was sent.
     const int32_t board_day = daily_board_day(query.leaderboard_id).value_or(0);
-    const std::string me = who_.id.empty() ? std::string("this-device") : who_.id;
     auto device_rows = !board_day ? std::vector<LeaderboardEntry>{}
                        : query.start == ScoreStart::PlayerCentered
-                           ? device_board_.around(query.leaderboard_id, me, query.rows)
+                           ? device_board_.around(query.leaderboard_id, device_player(), query.rows)
                            : device_board_.top(query.leaderboard_id, query.rows);
     auto rows_done = life_.guard([this, board_day, device_rows = std::move(device_rows), done = std::move(done)](
                                      BoardCall call, std::vector<BoardRowView> rows) {
@@ -290,7 +288,7 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
             log("the board could not be read: " + call.error);
             // A day's board offline: this device's rows of it.
             if (board_day) {
-                names_[who_.id.empty() ? "this-device" : who_.id] = local_player_name();
+                names_[device_player()] = local_player_name();
                 entries = device_rows;
             }
         }

@@ -83,6 +83,9 @@ private:
     void keep_served_seed(int32_t day, uint64_t seed);
     // A daily game played without the server's seed: its score goes on this device's board.
     void keep_on_device(int64_t score, const std::string& leaderboard_id, int32_t day, Done done);
+    // The player of this device's board rows: the board's id, or one of the device's own before
+    // the first sign-in.
+    std::string device_player() const { return who_.id.empty() ? std::string("this-device") : who_.id; }
     void post(std::function<void()> fn);
     void log(const std::string& line);
 
