@@ -26,6 +26,7 @@ int code_of(Status s) {
         case Status::Queued: return 202;
         case Status::BadRequest: return 400;
         case Status::Unauthorized: return 401;
+        case Status::Forbidden: return 403;
         case Status::NotFound: return 404;
         case Status::Conflict: return 409;
         case Status::Refused: return 422;
@@ -270,6 +271,14 @@ void HttpApi::routes() {
             return send(res, 503, json{{"ok", false}, {"error", "the board's store does not answer"}});
         }
         send(res, 200, json{{"ok", true}, {"rules", kRulesVersion}});
+    });
+
+    // The day's seed of the daily challenge (board_service.h): from the day's start, for today and yesterday.
+    http.Get(R"(/v1/daily/([0-9]{8}))", [this](const http::Request& req, http::Response& res) {
+        const int32_t day = std::stoi(req.matches[1]);
+        auto r = service_.daily_seed(day);
+        if (failed(res, r)) return;
+        send(res, 200, json{{"day", day}, {"seed", seed_text(r.value)}});
     });
 
     http.Get("/metrics", [this](const http::Request&, http::Response& res) {
