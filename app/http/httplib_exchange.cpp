@@ -39,6 +39,6 @@ private:
 }  // namespace lb
 
 extern "C" __attribute__((visibility("default"))) lb::HttpExchange* lb_make_http_exchange(const char* host, int port,
-                                                                                        int timeout_seconds) {
+                                                                                          int timeout_seconds) {
     return new lb::HttplibExchange(host, port, timeout_seconds);
 }

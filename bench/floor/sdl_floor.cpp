@@ -1,7 +1,8 @@
 // The floor of the desktop game's start-up: an SDL2 program that opens a window with a GLES2
 // context (the game's first choice), paints one frame, presents it and waits until it is
 // painted, then prints its own peak memory and exits. The window is sized as the game sizes
-// its own: 9:16, 85% of the display's usable height (540x960 if SDL cannot say). bench/startup_vs_floor.sh runs it beside `loadingbay --first-frame-only`.
+// its own: 9:16, 85% of the display's usable height (540x960 if SDL cannot say). bench/startup_vs_floor.sh runs it
+// beside `loadingbay --first-frame-only`.
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,8 +40,7 @@ int main(int, char**) {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e)) {}
     if (!paint_one_frame(dw, dh)) {
         std::fprintf(stderr, "sdl_floor: painting failed\n");
         return 1;
