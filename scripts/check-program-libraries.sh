@@ -21,7 +21,7 @@ check "$1" network "$network"
 check "$3" "window, sound or codec" "$window_sound_codec"
 check "$3" network "$network"
 check "$2" network "$network"
-if ! ldd "$2" | grep -q libSDL2; then
+if ! grep -q libSDL2 <<<"$(ldd "$2")"; then
   echo "check-program-libraries: $(basename "$2") does not load SDL2: is it the window program?" >&2
   status=1
 fi
