@@ -45,7 +45,8 @@ AppSession::AppSession(SessionDesc desc) : time_base_(std::max(desc.time_base, 1
                                                   .prefs = store_.get(),
                                                   .system_language = desc.language,
                                                   .worker_threads = desc.worker_threads,
-                                                  .audible = desc.audible});
+                                                  .audible = desc.audible,
+                                                  .hold_sound_worker = desc.hold_sound_worker});
     Engine& e = *engine_;
     e.log().keep_lines(desc.keep_lines);
     e.events().keep_lines(desc.keep_lines);

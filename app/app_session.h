@@ -39,9 +39,10 @@ struct SessionDesc {
     std::string language = "English";
     Log::Sink log_sink{};  // engine log lines, as they are written
     EventLog::Sink events_sink{};
-    bool keep_lines = true;      // keep log and event lines in memory too (long runs say no)
-    bool worker_threads = true;  // see EngineDesc
-    bool audible = true;         // see EngineDesc
+    bool keep_lines = true;          // keep log and event lines in memory too (long runs say no)
+    bool worker_threads = true;      // see EngineDesc
+    bool audible = true;             // see EngineDesc
+    bool hold_sound_worker = false;  // see EngineDesc
     // The store, when the shell brings its own (the browser's localStorage); it logs into the
     // given log. Unset: the file at prefs_path, or memory.
     std::function<std::unique_ptr<PreferenceStore>(Log&)> make_store{};

@@ -8,9 +8,12 @@ namespace lb {
 std::filesystem::path asset_dir_for(const std::filesystem::path& exe) {
     const auto beside = exe.parent_path() / "assets";
     const auto installed = exe.parent_path().parent_path() / "share" / "loadingbay" / "assets";
+    // The window program installed in lib/loadingbay (app/program_parts.h).
+    const auto from_part = exe.parent_path().parent_path().parent_path() / "share" / "loadingbay" / "assets";
     std::error_code ec;
     if (std::filesystem::is_directory(beside, ec)) return beside;
     if (std::filesystem::is_directory(installed, ec)) return installed;
+    if (exe.parent_path().filename() == "loadingbay" && std::filesystem::is_directory(from_part, ec)) return from_part;
     return beside;
 }
 

@@ -45,6 +45,8 @@ void tell_save_problem(Engine& engine, SDL_Window* window, const std::string& wh
 }
 
 // A 9:16 window about 85% of the display's usable height (540 x 960 points if SDL cannot say).
+// The video subsystem stays up for the window (SDL counts its users; SDL_Quit takes it down):
+// taking it down here would make the window connect to the display a second time.
 WindowDesc portrait_window() {
     WindowDesc desc;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return desc;
@@ -59,7 +61,6 @@ WindowDesc portrait_window() {
         desc.width = w;
         desc.height = h;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return desc;
 }
 
@@ -143,6 +144,7 @@ int run_desktop(const DesktopOptions& options) {
         desc.make_store = nullptr;
         desc.record_games = false;
     }
+    desc.hold_sound_worker = true;  // the sounds are made once the first frame is up
     ServiceOptions services = options.services;
     services.copy_to_clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
     choose_services(desc, services);
@@ -157,8 +159,8 @@ int run_desktop(const DesktopOptions& options) {
     if (prefs_in_memory) engine.log().line("desktop: no per-user folder; preferences are kept in memory only");
     engine.log().line("desktop: " + window->describe());
 
-    // The sound device is opened once the first frame is up: probing it takes a while, and the
-    // intro is silent for its first seconds.
+    // The sound device is opened, and the sounds made, once the first frame is up: probing the
+    // device takes a while, making the sounds longer, and the intro is silent for its first seconds.
     SdlAudio audio;  // goes before the session, whose mixer it pulls
     bool first_frame = true;
     int held_frames = 0;  // drawn in a row without being shown, each lacking a picture
@@ -228,6 +230,7 @@ int run_desktop(const DesktopOptions& options) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
             engine.log().line("desktop: first frame presented after " + std::to_string(std::lround(ms)) + " ms");
             if (options.first_frame_only) break;
+            engine.audio().start_preparing();
             if (!audio.open(engine.audio().mixer())) engine.log().line("desktop: no sound (" + audio.error() + ")");
         }
         // Without vsync (some drivers, a virtual display) swap returns at once; keep the

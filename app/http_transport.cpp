@@ -1,8 +1,37 @@
 #include "app/http_transport.h"
 
-#include <httplib.h>
+#include <dlfcn.h>
+
+#include <memory>
+
+#include "app/program_parts.h"
 
 namespace lb {
+
+namespace {
+
+// The network module, loaded once for the process and kept: its clients may outlive any one
+// transport. Empty `why` on success.
+MakeHttpExchange load_http_module(std::string& why) {
+    static std::mutex once;
+    static MakeHttpExchange make = nullptr;
+    static std::string error;
+    std::lock_guard lock(once);
+    if (!make && error.empty()) {
+        const std::string path = program_part(kHttpModule).string();
+        if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            make = reinterpret_cast<MakeHttpExchange>(dlsym(module, kMakeHttpExchange));
+            if (!make) error = "the network module " + path + " has no " + kMakeHttpExchange;
+        } else {
+            const char* reason = dlerror();
+            error = "cannot load the network module: " + std::string(reason ? reason : path);
+        }
+    }
+    why = error;
+    return make;
+}
+
+}  // namespace
 
 HttpTransport::HttpTransport(std::string host, int port, int timeout_seconds)
     : host_(std::move(host)), port_(port), timeout_(timeout_seconds), worker_([this] { run(); }) {}
@@ -42,10 +71,8 @@ void HttpTransport::poll() {
 }
 
 void HttpTransport::run() {
-    httplib::Client client(host_, port_);
-    client.set_connection_timeout(timeout_, 0);
-    client.set_read_timeout(timeout_, 0);
-    client.set_write_timeout(timeout_, 0);
+    std::unique_ptr<HttpExchange> client;
+    std::string why;
     for (;;) {
         std::pair<HttpRequest, Done> job;
         {
@@ -55,18 +82,14 @@ void HttpTransport::run() {
             job = std::move(to_send_.front());
             to_send_.pop_front();
         }
-        const HttpRequest& r = job.first;
-        httplib::Headers headers(r.headers.begin(), r.headers.end());
-        httplib::Result res = r.method == "POST"  ? client.Post(r.path.c_str(), headers, r.body, "application/json")
-                              : r.method == "PUT" ? client.Put(r.path.c_str(), headers, r.body, "application/json")
-                                                  : client.Get(r.path.c_str(), headers);
-        HttpAnswer answer;
-        if (res) {
-            answer.status = res->status;
-            answer.body = res->body;
-        } else {
-            answer.error = httplib::to_string(res.error());
+        if (!client && why.empty()) {
+            if (MakeHttpExchange make = load_http_module(why)) client.reset(make(host_.c_str(), port_, timeout_));
         }
+        HttpAnswer answer;
+        if (client)
+            answer = client->exchange(job.first);
+        else
+            answer.error = why;
         std::lock_guard lock(mutex_);
         answered_.emplace_back(std::move(answer), std::move(job.second));
     }

@@ -2,34 +2,23 @@
 // answer delivered by poll() on the main loop, never inside send(). Status 0 means no answer
 // at all (no network, nobody listening, a timeout).
 //
-// HttpTransport is the desktop's and the headless shell's: cpp-httplib on a thread of its own,
-// so a slow server never holds up a frame. Requests go out in order; the transport's
+// HttpTransport is the desktop's and the headless shell's: the network module (app/http_exchange.h)
+// on a thread of its own, so a slow server never holds up a frame; the thread loads the module
+// with its first request, and a module that cannot be loaded answers every request with status
+// 0 and the loader's reason. Requests go out in order; the transport's
 // destructor and finish() wait for the one under way (bounded by the timeouts) and drop the rest.
 #pragma once
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "app/http_exchange.h"
 #include "app/server_address.h"
 
 namespace lb {
-
-struct HttpRequest {
-    std::string method = "GET";  // GET, POST or PUT
-    std::string path;            // "/v1/board/top?n=10"
-    std::string body;            // JSON, for POST and PUT
-    std::map<std::string, std::string> headers;
-};
-
-struct HttpAnswer {
-    int status = 0;  // 0: no answer
-    std::string body;
-    std::string error;  // why there was no answer
-};
 
 class Transport {
 public:

@@ -1,11 +1,17 @@
-// The `loadingbay` program: parses the command line and hands over to the desktop shell,
-// the headless shell or the preference store's command (app/command_line.h).
+// The `loadingbay` program: parses the command line and hands over to the headless shell or
+// the preference store's command (app/command_line.h), or starts the window program in its
+// place (app/program_parts.h): this program links no window, sound or network library, so a
+// headless run loads none of them.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/desktop_run.h"
 #include "app/headless_run.h"
+#include "app/program_parts.h"
 #include "platform/prefs/prefs_command.h"
 #include "platform/prefs/prefs_path.h"
 
@@ -19,6 +25,15 @@ int run_prefs(const lb::CommandLine& cl) {
     }
     const char* command = cl.mode == lb::CommandLine::Mode::PrefsShow ? "show" : "reset";
     return lb::run_prefs_on_file(path, command, std::cout, std::cerr);
+}
+
+// The window program takes over this process with the same arguments; it returns only when
+// it cannot.
+int run_window_program(char** argv) {
+    const std::string path = lb::program_part(lb::kWindowProgram).string();
+    execv(path.c_str(), argv);
+    std::cerr << "loadingbay: cannot start the window program " << path << ": " << std::strerror(errno) << '\n';
+    return 1;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ int main(int argc, char** argv) {
                     std::cout << "final score " << report.final_score << '\n';
                 return code;
             }
-            case lb::CommandLine::Mode::Desktop: return lb::run_desktop(cl->desktop);
+            case lb::CommandLine::Mode::Desktop: return run_window_program(argv);
             case lb::CommandLine::Mode::PrefsShow:
             case lb::CommandLine::Mode::PrefsReset: return run_prefs(*cl);
         }

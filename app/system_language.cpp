@@ -1,7 +1,5 @@
 #include "app/system_language.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 namespace lb {
@@ -25,14 +23,6 @@ std::string language_name(std::string_view locale) {
     for (auto& e : kNames)
         if (code == e.code) return e.name;
     return "Unknown";
-}
-
-std::string desktop_system_language() {
-    SDL_Locale* locales = SDL_GetPreferredLocales();
-    if (!locales) return "Unknown";
-    std::string name = locales[0].language ? language_name(locales[0].language) : "Unknown";
-    SDL_free(locales);
-    return name;
 }
 
 }  // namespace lb

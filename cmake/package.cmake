@@ -1,8 +1,10 @@
 # The desktop game as an installable package: `install()` rules for the program, its built
 # content (atlas and fonts), a desktop entry and icon and the fonts' licence texts, the
 # leaderboard server with its systemd units (packaging/server/: installed, not enabled; the
-# package's scripts make the user they run as), and CPack making a .deb of them. scripts/package.sh builds it from the "package" presets; the program
-# finds its content in ../share/loadingbay/assets from its bin/ folder (app/asset_dir.cpp).
+# package's scripts make the user they run as), and CPack making a .deb of them.
+# scripts/package.sh builds it from the "package" presets; the program finds its content in
+# ../share/loadingbay/assets from its bin/ folder (app/asset_dir.cpp), and the window program in
+# ../lib/loadingbay (app/program_parts.h).
 include(GNUInstallDirs)
 
 set(LB_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the desktop package")
@@ -15,6 +17,10 @@ install(FILES ${LB_SERVER_PACKAGING}/loadingbay-server.service ${LB_SERVER_PACKA
         DESTINATION lib/systemd/system)
 install(FILES ${LB_SERVER_PACKAGING}/loadingbay-server.default DESTINATION /etc/default RENAME loadingbay-server)
 install(FILES ${LB_SERVER_PACKAGING}/loadingbay-worker.default DESTINATION /etc/default RENAME loadingbay-worker)
+# The program's other parts, where it looks for them (app/program_parts.h): lib/loadingbay
+# beside its bin/ folder.
+install(TARGETS loadingbay-desktop RUNTIME DESTINATION lib/loadingbay)
+install(TARGETS loadingbay-http LIBRARY DESTINATION lib/loadingbay)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/loadingbay/assets)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/loadingbay.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -40,7 +40,20 @@ void AudioSystem::prepare(std::vector<std::string> names) {
     made_.clear();
     stop_ = false;
     if (!audible_) to_prepare_.clear();
-    if (!worker_allowed_ || !factory_ || !audible_) return;
+    if (!worker_allowed_ || !factory_ || !audible_ || worker_held_) return;
+    start_worker();
+}
+
+void AudioSystem::start_preparing() {
+    if (!worker_held_) return;
+    worker_held_ = false;
+    if (!worker_allowed_ || !factory_ || !audible_ || worker_.joinable()) return;
+    // The clips made on demand while it was held are skipped, not made twice.
+    while (next_to_prepare_ < to_prepare_.size() && clips_.count(to_prepare_[next_to_prepare_])) ++next_to_prepare_;
+    start_worker();
+}
+
+void AudioSystem::start_worker() {
     worker_ = std::thread([this, factory = factory_] {
         for (;;) {
             std::string name;
@@ -59,7 +72,7 @@ void AudioSystem::prepare(std::vector<std::string> names) {
 }
 
 void AudioSystem::warm_up_step() {
-    if (worker_.joinable()) return;
+    if (worker_.joinable() || (worker_allowed_ && worker_held_)) return;
     while (next_to_prepare_ < to_prepare_.size()) {
         const std::string& name = to_prepare_[next_to_prepare_++];
         if (!clips_.count(name)) {

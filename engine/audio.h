@@ -6,7 +6,9 @@
 // Making a clip can take longer than a frame (the title music), so the app names its clips up
 // front with prepare(): where the shell allows a worker thread they are made there while the
 // intro plays, otherwise one per warm_up_step() on the game thread. A clip asked for before its
-// turn is made (or waited for) at once, so nothing is ever missing.
+// turn is made (or waited for) at once, so nothing is ever missing. A shell may hold the worker
+// back until start_preparing() (the desktop, until its first frame is up: the intro is silent
+// at first); meanwhile a clip asked for is made at once, and the sounds are the same either way.
 //
 // An app nobody will hear (headless without a recording, the board's verifier) makes no clip at
 // all: sources still say what they played, but no sound is synthesised or mixed.
@@ -28,8 +30,8 @@ namespace lb {
 class AudioSystem {
 public:
     using ClipFactory = std::function<std::shared_ptr<const SoundClip>(const std::string&)>;
-    explicit AudioSystem(int rate = 44100, bool worker_thread = true, bool audible = true)
-        : mixer_(rate), audible_(audible), worker_allowed_(worker_thread) {}
+    explicit AudioSystem(int rate = 44100, bool worker_thread = true, bool audible = true, bool hold_worker = false)
+        : mixer_(rate), audible_(audible), worker_allowed_(worker_thread), worker_held_(hold_worker) {}
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -43,6 +45,8 @@ public:
     // Makes these clips ahead of use: on the worker thread, or one per warm_up_step().
     void prepare(std::vector<std::string> names);
     void warm_up_step();
+    // Lets a held worker go (see above); nothing when none is held.
+    void start_preparing();
     // Every prepared clip is made.
     bool prepared();
     void set_master_volume(float v) { mixer_.set_master_volume(v); }
@@ -61,6 +65,7 @@ public:
 
 private:
     void stop_worker();
+    void start_worker();
 
     Mixer mixer_;
     ClipFactory factory_;
@@ -70,6 +75,7 @@ private:
 
     bool audible_;
     bool worker_allowed_;
+    bool worker_held_;
     std::vector<std::string> to_prepare_;
     size_t next_to_prepare_ = 0;                                    // under mutex_ while the worker runs
     std::map<std::string, std::shared_ptr<const SoundClip>> made_;  // by the worker, under mutex_

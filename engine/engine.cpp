@@ -9,7 +9,7 @@ namespace lb {
 Engine::Engine(EngineDesc desc)
     : random_(desc.seed),
       cosmetic_(desc.seed ^ 0x9e3779b97f4a7c15ULL),
-      audio_(44100, desc.worker_threads, desc.audible),
+      audio_(44100, desc.worker_threads, desc.audible, desc.hold_sound_worker),
       prefs_(desc.prefs),
       screen_w_(desc.screen_w),
       screen_h_(desc.screen_h),

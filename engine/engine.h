@@ -42,6 +42,9 @@ struct EngineDesc {
     bool worker_threads = true;
     // False when nothing the app plays will ever be heard: no sound is made (engine/audio.h).
     bool audible = true;
+    // True: the sound worker waits for audio().start_preparing(), so that a shell's first frame
+    // does not share the processor with the synthesiser (engine/audio.h).
+    bool hold_sound_worker = false;
 };
 
 class Camera;

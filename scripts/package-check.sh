@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the .deb (scripts/package.sh), unpacks it into a scratch root (dpkg -x: nothing is
 # installed on this machine) and checks what a player gets: the program, its content, the
-# desktop entry, the icon and the fonts' licences, and that the unpacked program starts
-# headless, finds its content by itself and draws a frame; and what an operator gets: the
-# server, its systemd units and their options (conffiles). scripts/service-check.sh installs
-# and runs them on a clean machine.
+# desktop entry, the icon and the fonts' licences, that the unpacked program starts headless,
+# finds its content by itself and draws a frame, and that each part loads only what it uses;
+# and what an operator gets: the server, its systemd units and their options (conffiles).
+# scripts/service-check.sh installs and runs them on a clean machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deb=$("$root/scripts/package.sh" | tail -n 1)
@@ -17,6 +17,8 @@ dpkg -x "$deb" "$scratch/root"
 
 missing=0
 for f in usr/bin/loadingbay \
+         usr/lib/loadingbay/loadingbay-desktop \
+         usr/lib/loadingbay/loadingbay-http.so \
          usr/share/loadingbay/assets/atlas.txt \
          usr/share/loadingbay/assets/NanumSquareRoundB.ttf \
          usr/share/loadingbay/assets/DejaVuSans-Bold.ttf \
@@ -53,6 +55,17 @@ if ! (cd "$scratch" && env -u LB_ASSET_DIR "$scratch/root/usr/bin/loadingbay" --
 fi
 if [[ ! -s "$shot" ]]; then
   echo "package-check: the installed program drew no frame" >&2
+  exit 1
+fi
+# Each part loads only what it uses, and the program finds its window program where it is
+# installed (no display here: the window program starts and says it cannot open a window).
+"$root/scripts/check-program-libraries.sh" "$scratch/root/usr/bin/loadingbay" \
+  "$scratch/root/usr/lib/loadingbay/loadingbay-desktop" "$root/build/package/loadingbay-server"
+(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/data" \
+  "$scratch/root/usr/bin/loadingbay" --first-frame-only >"$scratch/window" 2>&1) || true
+if grep -q "cannot start the window program" "$scratch/window"; then
+  echo "package-check: the installed program does not find its window program:" >&2
+  cat "$scratch/window" >&2
   exit 1
 fi
 echo "package-check: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) unpacks and starts headless"

@@ -1,6 +1,6 @@
-// Where the desktop and headless shells keep the preference file: the per-user folder SDL
-// reports for this game (created if needed; $XDG_DATA_HOME or ~/.local/share on Linux) +
-// "prefs.txt".
+// Where the desktop and headless shells keep the preference file: the game's per-user data
+// folder, loadingbay/loadingbay/ under $XDG_DATA_HOME or else ~/.local/share (each missing folder
+// made, mode 700), + "prefs.txt". No window library is needed to find it.
 #pragma once
 #include <string>
 

@@ -23,6 +23,10 @@ TEST(AssetDir, BesideTheExecutableThenTheInstalledShareFolder) {
     EXPECT_EQ(asset_dir_for(exe), root / "usr" / "share" / "loadingbay" / "assets");
     fs::create_directories(root / "usr" / "bin" / "assets");
     EXPECT_EQ(asset_dir_for(exe), root / "usr" / "bin" / "assets") << "a build's own content wins";
+    // The window program, installed among the program's parts, reads the installed content.
+    const fs::path part = root / "usr" / "lib" / "loadingbay" / "loadingbay-desktop";
+    fs::create_directories(part.parent_path());
+    EXPECT_EQ(asset_dir_for(part), root / "usr" / "share" / "loadingbay" / "assets");
 }
 
 }  // namespace

@@ -52,6 +52,25 @@ TEST(AudioPrepare, AWorkerMakesEveryClipOnceOffTheGameThread) {
     EXPECT_TRUE(audio.clip("Unlisted") != nullptr);  // names never prepared are still made
 }
 
+// The desktop holds the worker until its first frame is up: until then nothing is made but
+// what is asked for, and the worker then makes the rest, none twice.
+TEST(AudioPrepare, AHeldWorkerMakesNothingUntilLetGo) {
+    CountingFactory f;
+    AudioSystem audio(44100, /*worker_thread=*/true, /*audible=*/true, /*hold_worker=*/true);
+    audio.set_clip_factory(f.factory());
+    audio.prepare(kNames);
+    for (int i = 0; i < 5; ++i) audio.warm_up_step();
+    EXPECT_TRUE(f.made.empty()) << "held: no step makes a clip";
+    EXPECT_FALSE(audio.prepared());
+    ASSERT_TRUE(audio.clip("MenuClick"));  // asked for while held: made at once
+    EXPECT_EQ(f.on_caller_thread.load(), 1);
+    audio.start_preparing();
+    for (const auto& name : kNames) EXPECT_EQ(audio.clip(name) != nullptr, name != "none") << name;
+    EXPECT_TRUE(audio.prepared());
+    EXPECT_EQ(f.on_caller_thread.load(), 1) << "the rest off the game thread";
+    EXPECT_EQ(f.made, (std::vector<std::string>{"MenuClick", "LoadingBGM", "CantBuy"}));
+}
+
 TEST(AudioPrepare, WithoutAWorkerEachStepMakesTheNextClip) {
     CountingFactory f;
     AudioSystem audio(44100, /*worker_thread=*/false);

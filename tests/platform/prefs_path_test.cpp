@@ -57,7 +57,10 @@ TEST(PrefsPath, TheDataFolderIsXdgDataHomeOrHomeAndAnEmptyOneIsUnset) {
         const std::string path = default_prefs_path();
         EXPECT_EQ(path.rfind(c.under, 0), 0u) << path;
         EXPECT_EQ(fs::path(path).filename(), "prefs.txt");
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(c.under + "loadingbay/loadingbay"));
         EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path())) << "the folder is made";
+        EXPECT_EQ(fs::status(fs::path(path).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all)
+            << "for its owner alone";
     }
 }
 
