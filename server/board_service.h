@@ -86,6 +86,7 @@ public:
     // Per-address request budget, for the HTTP layer's first look at a request.
     bool address_allowed(const std::string& address) { return per_address_.allow(address); }
     const ServerLimits& limits() const { return limits_; }
+    int32_t today() const { return today_(); }
     BoardStore& store() { return store_; }
 
     // Verifies queued submissions until `stop` is set (the `--worker` loop).

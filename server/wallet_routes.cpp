@@ -11,7 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-json wallet_json(const Wallet& w) {
+json progress_json(const Progress& p) {
+    const Wallet& w = p.wallet;
     json costumes = json::array();
     json items = json::object();
     for (const char* item : kItemFields) items[item] = false;
@@ -23,16 +24,17 @@ json wallet_json(const Wallet& w) {
             if (field == item) items[item] = value == "1";
     }
     std::sort(costumes.begin(), costumes.end());
-    return json{{"coins", w.coins}, {"costumes", costumes}, {"colours", colours}, {"items", items}};
+    return json{{"coins", w.coins}, {"costumes", costumes}, {"colours", colours}, {"items", items},
+                {"best", p.best},   {"day", p.day},           {"day_best", p.day_best}};
 }
 
 }  // namespace
 
 void add_wallet_routes(http::Server& http, WalletService& wallets) {
     http.Get(R"(/v1/players/([0-9a-f]{32})/wallet)", [&wallets](const http::Request& req, http::Response& res) {
-        auto r = wallets.wallet(req.matches[1], bearer(req));
+        auto r = wallets.progress(req.matches[1], bearer(req));
         if (failed(res, r)) return;
-        send(res, 200, wallet_json(r.value));
+        send(res, 200, progress_json(r.value));
     });
 
     http.Post(R"(/v1/players/([0-9a-f]{32})/purchases)", [&wallets](const http::Request& req, http::Response& res) {

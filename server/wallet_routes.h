@@ -1,6 +1,7 @@
 // The wallet's routes (wallet_service.h), beside the board's (http_api.h):
 //   GET  /v1/players/{id}/wallet                        -> 200 {"coins","costumes":[N],"colours",
-//                                                          "items":{"truck_slow","fever_more","clear_bomb"}}
+//                                                          "items":{"truck_slow","fever_more","clear_bomb"},
+//                                                          "best","day","day_best"}: what a device syncs to
 //   POST /v1/players/{id}/purchases {"request","good"}  -> 200 {"coins","repeated"}; 422 {"error"} when
 //                                                          the wallet cannot pay or the good is owned,
 //                                                          409 when the request id named another good

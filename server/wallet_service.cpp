@@ -10,9 +10,14 @@ std::optional<Result<T>> WalletService::unauthorized(const std::string& id, cons
     return Result<T>::fail(Status::Unauthorized, "unknown player or wrong token");
 }
 
-Result<Wallet> WalletService::wallet(const std::string& id, const std::string& token) {
-    if (auto bad = unauthorized<Wallet>(id, token)) return *bad;
-    return {Status::Ok, {}, wallets_.wallet(id)};
+Result<Progress> WalletService::progress(const std::string& id, const std::string& token) {
+    if (auto bad = unauthorized<Progress>(id, token)) return *bad;
+    Progress p;
+    p.wallet = wallets_.wallet(id);
+    p.day = board_.today();
+    if (auto row = board_.store().best(kAllTimeBoard, id)) p.best = row->score;
+    if (auto row = board_.store().best(daily_server_board(p.day), id)) p.day_best = row->score;
+    return {Status::Ok, {}, std::move(p)};
 }
 
 Result<PurchaseResult> WalletService::purchase(const std::string& id, const std::string& token,

@@ -10,11 +10,19 @@
 
 namespace lb::server {
 
+// What a device takes from the server when it syncs: the wallet, and the player's bests.
+struct Progress {
+    Wallet wallet;
+    int64_t best = 0;      // on the all-time board; 0 when none
+    int32_t day = 0;       // today (UTC, yyyymmdd)
+    int64_t day_best = 0;  // on today's daily board; 0 when none
+};
+
 class WalletService {
 public:
     WalletService(BoardService& board, WalletStore& wallets) : board_(board), wallets_(wallets) {}
 
-    Result<Wallet> wallet(const std::string& id, const std::string& token);
+    Result<Progress> progress(const std::string& id, const std::string& token);
     // Refused (with the reason) when the wallet cannot pay or the good is owned already; a
     // Conflict when the request id was used before for another good.
     Result<PurchaseResult> purchase(const std::string& id, const std::string& token, const std::string& request,

@@ -65,7 +65,10 @@ TEST_P(WalletServerTest, AVerifiedGameEarnsItsCoinsOnceAndItsRewardOnce) {
     EXPECT_EQ(wallet(p)["coins"], 0);
     const std::string game = send_game(p, g);
     ASSERT_EQ(game.size(), 64u);
-    EXPECT_EQ(wallet(p)["coins"], collected);
+    const json progress = wallet(p);
+    EXPECT_EQ(progress["coins"], collected);
+    EXPECT_EQ(progress["best"], g.score) << "the progress a device syncs to holds the best";
+    EXPECT_EQ(progress["day_best"], 0);
     send_game(p, g);  // the same game again: on the board already, and earns nothing more
     EXPECT_EQ(wallet(p)["coins"], collected);
 
