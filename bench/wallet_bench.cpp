@@ -73,10 +73,9 @@ void WalletPurchaseOverHttp(benchmark::State& state) {
     const httplib::Headers auth{{"Authorization", "Bearer " + server.player.token}};
     int64_t n = 0;
     for (auto _ : state) {
-        const std::string body =
-            nlohmann::json{{"request", "bench-purchase-" + std::to_string(n++)},
-                           {"good", "colours:2485ff,ff6041,ffcc11,5fff5f,dc70ff"}}
-                .dump();
+        const std::string body = nlohmann::json{{"request", "bench-purchase-" + std::to_string(n++)},
+                                                {"good", "colours:2485ff,ff6041,ffcc11,5fff5f,dc70ff"}}
+                                     .dump();
         auto res = http.Post("/v1/players/" + server.player.id + "/purchases", auth, body, "application/json");
         if (!res || res->status != 200) return state.SkipWithError("a purchase was refused");
     }

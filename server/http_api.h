@@ -2,8 +2,8 @@
 //   POST /v1/players                           -> 201 {"id","token"}: the token is shown only here
 //   PUT  /v1/players/{id}/name   {"name"}      -> 200 {"name"}            (Authorization: Bearer TOKEN)
 //   POST /v1/scores  {"player","score","replay"[,"board"]} -> 200 {"improved","best","game"[,"coins"]},
-//                                                 or 202 {"submission","game"} with a queue; 422 {"error"} when refused,
-//                                                 409 when the game is another player's
+//                                                 or 202 {"submission","game"} with a queue; 422 {"error"} when
+//                                                 refused, 409 when the game is another player's
 //   GET  /v1/board/top?n=N[&board=B]           -> 200 {"rows":[{"rank","id","name","score"}]}
 //   GET  /v1/board/around/{id}?n=N[&board=B]   -> 200 {"rows":[...]}, 404 when not ranked
 //   GET  /v1/players/{id}/best[?board=B]       -> 200 {"rank","id","name","score"}, 404

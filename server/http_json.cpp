@@ -32,7 +32,6 @@ void send(http::Response& res, int code, const json& body) {
 
 void send_error(http::Response& res, int code, const std::string& why) { send(res, code, json{{"error", why}}); }
 
-
 std::optional<json> flat_object(const http::Request& req, http::Response& res) {
     int depth = 0, deepest = 0;
     bool in_string = false, escaped = false;

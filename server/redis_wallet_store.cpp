@@ -109,7 +109,8 @@ CreditResult RedisWalletStore::credit_game(const std::string& player, const std:
     out.credited = element_number(r.get(), 0) == 1;
     out.coins = element_number(r.get(), 1);
     if (r->type == REDIS_REPLY_ARRAY && r->elements > 2 && r->element[2]->type == REDIS_REPLY_ARRAY)
-        for (size_t i = 0; i < r->element[2]->elements; ++i) out.unpaid.push_back(redis_text(r->element[2]->element[i]));
+        for (size_t i = 0; i < r->element[2]->elements; ++i)
+            out.unpaid.push_back(redis_text(r->element[2]->element[i]));
     return out;
 }
 

@@ -109,7 +109,8 @@ int64_t SqliteWalletStore::coins_locked(const std::string& player) {
 
 int64_t SqliteWalletStore::add_coins_locked(const std::string& player, int64_t coins) {
     const int64_t after = std::clamp(coins_locked(player) + coins, int64_t(0), kMaxCoins);
-    Query q(db_, "INSERT INTO wallets(player, coins) VALUES(?, ?) ON CONFLICT(player) DO UPDATE SET coins = excluded.coins");
+    Query q(db_,
+            "INSERT INTO wallets(player, coins) VALUES(?, ?) ON CONFLICT(player) DO UPDATE SET coins = excluded.coins");
     q.bind(player).bind(after).row();
     return after;
 }
@@ -138,9 +139,14 @@ CreditResult SqliteWalletStore::credit_game(const std::string& player, const std
         return r;
     }
     const int64_t earned = std::clamp(coins, int64_t(0), kMaxCoins);
-    Query(db_, "INSERT INTO wallet_games(digest, player, coins) VALUES(?, ?, ?)").bind(digest).bind(player).bind(earned).row();
+    Query(db_, "INSERT INTO wallet_games(digest, player, coins) VALUES(?, ?, ?)")
+        .bind(digest)
+        .bind(player)
+        .bind(earned)
+        .row();
     for (const auto& item : items_used) {
-        Query spend(db_, "UPDATE wallet_owned SET value = '0' WHERE player = ? AND field = ? AND value = '1' RETURNING 1");
+        Query spend(db_,
+                    "UPDATE wallet_owned SET value = '0' WHERE player = ? AND field = ? AND value = '1' RETURNING 1");
         spend.bind(player).bind(item);
         if (!spend.row()) r.unpaid.push_back(item);
     }
@@ -195,8 +201,9 @@ PurchaseResult SqliteWalletStore::purchase(const std::string& player, const Purc
         return r;
     }
     r.coins = add_coins_locked(player, -p.price);
-    Query(db_, "INSERT INTO wallet_owned(player, field, value) VALUES(?, ?, ?) "
-               "ON CONFLICT(player, field) DO UPDATE SET value = excluded.value")
+    Query(db_,
+          "INSERT INTO wallet_owned(player, field, value) VALUES(?, ?, ?) "
+          "ON CONFLICT(player, field) DO UPDATE SET value = excluded.value")
         .bind(player)
         .bind(p.field)
         .bind(p.value)

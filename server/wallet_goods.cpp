@@ -48,8 +48,9 @@ std::optional<PurchaseRequest> purchase_of(const std::string& request, const std
             return p;
         }
     }
-    error = "no such good: \"good\" must be item:truck_slow, item:fever_more, item:clear_bomb, costume:1..40 or "
-            "colours: and five RRGGBB in lower-case hex, separated by commas";
+    error =
+        "no such good: \"good\" must be item:truck_slow, item:fever_more, item:clear_bomb, costume:1..40 or "
+        "colours: and five RRGGBB in lower-case hex, separated by commas";
     return std::nullopt;
 }
 

@@ -24,8 +24,8 @@ json progress_json(const Progress& p) {
             if (field == item) items[item] = value == "1";
     }
     std::sort(costumes.begin(), costumes.end());
-    return json{{"coins", w.coins}, {"costumes", costumes}, {"colours", colours}, {"items", items},
-                {"best", p.best},   {"day", p.day},           {"day_best", p.day_best}};
+    return json{{"coins", w.coins}, {"costumes", costumes}, {"colours", colours},    {"items", items},
+                {"best", p.best},   {"day", p.day},         {"day_best", p.day_best}};
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ protected:
         }
     }
     Stores open() {
-        if (redis) return {std::make_unique<RedisBoardStore>(redis->address(), "kill"),
-                           std::make_unique<RedisWalletStore>(redis->address(), "kill")};
+        if (redis)
+            return {std::make_unique<RedisBoardStore>(redis->address(), "kill"),
+                    std::make_unique<RedisWalletStore>(redis->address(), "kill")};
         const std::string db = (folder / "board.db").string();
         return {std::make_unique<SqliteBoardStore>(db), std::make_unique<SqliteWalletStore>(db)};
     }
@@ -91,8 +92,8 @@ TEST_P(WalletKill, NoAcknowledgedPurchaseIsLostAndNoneAppliedTwice) {
         ASSERT_TRUE(s.board->add_player(player.id, token_hash(player.token)));
         s.wallets->credit_game(player.id, std::string(64, 'e'), kStartCoins, {});
     }
-    std::vector<std::string> sent;                  // every request id sent, in every round
-    std::map<std::string, int64_t> acknowledged;    // request id -> the balance it was acknowledged with
+    std::vector<std::string> sent;                // every request id sent, in every round
+    std::map<std::string, int64_t> acknowledged;  // request id -> the balance it was acknowledged with
     for (const int kill_after : {1, 9, 40, 3, 120}) {
         int port = -1;
         KilledChild server = start_server(port);
@@ -154,8 +155,7 @@ TEST_P(WalletKill, NoAcknowledgedPurchaseIsLostAndNoneAppliedTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, WalletKill, ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
                          [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {
-                             return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite")
-                                                                         : std::string("Redis");
+                             return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite") : std::string("Redis");
                          });
 
 }  // namespace lb::test

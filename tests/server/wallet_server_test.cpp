@@ -112,25 +112,37 @@ TEST_P(WalletServerTest, PurchasesPayTheGamesPricesAndHostileOnesChangeNothing) 
         {"a request id of SQL", p, "", {{"request", "x'); DELETE FROM wallets;--"}, {"good", "costume:2"}}, 400},
         {"a request id of 65 bytes", p, "", {{"request", std::string(65, 'r')}, {"good", "costume:2"}}, 400},
         {"a request id as a number", p, "", {{"request", 1234567890123456789}, {"good", "costume:2"}}, 400},
-        {"another player's request id with a wrong token", p, wrong,
-         {{"request", "good-purchase-0001"}, {"good", "costume:1"}}, 401},
-        {"another's request id replayed by a player without coins", other, "",
-         {{"request", "good-purchase-0001"}, {"good", "costume:1"}}, 422},
+        {"another player's request id with a wrong token",
+         p,
+         wrong,
+         {{"request", "good-purchase-0001"}, {"good", "costume:1"}},
+         401},
+        {"another's request id replayed by a player without coins",
+         other,
+         "",
+         {{"request", "good-purchase-0001"}, {"good", "costume:1"}},
+         422},
         {"costume 0, everyone's", p, "", {{"request", "good-purchase-0006"}, {"good", "costume:0"}}, 400},
         {"costume 41, none such", p, "", {{"request", "good-purchase-0007"}, {"good", "costume:41"}}, 400},
         {"costume 01", p, "", {{"request", "good-purchase-0008"}, {"good", "costume:01"}}, 400},
         {"costume -3", p, "", {{"request", "good-purchase-0009"}, {"good", "costume:-3"}}, 400},
         {"an item of no such name", p, "", {{"request", "good-purchase-0010"}, {"good", "item:coins"}}, 400},
-        {"colours in upper case", p, "",
-         {{"request", "good-purchase-0011"}, {"good", "colours:FFFFFF,000000,111111,222222,333333"}}, 400},
-        {"four colours", p, "", {{"request", "good-purchase-0012"}, {"good", "colours:ffffff,000000,111111,222222"}},
+        {"colours in upper case",
+         p,
+         "",
+         {{"request", "good-purchase-0011"}, {"good", "colours:FFFFFF,000000,111111,222222,333333"}},
+         400},
+        {"four colours",
+         p,
+         "",
+         {{"request", "good-purchase-0012"}, {"good", "colours:ffffff,000000,111111,222222"}},
          400},
         {"no good", p, "", {{"request", "good-purchase-0013"}}, 400},
     };
     for (const Hostile& h : table) {
         const httplib::Headers headers{{"Authorization", "Bearer " + (h.token.empty() ? h.who.token : h.token)}};
-        auto res = server->http().Post("/v1/players/" + h.who.id + "/purchases", headers, h.body.dump(),
-                                       "application/json");
+        auto res =
+            server->http().Post("/v1/players/" + h.who.id + "/purchases", headers, h.body.dump(), "application/json");
         ASSERT_TRUE(res) << h.what;
         EXPECT_EQ(res->status, h.status) << h.what << ": " << res->body;
         const json answer = json::parse(res->body, nullptr, false);
@@ -154,8 +166,7 @@ TEST_P(WalletServerTest, PurchasesPayTheGamesPricesAndHostileOnesChangeNothing) 
 INSTANTIATE_TEST_SUITE_P(Backends, WalletServerTest,
                          ::testing::Values(BoardServer::Kind::Sqlite, BoardServer::Kind::Redis),
                          [](const ::testing::TestParamInfo<BoardServer::Kind>& p) {
-                             return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite")
-                                                                         : std::string("Redis");
+                             return p.param == BoardServer::Kind::Sqlite ? std::string("SQLite") : std::string("Redis");
                          });
 
 }  // namespace lb::test
