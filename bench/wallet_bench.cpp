@@ -6,6 +6,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -17,7 +20,6 @@
 #include "server/sqlite_wallet_store.h"
 #include "server/wallet_service.h"
 #include "tests/server/redis_fixture.h"
-#include "tests/temp_folder.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ using namespace lb::server;
 
 struct WalletServer {
     std::unique_ptr<lb::test::RedisServer> redis;
-    std::unique_ptr<lb::test::TempFolder> folder;
+    std::filesystem::path folder;
     std::unique_ptr<BoardStore> board;
     std::unique_ptr<WalletStore> wallets;
     std::unique_ptr<BoardService> service;
@@ -42,9 +44,10 @@ struct WalletServer {
             board = std::make_unique<RedisBoardStore>(redis->address(), "bench");
             wallets = std::make_unique<RedisWalletStore>(redis->address(), "bench");
         } else {
-            folder = std::make_unique<lb::test::TempFolder>("lb_wallet_bench");
-            board = std::make_unique<SqliteBoardStore>((*folder / "board.db").string());
-            wallets = std::make_unique<SqliteWalletStore>((*folder / "board.db").string());
+            folder = std::filesystem::temp_directory_path() / ("lb_wallet_bench_" + std::to_string(::getpid()));
+            std::filesystem::create_directories(folder);
+            board = std::make_unique<SqliteBoardStore>((folder / "board.db").string());
+            wallets = std::make_unique<SqliteWalletStore>((folder / "board.db").string());
         }
         ServerLimits limits;
         limits.address_per_second = limits.address_burst = 1e9;
@@ -62,6 +65,12 @@ struct WalletServer {
     ~WalletServer() {
         if (api) api->stop();
         if (serving.joinable()) serving.join();
+        api.reset();
+        wallet_service.reset();
+        service.reset();
+        wallets.reset();
+        board.reset();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "server/redis_wallet_store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace lb::server {
@@ -63,13 +62,8 @@ int64_t element_number(const redisReply* r, size_t i) {
 }  // namespace
 
 RedisWalletStore::RedisWalletStore(const std::string& address, std::string prefix) : prefix_(std::move(prefix)) {
-    const auto colon = address.rfind(':');
-    int port = 0;
-    if (colon == std::string::npos ||
-        std::from_chars(address.data() + colon + 1, address.data() + address.size(), port).ec != std::errc() ||
-        port <= 0 || port > 65535)
-        throw std::runtime_error("--redis wants HOST:PORT, got '" + address + "'");
-    pool_ = std::make_unique<RedisPool>(address.substr(0, colon), port, kPoolSize);
+    const auto [host, port] = redis_address(address);
+    pool_ = std::make_unique<RedisPool>(host, port, kPoolSize);
     auto c = pool_->lease();
     for (const char* source : {kCredit, kReward, kPurchase})
         shas_.emplace_back(source, redis_text(c->run({"SCRIPT", "LOAD", source}).get()));
