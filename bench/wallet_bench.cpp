@@ -79,6 +79,7 @@ void WalletPurchaseOverHttp(benchmark::State& state) {
     if (server.port < 0) return state.SkipWithError("no redis-server");
     httplib::Client http("127.0.0.1", server.port);
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);  // a POST's body does not wait (Nagle) for the ack of its headers
     const httplib::Headers auth{{"Authorization", "Bearer " + server.player.token}};
     int64_t n = 0;
     for (auto _ : state) {
@@ -96,6 +97,7 @@ void WalletHealthOverHttpFloor(benchmark::State& state) {
     WalletServer server(false);
     httplib::Client http("127.0.0.1", server.port);
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);  // a POST's body does not wait (Nagle) for the ack of its headers
     for (auto _ : state) {
         auto res = http.Get("/v1/health");
         if (!res || res->status != 200) return state.SkipWithError("no health");
