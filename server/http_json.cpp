@@ -13,6 +13,7 @@ int code_of(Status s) {
         case Status::Queued: return 202;
         case Status::BadRequest: return 400;
         case Status::Unauthorized: return 401;
+        case Status::Forbidden: return 403;
         case Status::NotFound: return 404;
         case Status::Conflict: return 409;
         case Status::Refused: return 422;

@@ -14,11 +14,6 @@ namespace {
 constexpr int kPad = 1;  // blank texels around each glyph keep filtering from bleeding
 constexpr int kWhiteSide = 4;
 
-uint64_t glyph_key(GlyphRef g, int bucket_px) {
-    return (static_cast<uint64_t>(g.face) << 56) | (static_cast<uint64_t>(bucket_px) << 32) |
-           static_cast<uint32_t>(g.index);
-}
-
 }  // namespace
 
 int glyph_bucket_px(float px) {
@@ -39,8 +34,13 @@ bool GlyphCache::init(std::string* error) {
         *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL clears a new texture to zeros itself: no blank copy of it crosses into the browser.
+    texture_ = make_texture(GL_ALPHA, w_, h_, nullptr, GL_LINEAR);
+#else
     std::vector<uint8_t> blank(static_cast<size_t>(w_) * h_, 0);
     texture_ = make_texture(GL_ALPHA, w_, h_, blank.data(), GL_LINEAR);
+#endif
     const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSide, kWhiteSide, GL_ALPHA, GL_UNSIGNED_BYTE, opaque.data());
     const float texel_u = 1.f / static_cast<float>(w_), texel_v = 1.f / static_cast<float>(h_);
@@ -81,11 +81,19 @@ bool GlyphCache::place(int w, int h, int& x, int& y) {
     return true;
 }
 
+const CachedGlyph* GlyphCache::find(GlyphRef g, int bucket_px) const {
+    auto it = glyphs_.find(glyph_key(g, bucket_px));
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
 const CachedGlyph* GlyphCache::get(const FontSet& fonts, GlyphRef g, int bucket_px) {
+    if (const CachedGlyph* cached = find(g, bucket_px)) return cached;
+    return add(g, bucket_px, fonts.rasterise(g, static_cast<float>(bucket_px)));
+}
+
+const CachedGlyph* GlyphCache::add(GlyphRef g, int bucket_px, const GlyphBitmap& bitmap) {
     const uint64_t key = glyph_key(g, bucket_px);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-
-    GlyphBitmap bitmap = fonts.rasterise(g, static_cast<float>(bucket_px));
     CachedGlyph glyph;
     glyph.x0 = bitmap.x0;
     glyph.y0 = bitmap.y0;
