@@ -79,6 +79,7 @@ ReplayVerdict verify_replay(const Replay& replay) {
     v.frames = feed.frames_played();
     v.game_seconds = engine.time().unscaled_clock - clock_at_start;
     v.score = shared(engine).play.score;
+    v.coins = shared(engine).play.CoinGet;
     v.ok = game_over();
     if (!v.ok) v.error = "the replay ends before its game is over";
     return v;

@@ -54,6 +54,7 @@ struct ReplayVerdict {
     bool ok = false;          // the game ended, within the replay's frames
     std::string error;        // why not
     int32_t score = 0;        // the score it ended with
+    int32_t coins = 0;        // the coins it collected
     uint64_t frames = 0;      // frames played
     double game_seconds = 0;  // unscaled
 };

@@ -10,6 +10,7 @@
 #include "server/game_digest.h"
 #include "server/player_name.h"
 #include "server/server_log.h"
+#include "server/wallet_goods.h"
 
 namespace lb::server {
 
@@ -24,7 +25,7 @@ SubmissionState verify_submission(const Submission& s, const ReplayLimits& limit
     if (!v.ok) return refused(v.error);
     if (v.score != s.score)
         return refused("the replay ends with " + std::to_string(v.score) + " points, not " + std::to_string(s.score));
-    return {SubmissionState::Accepted, {}, v.score};
+    return {SubmissionState::Accepted, {}, v.score, v.coins};
 }
 
 std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today, const DailyKey& key) {
@@ -130,16 +131,18 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
         return R::fail(Status::Refused, why);
     // Claimed before it is played, so of two players sending one game the first keeps it
     // whichever verification ends first.
-    if (store_.claim_game(game_digest(replay), id) != id)
+    const std::string digest = game_digest(replay);
+    if (store_.claim_game(digest, id) != id)
         return R::fail(Status::Conflict, "this game was sent to the board by another player");
+    SubmitReply reply;
+    reply.game = digest;
     if (store_.has_queue()) {
-        SubmitReply reply;
         reply.submission = store_.enqueue(s);
         return {Status::Queued, {}, reply};
     }
     const SubmissionState verdict = verify_limited(s);
     if (verdict.state != SubmissionState::Accepted) return R::fail(Status::Refused, verdict.reason);
-    SubmitReply reply;
+    reply.coins = credit(id, replay, digest, verdict);
     reply.improved = store_.offer_best(s.board, id, verdict.score, replay_bytes, s.day);
     reply.best = store_.best(s.board, id).value_or(BoardRow{}).score;
     return {Status::Ok, {}, reply};
@@ -158,10 +161,16 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             }
             if (!s) continue;
             SubmissionState result = verify_limited(*s);
-            if (result.state == SubmissionState::Accepted)
+            if (result.state == SubmissionState::Accepted) {
+                Replay replay;
+                std::string error;
+                if (wallets_ && decode_replay(reinterpret_cast<const uint8_t*>(s->replay.data()), s->replay.size(),
+                                              replay, error, limits_.replay))
+                    credit(s->player, replay, game_digest(replay), result);
                 // The day it was sent, not the day a worker got to it; an entry from before
                 // submissions said their day takes today.
                 store_.offer_best(s->board, s->player, result.score, s->replay, s->day ? s->day : today_());
+            }
             store_.finish(*s, result);
         } catch (const std::exception& e) {
             // The store is away (Redis restarting): the submission stays pending and is taken again.
@@ -207,6 +216,12 @@ Result<SharedReplay> BoardService::shared_replay(const std::string& code) {
     auto kept = store_.shared(code);
     if (!kept) return Result<SharedReplay>::fail(Status::NotFound, "no replay is shared under this code");
     return {Status::Ok, {}, std::move(*kept)};
+}
+
+int64_t BoardService::credit(const std::string& player, const Replay& replay, const std::string& digest,
+                             const SubmissionState& verdict) {
+    if (!wallets_) return -1;
+    return wallets_->credit_game(player, digest, verdict.coins, items_used(replay.start)).coins;
 }
 
 Result<uint64_t> BoardService::daily_seed(int32_t day) {

@@ -29,6 +29,7 @@
 #include "server/daily_key.h"
 #include "server/rate_limiter.h"
 #include "server/server_limits.h"
+#include "server/wallet_store.h"
 
 namespace lb::server {
 
@@ -46,6 +47,8 @@ struct SubmitReply {
     bool improved = false;   // the board's best for the player rose
     int64_t best = 0;        // the player's best after it
     std::string submission;  // when queued
+    std::string game;        // the game's digest (game_digest.h): what its reward is claimed by
+    int64_t coins = -1;      // the player's wallet after the game's coins went in; -1: no wallets
 };
 
 // Plays a submission's replay and says whether it reaches the claimed score.
@@ -85,9 +88,15 @@ public:
     Result<std::string> share_replay(const std::string& address, const std::string& replay_bytes);
     Result<SharedReplay> shared_replay(const std::string& code);
 
+    // Where verified games put their coins (wallet_store.h); none: the board keeps no wallets.
+    void set_wallets(WalletStore* wallets) { wallets_ = wallets; }
+    // The player exists and the token is theirs.
+    bool authentic(const std::string& id, const std::string& token) { return !check_player(id, token); }
+
     // Per-address request budget, for the HTTP layer's first look at a request.
     bool address_allowed(const std::string& address) { return per_address_.allow(address); }
     const ServerLimits& limits() const { return limits_; }
+    int32_t today() const { return today_(); }
     BoardStore& store() { return store_; }
 
     // Verifies queued submissions until `stop` is set (the `--worker` loop).
@@ -100,6 +109,9 @@ private:
     std::optional<Result<SubmitReply>> check_player(const std::string& id, const std::string& token);
     SubmissionState verify_limited(const Submission& s);
     BoardRow shown(BoardRow row) const;
+    // A verified game's coins into its player's wallet (once per game); the coins after, or -1.
+    int64_t credit(const std::string& player, const Replay& replay, const std::string& digest,
+                   const SubmissionState& verdict);
 
     BoardStore& store_;
     ServerLimits limits_;
@@ -111,6 +123,7 @@ private:
     std::condition_variable verify_free_;
     int verifying_ = 0, max_verifying_;
     std::function<SubmissionState(const Submission&)> verifier_;
+    WalletStore* wallets_ = nullptr;
 };
 
 }  // namespace lb::server

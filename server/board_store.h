@@ -48,6 +48,7 @@ struct SubmissionState {
     enum State { Queued, Accepted, Refused } state = Queued;
     std::string reason;  // when refused
     int64_t score = 0;   // when accepted
+    int64_t coins = 0;   // when accepted: the coins the game collected
 };
 
 // The verification queue as a whole, shared by every server and worker on one store.

@@ -7,51 +7,19 @@
 
 #include "gameplay/rules_version.h"
 #include "replay/base64url.h"
+#include "server/http_json.h"
 #include "server/http_server.h"
 #include "server/metrics.h"
 #include "server/server_log.h"
 #include "server/verify_budget.h"
 #include "server/verify_pool.h"
+#include "server/wallet_routes.h"
 
 namespace lb::server {
 
 namespace {
 
 using nlohmann::json;
-
-int code_of(Status s) {
-    switch (s) {
-        case Status::Ok: return 200;
-        case Status::Created: return 201;
-        case Status::Queued: return 202;
-        case Status::BadRequest: return 400;
-        case Status::Unauthorized: return 401;
-        case Status::Forbidden: return 403;
-        case Status::NotFound: return 404;
-        case Status::Conflict: return 409;
-        case Status::Refused: return 422;
-        case Status::TooMany: return 429;
-    }
-    return 500;
-}
-
-void send(http::Response& res, int code, const json& body) {
-    res.status = code;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    // Names are stored as sent (within their rules) and escaped here by the JSON writer;
-    // characters outside ASCII go out as \u escapes so no reader can mistake them.
-    res.set_content(body.dump(-1, ' ', true), "application/json");
-}
-
-void send_error(http::Response& res, int code, const std::string& why) { send(res, code, json{{"error", why}}); }
-
-template <class T>
-bool failed(http::Response& res, const Result<T>& r) {
-    if (r.status == Status::Ok || r.status == Status::Created || r.status == Status::Queued) return false;
-    send_error(res, code_of(r.status), r.error);
-    return true;
-}
 
 json row_json(const BoardRow& r) {
     return {{"rank", r.rank}, {"id", r.id}, {"name", r.name}, {"score", r.score}, {"day", r.day}};
@@ -61,56 +29,6 @@ json rows_json(const std::vector<BoardRow>& rows) {
     json out = json::array();
     for (const auto& r : rows) out.push_back(row_json(r));
     return json{{"rows", out}};
-}
-
-// A JSON body of one flat object: anything nested deeper than that is refused before parsing.
-std::optional<json> flat_object(const http::Request& req, http::Response& res) {
-    int depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : req.body) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    if (deepest > 1) {
-        send_error(res, 400, "the body must be one flat JSON object");
-        return std::nullopt;
-    }
-    json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        send_error(res, 400, "the body must be one flat JSON object");
-        return std::nullopt;
-    }
-    return body;
-}
-
-std::optional<std::string> text_field(const json& body, const char* key, size_t max_size, http::Response& res) {
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_string() || it->get_ref<const std::string&>().size() > max_size) {
-        send_error(res, 400,
-                   std::string("\"") + key + "\" must be a string of at most " + std::to_string(max_size) + " bytes");
-        return std::nullopt;
-    }
-    return it->get<std::string>();
-}
-
-// The bearer token of the request; empty when there is none.
-std::string bearer(const http::Request& req) {
-    const std::string h = req.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (h.size() > 200 || h.rfind(prefix, 0) != 0) return {};
-    return h.substr(prefix.size());
 }
 
 // ?n=N within [lo, hi], or `fallback` when absent; nothing (and a 400 sent) when malformed.
@@ -324,8 +242,11 @@ void HttpApi::routes() {
                        replay = std::move(replay), board = std::move(board)](http::Response& out) {
             auto r = service_.submit(player, token, score, replay, board);
             if (failed(out, r)) return;
-            if (r.status == Status::Queued) return send(out, 202, json{{"submission", r.value.submission}});
-            send(out, 200, json{{"improved", r.value.improved}, {"best", r.value.best}});
+            if (r.status == Status::Queued)
+                return send(out, 202, json{{"submission", r.value.submission}, {"game", r.value.game}});
+            json answer{{"improved", r.value.improved}, {"best", r.value.best}, {"game", r.value.game}};
+            if (r.value.coins >= 0) answer["coins"] = r.value.coins;
+            send(out, 200, answer);
         };
         // With a queue the workers verify it; else the verification pool does, not this thread.
         if (service_.store().has_queue()) return finish(res);
@@ -418,6 +339,8 @@ bool HttpApi::listen(const std::string& host, int port, std::string& error) {
     http_->serve();
     return true;
 }
+
+void HttpApi::serve_wallets(WalletService& wallets) { add_wallet_routes(*http_, wallets); }
 
 int HttpApi::bind_any(const std::string& host) { return http_->bind(host, 0); }
 bool HttpApi::bind(const std::string& host, int port) { return http_->bind(host, port) >= 0; }

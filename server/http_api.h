@@ -1,9 +1,9 @@
 // The board over HTTP with JSON (http_server.h, nlohmann::json). Routes:
 //   POST /v1/players                           -> 201 {"id","token"}: the token is shown only here
 //   PUT  /v1/players/{id}/name   {"name"}      -> 200 {"name"}            (Authorization: Bearer TOKEN)
-//   POST /v1/scores  {"player","score","replay"[,"board"]} -> 200 {"improved","best"}, or 202
-//                                                 {"submission"} with a queue; 422 {"error"} when refused,
-//                                                 409 when the game is another player's
+//   POST /v1/scores  {"player","score","replay"[,"board"]} -> 200 {"improved","best","game"[,"coins"]},
+//                                                 or 202 {"submission","game"} with a queue; 422 {"error"} when
+//                                                 refused, 409 when the game is another player's
 //   GET  /v1/board/top?n=N[&board=B]           -> 200 {"rows":[{"rank","id","name","score"}]}
 //   GET  /v1/board/around/{id}?n=N[&board=B]   -> 200 {"rows":[...]}, 404 when not ranked
 //   GET  /v1/players/{id}/best[?board=B]       -> 200 {"rank","id","name","score"}, 404
@@ -15,6 +15,8 @@
 //                                                 today and yesterday (UTC); 404 before the day, 403 after
 //   GET  /v1/health                            -> 200 {"ok":true,"rules":N}; 503 {"ok":false,"error"} when
 //                                                 the board's store does not answer
+//   GET  /v1/players/{id}/wallet, POST /v1/players/{id}/purchases, POST /v1/players/{id}/rewards:
+//                                                 the player's coins and goods (wallet_routes.h)
 //   GET  /metrics                              -> 200, the server's counts in the Prometheus text format
 // Every route and answer is described in server/openapi.yaml (checked by scripts/test-api.sh).
 // A board B is "all" (the default) or a day's, "daily-yyyymmdd" (board_service.h); any other
@@ -35,6 +37,7 @@
 namespace lb::server {
 
 class Metrics;
+class WalletService;
 class VerifyPool;
 class VerifyBudget;
 namespace http {
@@ -55,6 +58,8 @@ public:
     void stop();
     bool running() const;
     Metrics& metrics() { return *metrics_; }
+    // Serves the wallet's routes too (wallet_routes.h); before listen or serve_bound.
+    void serve_wallets(WalletService& wallets);
 
 private:
     void routes();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
+#include <tuple>
 
 #include "server/game_digest.h"
 
@@ -115,14 +116,7 @@ std::string redis_durability(const std::string& appendonly, const std::string& a
 
 RedisBoardStore::RedisBoardStore(const std::string& address, std::string prefix, int claim_after_ms)
     : prefix_(std::move(prefix)), claim_after_ms_(claim_after_ms) {
-    const auto colon = address.rfind(':');
-    int port = 0;
-    if (colon == std::string::npos ||
-        std::from_chars(address.data() + colon + 1, address.data() + address.size(), port).ec != std::errc() ||
-        port <= 0 || port > 65535)
-        throw std::runtime_error("--redis wants HOST:PORT, got '" + address + "'");
-    host_ = address.substr(0, colon);
-    port_ = port;
+    std::tie(host_, port_) = redis_address(address);
     pool_ = std::make_unique<RedisPool>(host_, port_, kPoolSize);
     block_conn_ = std::make_unique<RedisConnection>(host_, port_);
     log_ = [](const std::string& line) { std::cerr << "loadingbay-server: " << line << std::endl; };

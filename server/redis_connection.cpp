@@ -1,5 +1,6 @@
 #include "server/redis_connection.h"
 
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,6 +9,16 @@ namespace lb::server {
 std::string redis_text(const redisReply* r) {
     return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len)
                                                                                  : std::string();
+}
+
+std::pair<std::string, int> redis_address(const std::string& address) {
+    const auto colon = address.rfind(':');
+    int port = 0;
+    if (colon == std::string::npos ||
+        std::from_chars(address.data() + colon + 1, address.data() + address.size(), port).ec != std::errc() ||
+        port <= 0 || port > 65535)
+        throw std::runtime_error("--redis wants HOST:PORT, got '" + address + "'");
+    return {address.substr(0, colon), port};
 }
 
 int64_t redis_number(const redisReply* r) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lb::server {
@@ -73,6 +74,9 @@ private:
     std::condition_variable returned_;
     std::vector<std::unique_ptr<RedisConnection>> idle_;
 };
+
+// "host:port" as --redis names it; throws std::runtime_error when it is not one.
+std::pair<std::string, int> redis_address(const std::string& address);
 
 // The text of a reply that is a string or a status; empty otherwise.
 std::string redis_text(const redisReply* r);

@@ -23,6 +23,9 @@
 #include "server/server_log.h"
 #include "server/store_backoff.h"
 #include "server/sqlite_board_store.h"
+#include "server/sqlite_wallet_store.h"
+#include "server/redis_wallet_store.h"
+#include "server/wallet_service.h"
 
 namespace {
 
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
 
     try {
         std::unique_ptr<BoardStore> store;
+        std::unique_ptr<lb::server::WalletStore> wallets;
         std::string where;
         if (!redis.empty()) {
             // Redis may come up after us (a machine starting): wait for it, saying so.
@@ -132,13 +136,16 @@ int main(int argc, char** argv) {
                 },
                 g_stop);
             if (!store) return 1;  // stopped while waiting
+            wallets = std::make_unique<lb::server::RedisWalletStore>(redis, "lb");
             where = "redis " + redis;
         } else {
             store = std::make_unique<SqliteBoardStore>(db);
+            wallets = std::make_unique<lb::server::SqliteWalletStore>(db);
             where = "sqlite " + db;
         }
         if (worker) {
             BoardService service(*store, limits);
+            service.set_wallets(wallets.get());  // a verified game's coins go in where it is verified
             if (worker_name.empty()) {
                 char h[256] = {};
                 ::gethostname(h, sizeof h - 1);
@@ -158,7 +165,10 @@ int main(int argc, char** argv) {
              .kept_beside = redis.empty() ? db + ".daily-secret" : std::string("loadingbay-daily.secret")});
         std::cerr << "loadingbay-server: " << daily.said << std::endl;
         BoardService service(*store, limits, {}, std::move(daily.key));
+        service.set_wallets(wallets.get());
+        lb::server::WalletService wallet_service(service, *wallets);
         HttpApi api(service);
+        api.serve_wallets(wallet_service);
         g_api = &api;
         std::thread watcher([&] {
             while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -60,6 +60,24 @@ private:
     int next_ = 1;
 };
 
+// One call of the store: the connection to itself, and every statement reset when the call
+// ends. A statement left on a row keeps its read open, and with it the file as it was then:
+// the next call would read that old state, and its write would fail at once (SQLITE_BUSY) once
+// another connection to the file (the wallets', a second server's) had written since.
+class SqliteBoardStore::Call {
+public:
+    explicit Call(SqliteBoardStore& store) : store_(store), lock_(store.mutex_) {}
+    ~Call() {
+        for (auto& entry : store_.statements_) entry.second->reset();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    SqliteBoardStore& store_;
+    std::lock_guard<std::mutex> lock_;
+};
+
 namespace {
 
 // The counts behind a rank. Level L counts the board's scores by score >> (8 L): level 0 one row
@@ -207,7 +225,7 @@ SqliteBoardStore::Statement& SqliteBoardStore::statement(const char* sql) {
 }
 
 bool SqliteBoardStore::add_player(const std::string& id, const std::string& token_hash) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     return statement("INSERT INTO players(id, token_hash) VALUES(?, ?)")
         .bind(id)
         .bind(token_hash)
@@ -215,21 +233,21 @@ bool SqliteBoardStore::add_player(const std::string& id, const std::string& toke
 }
 
 std::optional<PlayerRecord> SqliteBoardStore::player(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement("SELECT token_hash, name FROM players WHERE id = ?").bind(id);
     if (!s.step()) return std::nullopt;
     return PlayerRecord{id, s.text(0), s.text(1)};
 }
 
 bool SqliteBoardStore::set_name(const std::string& id, const std::string& name) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     statement("UPDATE players SET name = ? WHERE id = ?").bind(name).bind(id).step();
     return sqlite3_changes(db_) == 1;
 }
 
 bool SqliteBoardStore::offer_best(const std::string& board, const std::string& id, int64_t score,
                                   const std::string& replay, int32_t day) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     // One statement: the higher of the kept and the offered score stays, whoever comes first.
     auto& s = statement(
         "INSERT INTO scores(board, player, score, replay, day) VALUES(?1, ?2, ?3, ?4, ?5) "
@@ -240,7 +258,7 @@ bool SqliteBoardStore::offer_best(const std::string& board, const std::string& i
 }
 
 std::vector<BoardRow> SqliteBoardStore::top(const std::string& board, int count) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement(
         "SELECT b.player, p.name, b.score, b.day FROM scores b JOIN players p ON p.id = b.player "
         "WHERE b.board = ? ORDER BY b.score DESC, b.player ASC LIMIT ?");
@@ -280,7 +298,7 @@ std::optional<int64_t> SqliteBoardStore::rank_locked(const std::string& board, c
 }
 
 std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const std::string& id, int each_side) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     int64_t score = 0;
     int32_t day = 0;
     const auto rank = rank_locked(board, id, score, day);
@@ -308,7 +326,7 @@ std::vector<BoardRow> SqliteBoardStore::around(const std::string& board, const s
 }
 
 std::optional<BoardRow> SqliteBoardStore::best(const std::string& board, const std::string& id) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     int64_t score = 0;
     int32_t day = 0;
     const auto rank = rank_locked(board, id, score, day);
@@ -318,28 +336,28 @@ std::optional<BoardRow> SqliteBoardStore::best(const std::string& board, const s
 }
 
 std::optional<std::string> SqliteBoardStore::best_replay(const std::string& board, const std::string& id) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement("SELECT replay FROM scores WHERE board = ? AND player = ?").bind(board).bind(id);
     if (!s.step()) return std::nullopt;
     return s.text(0);
 }
 
 int64_t SqliteBoardStore::players_ranked(const std::string& board) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement("SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE board = ? AND level = 3").bind(board);
     s.step();
     return s.integer(0);
 }
 
 std::string SqliteBoardStore::claim_game(const std::string& digest, const std::string& player) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     statement("INSERT OR IGNORE INTO games(digest, player) VALUES(?, ?)").bind(digest).bind(player).step();
     auto& owner = statement("SELECT player FROM games WHERE digest = ?").bind(digest);
     return owner.step() ? owner.text(0) : std::string();
 }
 
 bool SqliteBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     return statement("INSERT INTO shared(code, score, replay) VALUES(?, ?, ?)")
         .bind(code)
         .bind(score)
@@ -348,21 +366,21 @@ bool SqliteBoardStore::keep_shared(const std::string& code, int64_t score, const
 }
 
 std::optional<SharedReplay> SqliteBoardStore::shared(const std::string& code) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement("SELECT score, replay FROM shared WHERE code = ?").bind(code);
     if (!s.step()) return std::nullopt;
     return SharedReplay{s.integer(0), s.text(1)};
 }
 
 int64_t SqliteBoardStore::shared_count() {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     auto& s = statement("SELECT COUNT(*) FROM shared");
     s.step();
     return s.integer(0);
 }
 
 void SqliteBoardStore::add_ranked_players_for_bench(int64_t first, int64_t count, int64_t (*score_of)(int64_t)) {
-    std::lock_guard lock(mutex_);
+    Call call(*this);
     exec("BEGIN");
     for (int64_t i = first; i < first + count; ++i) {
         char id[40];

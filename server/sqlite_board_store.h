@@ -48,6 +48,7 @@ public:
 
 private:
     class Statement;
+    class Call;
     Statement& statement(const char* sql);
     std::optional<int64_t> rank_locked(const std::string& board, const std::string& id, int64_t& score, int32_t& day);
     void exec(const char* sql);

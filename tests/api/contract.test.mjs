@@ -67,6 +67,25 @@ test('every route answers as described', async () => {
   await check('POST', '/v1/scores', { headers: auth(owner), body: score(owner, points, 'daily-20000101') }, 422);
   await check('POST', '/v1/scores', { headers: auth(owner), body: '{"player": [1]}' }, 400);
 
+  // The game's coins are in the owner's wallet; its reward once; a purchase once per request id.
+  const wallet = (p) => ({ path: `/v1/players/${p.id}/wallet`, headers: auth(p) });
+  const coins = (await check('GET', '/v1/players/{id}/wallet', wallet(owner), 200)).json.coins;
+  await check('GET', '/v1/players/{id}/wallet', { path: `/v1/players/${owner.id}/wallet`, headers: auth(other) }, 401);
+  const digest = (await check('POST', '/v1/scores', { headers: auth(owner), body: score(owner, points) }, [200, 202])).json.game;
+  const reward = (p, g) => ({ path: `/v1/players/${p.id}/rewards`, headers: auth(p), body: JSON.stringify({ game: g }) });
+  const rewarded = await check('POST', '/v1/players/{id}/rewards', reward(owner, digest), 200);
+  assert.equal(rewarded.json.coins, coins + rewarded.json.added);
+  await check('POST', '/v1/players/{id}/rewards', reward(owner, digest), 409);
+  await check('POST', '/v1/players/{id}/rewards', reward(other, digest), 404);
+  await check('POST', '/v1/players/{id}/rewards', reward(owner, 'nodigest'), 400);
+  const buy = (p, request, good) => ({ path: `/v1/players/${p.id}/purchases`, headers: auth(p), body: JSON.stringify({ request, good }) });
+  const bought = await check('POST', '/v1/players/{id}/purchases', buy(owner, 'contract-request-1', 'item:truck_slow'), 200);
+  assert.equal(bought.json.repeated, false);
+  assert.equal((await check('POST', '/v1/players/{id}/purchases', buy(owner, 'contract-request-1', 'item:truck_slow'), 200)).json.repeated, true);
+  await check('POST', '/v1/players/{id}/purchases', buy(owner, 'contract-request-1', 'costume:3'), 409);
+  await check('POST', '/v1/players/{id}/purchases', buy(other, 'contract-request-2', 'costume:40'), 422);
+  await check('POST', '/v1/players/{id}/purchases', buy(owner, 'short', 'costume:3'), 400);
+
   const top = await check('GET', '/v1/board/top', { query: '?n=5' }, 200);
   assert.equal(top.json.rows[0].id, owner.id);
   await check('GET', '/v1/board/top', { query: '?n=0' }, 400);

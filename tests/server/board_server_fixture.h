@@ -1,6 +1,7 @@
 // A leaderboard server of the test's own: a board (SQLite in a temporary file, or Redis on a
 // redis-server of the test's own with a verification worker in a thread), the service, and
-// HTTP on a free port of 127.0.0.1, with a client for it.
+// HTTP on a free port of 127.0.0.1, with a client for it; the wallets beside the board in the
+// same file or Redis, as the server keeps them.
 #pragma once
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,7 +20,10 @@
 #include "server/board_service.h"
 #include "server/http_api.h"
 #include "server/redis_board_store.h"
+#include "server/redis_wallet_store.h"
 #include "server/sqlite_board_store.h"
+#include "server/sqlite_wallet_store.h"
+#include "server/wallet_service.h"
 #include "tests/server/redis_fixture.h"
 #include "tests/temp_folder.h"
 
@@ -51,9 +55,11 @@ public:
                 return;
             }
             store_ = std::make_unique<server::RedisBoardStore>(redis_->address(), "test");
+            wallets_ = std::make_unique<server::RedisWalletStore>(redis_->address(), "test");
         } else {
             folder_ = std::make_unique<TempFolder>("lb_server");
             store_ = std::make_unique<server::SqliteBoardStore>((*folder_ / "board.db").string());
+            wallets_ = std::make_unique<server::SqliteWalletStore>((*folder_ / "board.db").string());
         }
         start(limits, port, std::move(today));
     }
@@ -67,7 +73,9 @@ public:
         stop_ = true;
         if (worker_.joinable()) worker_.join();
         api_.reset();
+        wallet_service_.reset();
         service_.reset();
+        wallets_.reset();
         store_.reset();
         folder_.reset();
     }
@@ -79,12 +87,18 @@ public:
     server::BoardStore& store() { return *store_; }
     server::BoardService& service() { return *service_; }
     server::HttpApi& api() { return *api_; }
+    server::WalletStore& wallets() { return *wallets_; }
 
 private:
     void start(const server::ServerLimits& limits, int port, std::function<int32_t()> today) {
         service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today), test_daily_key());
         if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
         api_ = std::make_unique<server::HttpApi>(*service_);
+        if (wallets_) {  // as the server runs: every board with its wallets
+            service_->set_wallets(wallets_.get());
+            wallet_service_ = std::make_unique<server::WalletService>(*service_, *wallets_);
+            api_->serve_wallets(*wallet_service_);
+        }
         port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;
         serving_ = std::thread([this] { api_->serve_bound(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
@@ -145,7 +159,9 @@ private:
     std::unique_ptr<TempFolder> folder_;  // the SQLite board's file
     std::string why_not_;
     std::unique_ptr<server::BoardStore> store_;
+    std::unique_ptr<server::WalletStore> wallets_;
     std::unique_ptr<server::BoardService> service_;
+    std::unique_ptr<server::WalletService> wallet_service_;
     std::unique_ptr<server::HttpApi> api_;
     std::atomic<bool> stop_{false};
     std::thread worker_, serving_;
