@@ -75,7 +75,7 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
     const auto packs = scene.find_all_with_tag("Pack");
     const auto coins = scene.find_all_with_tag("Coin");
     auto* truck = find_component<TruckManager>(scene, "Truck").get();
-    const int truck_colour = truck ? truck->TruckIndex : -1;
+    const int truck_colour = truck ? truck->core().TruckIndex : -1;
 
     std::vector<Vec2> targets, others, pack_points, coin_points;
     for (auto& ref : gm.BoxObj) {

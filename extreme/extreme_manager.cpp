@@ -128,7 +128,7 @@ void ExtremeManager::CheckBoxes() {
 
 void ExtremeManager::ShowText() {
     auto* truck = TM.get();
-    int colour = truck ? truck->TruckIndex : -1;
+    int colour = truck ? truck->core().TruckIndex : -1;
     each_box([colour](lb::ExtremeBox& b) { game::show(b.boxNum, b.BoxIndex == colour); });
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/data_manager.h"
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"

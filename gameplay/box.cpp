@@ -5,7 +5,7 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
 
@@ -47,7 +47,7 @@ void Box::DecideColorDifferentTruck() {
     DecidePacking();
     auto truck_index = [&] {
         auto tm = game::find<TruckManager>(scene(), "Truck");
-        return tm ? tm->TruckIndex : -1;
+        return tm ? tm->core().TruckIndex : -1;
     };
     int n = engine().random().range(0, 5);
     while (n == truck_index()) n = engine().random().range(0, 5);

@@ -1,6 +1,6 @@
 #include "gameplay/coin_manager.h"
 
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"

@@ -25,7 +25,7 @@ void ColourSymbol::late_tick() {
     else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr)
         colour = numbered->BoxIndex;
     else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr)
-        colour = truck->TruckIndex;
+        colour = truck->core().TruckIndex;
     const char* image = image_of(colour);
     const bool parent_shown = !parent_picture || parent_picture->enabled;
     sprite->enabled = image && parent_shown && shared(*this).saved.ShowSymbols != 0;

@@ -23,7 +23,7 @@
 #include "engine/task.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -42,20 +42,13 @@ public:
     ObjRef Cam;                  // the camera the tap ray is cast through
     ObjRef GameOver, GameOver2;  // the result panels, shown at the end of a game-over sequence
     ObjRef GameOverBG;           // the game-over backdrop, shown at game-over entry
-    // Box counts by colour index 0..4: board boxes of that colour that carry no coin.
-    int BlueBox = 0, GreenBox = 0, RedBox = 0, WhiteBox = 0, YellowBox = 0;
     int goal = -1;                                  // the truck's colour index, the colour a tap must match
     bool gameover = false;                          // the game is lost (wrong tap or the truck arrived)
     ObjRef Clicked;                                 // the box hit by the last box or extreme-box tap
     bool once = true;                               // until the first placement; again once game over has begun
-    int level = 1;                                  // difficulty 1..5
     CompRef<TruckManager> TM;                       // the truck, on "Truck"
     ObjRef hm;                                      // the how-to pages
     ObjRef Score, HighScore;                        // text widgets: this game's score, the best before it
-    float combotime = 0;                            // seconds since the last scoring tap (while a combo runs)
-    float comboDelay = tuning::kComboTimeout;       // the combo window now
-    float combo1 = tuning::kCombo1;                 // the long window: at fever end and after the bomb
-    float combo2 = tuning::kCombo2;                 // the short window: after every scoring tap
     int savedScore = 0;                             // the best score before this game (start)
     std::string KeyString = "HighScore";            // the preference key of the best score
     int MaxCombo = 0;                               // the highest combo of this game
@@ -74,10 +67,7 @@ public:
     // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
     // out of its number order on the extreme board.
     enum class WrongTap { Colour, Order } wrongTap = WrongTap::Colour;
-    int feverCount = 0;                                   // the fever gauge: scoring taps since the last fever
-    int maxCount = tuning::kFeverTaps;                    // the gauge value that calls the gold truck
     ObjRef fever;                                         // the gauge's slider
-    float maxfevertime = tuning::kFeverDriveSeconds;      // the gold truck's drive, seconds
     ObjRef feverBoard;                                    // the fever board
     CompRef<FeverModeManager> fm;                         // its component
     ObjRef fever1, fever2, fever3, fever4, fever5;        // indicators: 1-2 gauge full, 3-5 during fever
@@ -108,10 +98,14 @@ public:
 
     GamePlayManager() {
         once = true;
-        level = 1;
         KeyString = "HighScore";
     }
 
+    // The game's rules core: its counters, box counts, truck, combo clock, fever gauge and level.
+    rules::Game& core() { return shared(*this).game; }
+    const rules::Game& core() const { return shared(*this).game; }
+
+    void on_create() override;
     void on_start() override;
     void tick() override;
 
@@ -158,8 +152,8 @@ public:
     void RewardPanelEarned();
     void RewardPanelOff();
 
-    // Box count of a colour index 0..4 (BlueBox .. YellowBox); null otherwise.
-    int* box_count(int index);
+    // Box count of a colour index 0..4; null otherwise.
+    int* box_count(int index) { return core().boxes.of(index); }
     PlayCounters& counters() { return shared(*this).play; }
 
 private:

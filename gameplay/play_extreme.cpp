@@ -1,6 +1,6 @@
 // Extreme mode on the play controller's side: the start and the end of an episode, and the tap
 // on a numbered box, which must be the next number of the truck's colour.
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -32,15 +32,15 @@ void GamePlayManager::ExtremeStart() {
     show(NormalBoard, false);
     extreme_episodes += 1;
     engine().events().emit(engine().time().frame, "extreme_start",
-                           {{"episode", int64_t(extreme_episodes)}, {"drive", double(TM ? TM->duration : 0.f)}});
+                           {{"episode", int64_t(extreme_episodes)}, {"drive", double(core().truck.duration)}});
 }
 
 void GamePlayManager::ExtremeEnd() {
     playEx = ExtremeOn = BoxCheck = false;
-    if (!TM || !TM->fevertime) show(NormalBoard, true);
+    if (!core().truck.fevertime) show(NormalBoard, true);
     if (TM) {
-        TM->ExtremeTime = false;
-        TM->run = false;
+        core().truck.ExtremeTime = false;
+        core().truck.run = false;
     }
     CheckBoxes();
     for (auto& ref : BoxObj)
@@ -75,14 +75,14 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     score_right_tap(obj, "Extreme", colour, "extreme");
     if (CheckClearEX(goal)) {
         LastClickEx = obj.name;
-        if (TM) TM->run = false;
+        core().truck.run = false;
         CheckBoxes();
         *current = 1;
         start(ChangeTruck());
         PlaySound("OK");
         engine().events().emit(engine().time().frame, "cleared", {{"colour", int64_t(goal)}});
     }
-    comboDelay = combo2;
+    core().combo.use_short_window();
     common_tail(obj);
 }
 

@@ -5,7 +5,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -29,7 +29,7 @@ void GamePlayManager::FeverOn() {
 
 void GamePlayManager::FeverEnd() {
     BoxCheck = false;
-    feverCount = 0;
+    core().fever.feverCount = 0;
     for (auto* f : {&fever1, &fever2, &fever3, &fever4, &fever5}) show(*f, false);
     show(feverBoard, false);
     // An episode due next sweeps the pieces away as it begins.
@@ -39,10 +39,10 @@ void GamePlayManager::FeverEnd() {
         show(ExtremeBoard, false);
     }
     if (fm) fm->boxCount = tuning::kFeverBoxes;
-    comboDelay = combo1;
+    core().combo.use_long_window();
     if (TM) {
-        TM->run = false;
-        TM->fevertime = false;
+        core().truck.run = false;
+        core().truck.fevertime = false;
     }
     CheckBoxes();
     start(ChangeTruck());

@@ -10,7 +10,7 @@
 #include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 

@@ -8,7 +8,7 @@
 #include "gameplay/daily_game.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 #include "services/toast.h"
 #include "shop/box_manager.h"
 
@@ -42,7 +42,7 @@ void GamePlayManager::ItemCheck() {
     }
     show(TSOn, ItemTS);
     if (ItemFM) {
-        maxfevertime += tuning::kFeverMoreBonus;
+        core().fever.maxfevertime += tuning::kFeverMoreBonus;
         items.FeverMore = false;
     }
     show(FMOn, ItemFM);
@@ -58,8 +58,8 @@ void GamePlayManager::ItemCheck() {
                                {{"slow_truck", ItemTS},
                                 {"longer_fever", ItemFM},
                                 {"clear_bomb", ItemCB},
-                                {"drive", double(TM ? TM->duration : 0.f)},
-                                {"fever_drive", double(maxfevertime)}});
+                                {"drive", double(core().truck.duration)},
+                                {"fever_drive", double(core().fever.maxfevertime)}});
 }
 
 // The bomb refreshes the board in play. Between the extreme trigger and the truck switch that
@@ -72,8 +72,8 @@ void GamePlayManager::BombClick() {
     canBomb = false;
     if (auto* blast = bombBlast.get()) scene().spawn(*blast, {0, -5.4f, -0.5f});
     sweep_coins_and_packs();
-    comboDelay = combo1;
-    if (TM) TM->run = false;
+    core().combo.use_long_window();
+    core().truck.run = false;
     if (playEx && EM) {
         EM->SetIdle();
         EM->each_box([](ExtremeBox& b) {
@@ -91,7 +91,7 @@ void GamePlayManager::BombClick() {
     CheckBoxes();
     // Until the next truck is there, the old truck's colour is no longer asked for: a tap on it
     // would count on numbers the bomb has just given out again, and put that colour out of step.
-    bombColour = TM ? TM->TruckIndex : goal;
+    bombColour = core().truck.TruckIndex;
     start(ChangeTruck());
     engine().events().emit(engine().time().frame, "bomb",
                            {{"board", std::string(playEx ? "extreme" : "normal")},

@@ -64,7 +64,7 @@ TEST_F(Board, ACollectedCoinCountsAndItsBoxNeverReturnsInTheTrucksColour) {
         EXPECT_FALSE(b.sprite()->enabled) << "the coin hides its box";
         EXPECT_FALSE(b.Cover->active_self());
         gm().CheckBoxes();
-        int truck_colour = truck().TruckIndex;
+        int truck_colour = truck().core().TruckIndex;
         int coins_before = counters().CoinGet, limit_before = counters().FieldCoinLimit;
         tap(coin);
         ASSERT_FALSE(gm().gameover);
@@ -106,7 +106,7 @@ TEST_F(Board, APackIsTappedAwayAndScoresLikeABox) {
     EXPECT_EQ(counters().FieldPackLimit, 0);
     EXPECT_EQ(counters().combo, 1);
     EXPECT_EQ(counters().score, 1);
-    EXPECT_EQ(gm().feverCount, 1);
+    EXPECT_EQ(gm().core().fever.feverCount, 1);
     EXPECT_EQ(*gm().box_count(box(3).BoxIndex), counts_before);
     EXPECT_EQ(engine->audio().count_played("Wood"), 1);
     EXPECT_FALSE(gm().gameover) << "the pack stood in front of its box";
@@ -136,9 +136,9 @@ TEST_F(Board, ComboEffectsStartAtTheSeventhTap) {
 // a stack of numbers, with its label in the player's language and a rim that reads on any box.
 TEST_F(Board, AComboRunShowsOneCountThatUpdates) {
     play_until_started();
-    truck().run = false;
+    truck().core().run = false;
     counters().combo = 6;
-    gm().combotime = 0;
+    gm().core().combo.combotime = 0;
     for (int taps = 0; taps < 4; ++taps) {
         SceneObject* b = box_of_truck_colour();
         if (!b) {  // the colour was cleared: the next truck comes within the combo window
@@ -169,7 +169,7 @@ protected:
     Box& open_box(bool truck_colour) {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if ((b->BoxIndex == truck().TruckIndex) == truck_colour && !b->CoinAppear && !covered_by_pack(*r.get()))
+            if ((b->BoxIndex == truck().core().TruckIndex) == truck_colour && !b->CoinAppear && !covered_by_pack(*r.get()))
                 return *b;
         }
         ADD_FAILURE() << "no open box";
@@ -194,7 +194,7 @@ protected:
 
 TEST_F(Covered, ATapOnAPacksEdgeTakesThePackNotTheBoxBeneath) {
     play_until_started();
-    truck().run = false;  // time enough for every edge
+    truck().core().run = false;  // time enough for every edge
     const Vec3 edges[] = {{0.97f, 0, 0}, {-0.97f, 0, 0}, {0, 0.97f, 0}, {0, -0.97f, 0}, {0.95f, -0.95f, 0}};
     for (Vec3 edge : edges) {
         Box& under = open_box(false);
@@ -209,7 +209,7 @@ TEST_F(Covered, ATapOnAPacksEdgeTakesThePackNotTheBoxBeneath) {
 
 TEST_F(Covered, ATapBesideACoinReachesNeitherTheHiddenBoxNorTheCoin) {
     play_until_started();
-    truck().run = false;
+    truck().core().run = false;
     for (bool truck_colour : {false, true}) {
         Box& under = open_box(truck_colour);
         int colour = under.BoxIndex;

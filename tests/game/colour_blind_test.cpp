@@ -111,7 +111,7 @@ TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
         engine->load_scene_now("GameScene");
         auto& gm = *engine->scene().find("GameManager")->get<GamePlayManager>();
         for (int i = 0; i < 600 && (gm.ready || gm.once); ++i) engine->step({}, 1 / 60.0);
-        engine->scene().find("Truck")->get<TruckManager>()->run = false;
+        engine->scene().find("Truck")->get<TruckManager>()->core().run = false;
         engine->step({}, 1 / 60.0);
 
         // One open box of each colour, and where its badge is on the screen.

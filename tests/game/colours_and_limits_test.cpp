@@ -43,9 +43,9 @@ TEST_F(ColoursAndLimits, EveryBoxAndTheTruckAreTintedByTheirColourIndex) {
         b.DecideColor();
         expect_colour(b.sprite()->color, b.BoxIndex, "Box5 after a new colour");
     }
-    ASSERT_GE(truck().TruckIndex, 0);
-    ASSERT_LT(truck().TruckIndex, 5);
-    expect_colour(obj("Truck").get<Sprite>()->color, truck().TruckIndex, "the truck");
+    ASSERT_GE(truck().core().TruckIndex, 0);
+    ASSERT_LT(truck().core().TruckIndex, 5);
+    expect_colour(obj("Truck").get<Sprite>()->color, truck().core().TruckIndex, "the truck");
 }
 
 TEST_F(ColoursAndLimits, PlacedCoinsCountTowardsTheLimitSoTheBoardNeverHoldsMoreThanTwo) {
@@ -66,7 +66,7 @@ TEST_F(ColoursAndLimits, TheNextTruckIsRedrawnUntilItsColourIsOnTheBoard) {
         for (int c = 0; c < 5; ++c) *gm().box_count(c) = c == only ? 1 : 0;
         for (int i = 0; i < 40; ++i) {
             truck().DecideTruck();
-            ASSERT_EQ(truck().TruckIndex, only) << "draw " << i << " with only colour " << only << " on the board";
+            ASSERT_EQ(truck().core().TruckIndex, only) << "draw " << i << " with only colour " << only << " on the board";
         }
     }
 }

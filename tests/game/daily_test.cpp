@@ -95,7 +95,7 @@ protected:
         play_until_started();
         std::vector<int> colours;
         for (auto& r : gm().BoxObj) colours.push_back(r->get<Box>()->BoxIndex);
-        colours.push_back(truck().TruckIndex);
+        colours.push_back(truck().core().TruckIndex);
         return colours;
     }
     void finish_with(int score) {

@@ -31,9 +31,9 @@ TEST_F(Extreme, OrderInvariantHoldsAfterSettingEveryTapAndTheBomb) {
         play_until_started();
         start_episode();
         wait_for_truck();
-        ASSERT_TRUE(order_invariant_holds(truck().TruckIndex)) << "after IdleSetting";
+        ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex)) << "after IdleSetting";
         for (int trucks = 0; trucks < 3; ++trucks) {
-            clear_extreme_truck([&] { ASSERT_TRUE(order_invariant_holds(truck().TruckIndex)) << "after a tap"; });
+            clear_extreme_truck([&] { ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex)) << "after a tap"; });
             if (HasFatalFailure()) return;
         }
         wait_for_truck();
@@ -50,7 +50,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     play_until_started();
     start_episode();
     wait_for_truck();
-    int g = truck().TruckIndex;
+    int g = truck().core().TruckIndex;
     em().each_box([&](ExtremeBox& b) {
         EXPECT_TRUE(b.text->active());
         EXPECT_EQ(b.boxNum->active(), b.BoxIndex == g) << b.object().name;
@@ -58,7 +58,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     // Number 1, then number 2 is the one to tap.
     SceneObject* first = next_extreme_box();
     ASSERT_NE(first, nullptr);
-    int gauge = gm().feverCount;
+    int gauge = gm().core().fever.feverCount;
     tap(*first);
     auto* moved = first->get<ExtremeBox>();
     EXPECT_NE(moved->BoxIndex, g);
@@ -66,7 +66,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     EXPECT_FALSE(moved->boxNum->active()) << "its number waits for the next truck";
     EXPECT_EQ(em().current_num(g), 2);
     EXPECT_NE(engine->events().of_type("tap").back().find("\"outcome\":\"extreme\""), std::string::npos);
-    EXPECT_EQ(gm().feverCount, gauge) << "extreme taps do not fill the gauge";
+    EXPECT_EQ(gm().core().fever.feverCount, gauge) << "extreme taps do not fill the gauge";
     if (em().max_count(g) < 2) GTEST_SKIP() << "this seed gave the colour only two boxes";
     // A box of the right colour with a later number ends the game.
     SceneObject* later = nullptr;
@@ -82,7 +82,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
 
 TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
     play_until_started();
-    gm().level = 5;  // no level-up waits to shorten the restored drive time
+    gm().core().level = 5;  // no level-up waits to shorten the restored drive time
     // A board with coins and packs on it, the counters as their placing left them.
     for (int i = 0; i < 40 && (packs_on_board() == 0 || coins_on_board() == 0); ++i) {
         gm().canBomb = true;
@@ -90,7 +90,7 @@ TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
         run_seconds(0.1);
     }
     ASSERT_GT(packs_on_board() + coins_on_board(), 0);
-    float normal = truck().duration;
+    float normal = truck().core().duration;
     start_episode();
     run_seconds(0.2);
     EXPECT_EQ(packs_on_board(), 0);
@@ -98,22 +98,22 @@ TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
     EXPECT_EQ(counters().FieldPackLimit, 0);
     EXPECT_EQ(counters().FieldCoinLimit, 0);
     EXPECT_FALSE(obj("NormalBoard").active()) << "the cleared box's bounce took the normal board away";
-    EXPECT_FLOAT_EQ(truck().duration, 7.f);
+    EXPECT_FLOAT_EQ(truck().core().duration, 7.f);
     int trucks_before = gm().Trucks;
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE("extreme truck " + std::to_string(k));
         wait_for_truck();
         EXPECT_TRUE(gm().playEx);
-        EXPECT_EQ(truck().busCount, k);
+        EXPECT_EQ(truck().core().busCount, k);
         clear_extreme_truck();
         if (HasFatalFailure()) return;
     }
     run_seconds(0.1);
     EXPECT_FALSE(gm().playEx);
     EXPECT_FALSE(gm().ExtremeOn);
-    EXPECT_FALSE(truck().ExtremeTime);
-    EXPECT_EQ(truck().busCount, 0);
-    EXPECT_FLOAT_EQ(truck().duration, normal) << "the normal drive time comes back";
+    EXPECT_FALSE(truck().core().ExtremeTime);
+    EXPECT_EQ(truck().core().busCount, 0);
+    EXPECT_FLOAT_EQ(truck().core().duration, normal) << "the normal drive time comes back";
     EXPECT_EQ(gm().Trucks - trucks_before, 10) << "nine trucks, then two switches at the end";
     run_seconds(0.3);
     EXPECT_FALSE(obj("ExtremeBoard").active()) << "the last tapped box took the board away";
@@ -137,7 +137,7 @@ TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
     EXPECT_FALSE(obj("NormalBoard").active());
     for (int k = 0; k < 8; ++k) clear_extreme_truck();
     wait_for_truck();
-    int g = truck().TruckIndex;
+    int g = truck().core().TruckIndex;
     for (int guard = 0; guard < 64 && em().max_count(g) > 0; ++guard) {
         SceneObject* b = next_extreme_box();
         ASSERT_NE(b, nullptr);
@@ -153,12 +153,12 @@ TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
 
 TEST_F(Extreme, FourEpisodesDriveSevenSixFiveAndFourSeconds) {
     play_until_started();
-    gm().level = 5;  // no level-up pending at an episode's first switch
+    gm().core().level = 5;  // no level-up pending at an episode's first switch
     const float drive[] = {7, 6, 5, 4, 4};
     for (float want : drive) {
         SCOPED_TRACE("episode drive " + std::to_string(want));
         start_episode();
-        EXPECT_FLOAT_EQ(truck().duration, want);
+        EXPECT_FLOAT_EQ(truck().core().duration, want);
         for (int k = 0; k < 9; ++k) clear_extreme_truck();
         if (HasFatalFailure()) return;
         run_seconds(0.4);
@@ -179,7 +179,7 @@ TEST_F(Extreme, AScoreStepPassedDuringAnEpisodeIsUsedUp) {
     EXPECT_TRUE(engine->log().contains("2extremeOn"));
     for (int k = 0; k < 9; ++k) clear_extreme_truck();
     run_seconds(0.4);
-    EXPECT_FALSE(truck().ExtremeTime);
+    EXPECT_FALSE(truck().core().ExtremeTime);
     for (int k = 0; k < 3; ++k) clear_normal_truck();
     run_seconds(0.1);
     EXPECT_FALSE(gm().playEx) << "no second episode for the step passed during the first";
@@ -193,7 +193,7 @@ TEST_F(Extreme, AtTheTopScoreTheNextStepLiesBeyondReach) {
     int step_before = gm().scoreStep;
     step();
     EXPECT_EQ(gm().scoreStep, step_before);
-    EXPECT_FALSE(truck().ExtremeTime);
+    EXPECT_FALSE(truck().core().ExtremeTime);
 }
 
 TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeStartsClean) {
@@ -209,7 +209,7 @@ TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeSt
     ASSERT_TRUE(gm().playEx) << "the bomb's truck change begins the episode";
     EXPECT_FALSE(obj("NormalBoard").active()) << "no tapped box is left to take the normal board away";
     wait_for_truck();
-    EXPECT_TRUE(order_invariant_holds(truck().TruckIndex));
+    EXPECT_TRUE(order_invariant_holds(truck().core().TruckIndex));
     clear_extreme_truck();
     EXPECT_FALSE(gm().gameover);
 }
@@ -233,7 +233,7 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
             for (int t = 1; t < bomb_before_truck; ++t) clear_extreme_truck();
             wait_for_truck();
         }
-        const int old_colour = truck().TruckIndex;
+        const int old_colour = truck().core().TruckIndex;
         gm().canBomb = true;
         gm().BombClick();
         // A finger on the old colour's first box just after the bomb.
@@ -254,7 +254,7 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
         for (int guard = 0; guard < 12 && gm().playEx; ++guard) {
             wait_for_truck();
             if (!gm().playEx) break;
-            ASSERT_TRUE(order_invariant_holds(truck().TruckIndex));
+            ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex));
             clear_extreme_truck();
             ASSERT_FALSE(gm().gameover);
             run_seconds(0.1);

@@ -53,7 +53,7 @@ protected:
     // a box of another colour.
     SceneObject* an_extreme_box(bool want_next) {
         auto* em = engine->scene().find("ExtremeM")->get<ExtremeManager>();
-        int g = truck().TruckIndex;
+        int g = truck().core().TruckIndex;
         SceneObject* found = nullptr;
         em->each_box([&](ExtremeBox& b) {
             if (found || !b.object().active()) return;
@@ -73,11 +73,11 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
     play_until_started();
     int correct = 0;
     for (int frame = 0; frame < 60 * 240 && correct < kCorrectTaps && !gm().gameover; ++frame) {
-        if (frame % 4 != 0 || !truck().run || counters().isModeChanging) {
+        if (frame % 4 != 0 || !truck().core().run || counters().isModeChanging) {
             step();
             continue;
         }
-        if (truck().TruckIndex == 5) {  // the gold truck: the golden boxes
+        if (truck().core().TruckIndex == 5) {  // the gold truck: the golden boxes
             if (SceneObject* golden = a_shown("Fever"))
                 tap(*golden);
             else
@@ -89,7 +89,7 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
             target = an_extreme_box(true);
         } else {
             target = box_of_truck_colour();
-            if (!target && *gm().box_count(truck().TruckIndex) > 0) target = a_pack();
+            if (!target && *gm().box_count(truck().core().TruckIndex) > 0) target = a_pack();
         }
         if (!target) {
             step();

@@ -14,7 +14,7 @@ TEST_F(StartOrder, TheTruckStartsBeforeThePlayControllerWhateverTheLayoutCreates
     shared(*engine).shop.TruckSlow = true;
     step();
     EXPECT_TRUE(gm().ItemTS);
-    EXPECT_FLOAT_EQ(truck().duration, 4.5f) << "the truck's start ran after the play controller's";
+    EXPECT_FLOAT_EQ(truck().core().duration, 4.5f) << "the truck's start ran after the play controller's";
     EXPECT_FALSE(shared(*engine).shop.TruckSlow) << "the item is used up by this game";
 }
 

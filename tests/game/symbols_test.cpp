@@ -32,7 +32,7 @@ TEST_F(Symbols, EveryColourHasItsOwnShapeOnBoxesAndTruck) {
     }
     EXPECT_EQ(shapes.size(), 5u) << "five colours on the board, five shapes";
     EXPECT_TRUE(truck_symbol().enabled);
-    EXPECT_EQ(truck_symbol().image, ColourSymbol::image_of(truck().TruckIndex));
+    EXPECT_EQ(truck_symbol().image, ColourSymbol::image_of(truck().core().TruckIndex));
     EXPECT_EQ(ColourSymbol::image_of(5), nullptr) << "the gold truck needs none";
 }
 
