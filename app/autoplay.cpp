@@ -179,7 +179,7 @@ private:
             std::vector<SceneObject*> others;
             for (auto& r : gm->BoxObj)
                 if (auto* b = r ? r->get<Box>() : nullptr)
-                    if (r->active() && !b->CoinAppear && b->BoxIndex != truck->core().TruckIndex) others.push_back(r.get());
+                    if (r->active() && !b->core().CoinAppear && b->core().BoxIndex != truck->core().TruckIndex) others.push_back(r.get());
             if (!others.empty()) return pick(others);
         }
         // Coins early in a drive, when there is time to spare.
@@ -189,7 +189,7 @@ private:
         std::vector<SceneObject*> wanted;
         for (auto& r : gm->BoxObj)
             if (auto* b = r ? r->get<Box>() : nullptr)
-                if (r->active() && !b->CoinAppear && b->BoxIndex == truck->core().TruckIndex) wanted.push_back(r.get());
+                if (r->active() && !b->core().CoinAppear && b->core().BoxIndex == truck->core().TruckIndex) wanted.push_back(r.get());
         SceneObject* box = pick(wanted);
         if (!box) return nullptr;
         // A pack over the box is in the way: tap it first.

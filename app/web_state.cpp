@@ -81,11 +81,11 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
     for (auto& ref : gm.BoxObj) {
         SceneObject* obj = ref.get();
         Box* box = obj ? obj->get<Box>() : nullptr;
-        if (!box || !obj->active() || box->CoinAppear) continue;
+        if (!box || !obj->active() || box->core().CoinAppear) continue;
         bool covered = false;
         for (auto* p : packs) covered = covered || near(*p, *obj);
         if (covered) continue;
-        (box->BoxIndex == truck_colour ? targets : others).push_back(screen(*obj));
+        (box->core().BoxIndex == truck_colour ? targets : others).push_back(screen(*obj));
     }
     for (auto* p : packs) pack_points.push_back(screen(*p));
     for (auto* c : coins) coin_points.push_back(screen(*c));

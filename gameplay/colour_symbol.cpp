@@ -21,7 +21,7 @@ void ColourSymbol::late_tick() {
     Sprite* parent_picture = parent ? parent->get<Sprite>() : nullptr;
     int colour = index;
     if (auto* box = parent ? parent->get<Box>() : nullptr)
-        colour = box->BoxIndex;
+        colour = box->core().BoxIndex;
     else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr)
         colour = numbered->BoxIndex;
     else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr)

@@ -23,9 +23,6 @@ using game::set_text;
 using game::show;
 using game::shown;
 
-// A new play scene is a new game for the rules core; its counters are reset at the scene's start.
-void GamePlayManager::on_create() { core().new_game(); }
-
 void GamePlayManager::on_start() {
     auto& play = counters();
     play.isModeChanging = false;
@@ -185,7 +182,7 @@ void GamePlayManager::firstBox() {
     while (core().boxes.any_cleared()) {
         for (auto& ref : BoxObj)
             if (auto* b = ref ? ref->get<Box>() : nullptr)
-                if (!b->CoinAppear) b->DecideColor();
+                if (!b->core().CoinAppear) b->DecideColor();
         CheckBoxes();
     }
     once = false;
@@ -195,8 +192,8 @@ void GamePlayManager::CheckBoxes() {
     core().boxes.clear();
     for (auto& ref : BoxObj) {
         auto* b = ref ? ref->get<Box>() : nullptr;
-        if (!b || b->CoinAppear) continue;
-        if (int* n = box_count(b->BoxIndex)) *n += 1;
+        if (!b || b->core().CoinAppear) continue;
+        if (int* n = box_count(b->core().BoxIndex)) *n += 1;
     }
 }
 

@@ -105,7 +105,6 @@ public:
     rules::Game& core() { return shared(*this).game; }
     const rules::Game& core() const { return shared(*this).game; }
 
-    void on_create() override;
     void on_start() override;
     void tick() override;
 

@@ -72,7 +72,7 @@ Task GamePlayManager::GameoverSynop2() {
     } else {
         for (auto& ref : BoxObj)
             if (auto* b = ref ? ref->get<Box>() : nullptr)
-                if (b->BoxIndex == goal) {
+                if (b->core().BoxIndex == goal) {
                     b->gameoverPick();
                     picked.push_back(ref);
                 }

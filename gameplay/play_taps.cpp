@@ -73,7 +73,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     if (bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
         const auto* box = obj.get<Box>();
         const auto* ex = obj.get<ExtremeBox>();
-        const int colour = box ? box->BoxIndex : ex ? ex->BoxIndex : -1;
+        const int colour = box ? box->core().BoxIndex : ex ? ex->BoxIndex : -1;
         if (colour == bombColour) return;
     }
     if (tag == "Box") {
@@ -117,14 +117,14 @@ void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     core().fever.feverCount += 1;
     Clicked = &obj;
     PlaySound("BoxClick");
-    int colour = box ? box->BoxIndex : -1;
-    if (!box || box->BoxIndex != goal) {
+    int colour = box ? box->core().BoxIndex : -1;
+    if (!box || box->core().BoxIndex != goal) {
         report_tap(obj, "Box", colour, "wrong", 0);
         wrong_tap();
         wrong = true;
         return;
     }
-    if (int* n = core().boxes.of(box->BoxIndex)) *n -= 1;
+    if (int* n = core().boxes.of(box->core().BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
     score_right_tap(obj, "Box", colour, "load");

@@ -3,6 +3,7 @@
 // operations and draw what it says; what the scene alone decides (the boards' boxes, hits, the
 // modes' boards) is still theirs, see docs/layers.md.
 #pragma once
+#include "rules/board.h"
 #include "rules/box_counts.h"
 #include "rules/combo_clock.h"
 #include "rules/counters.h"
@@ -21,15 +22,17 @@ struct Fever {
 
 struct Game {
     Counters counters;  // process-wide in the game's terms: reset at every play-scene start
-    BoxCounts boxes;
+    Board board;        // the normal board's boxes, as the play scene makes them
+    BoxCounts boxes;    // its boxes of each colour that carry no coin
     Truck truck;
     ComboClock combo;
     Fever fever;
     int level = 1;  // difficulty 1..5
 
-    // A new play scene: everything but the counters (which its start resets) as at a game's
-    // beginning.
+    // A new play scene, before its boxes are made: everything but the counters (which its start
+    // resets) as at a game's beginning.
     void new_game() {
+        board = {};
         boxes = {};
         truck = {};
         combo = {};

@@ -35,13 +35,13 @@ TEST_F(ColoursAndLimits, EveryBoxAndTheTruckAreTintedByTheirColourIndex) {
     play_until_started();
     for (int n = 1; n <= 16; ++n) {
         Box& b = box(n);
-        ASSERT_GE(b.BoxIndex, 0);
-        expect_colour(b.sprite()->color, b.BoxIndex, "Box" + std::to_string(n));
+        ASSERT_GE(b.core().BoxIndex, 0);
+        expect_colour(b.sprite()->color, b.core().BoxIndex, "Box" + std::to_string(n));
     }
     Box& b = box(5);
     for (int i = 0; i < 30; ++i) {  // new colours keep their tint in step
         b.DecideColor();
-        expect_colour(b.sprite()->color, b.BoxIndex, "Box5 after a new colour");
+        expect_colour(b.sprite()->color, b.core().BoxIndex, "Box5 after a new colour");
     }
     ASSERT_GE(truck().core().TruckIndex, 0);
     ASSERT_LT(truck().core().TruckIndex, 5);

@@ -94,7 +94,7 @@ protected:
     std::vector<int> starting_board() {
         play_until_started();
         std::vector<int> colours;
-        for (auto& r : gm().BoxObj) colours.push_back(r->get<Box>()->BoxIndex);
+        for (auto& r : gm().BoxObj) colours.push_back(r->get<Box>()->core().BoxIndex);
         colours.push_back(truck().core().TruckIndex);
         return colours;
     }

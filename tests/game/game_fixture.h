@@ -88,14 +88,14 @@ protected:
     SceneObject* box_of_truck_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->BoxIndex == truck().core().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex == truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get())) return r.get();
         }
         return nullptr;
     }
     SceneObject* box_of_other_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->BoxIndex != truck().core().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex != truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get())) return r.get();
         }
         return nullptr;
     }
@@ -109,7 +109,7 @@ protected:
     // A pack lying on a box of the truck's colour, or nullptr.
     SceneObject* pack_over_truck_colour() {
         for (auto& r : gm().BoxObj)
-            if (r->get<Box>()->BoxIndex == truck().core().TruckIndex)
+            if (r->get<Box>()->core().BoxIndex == truck().core().TruckIndex)
                 for (auto* p : engine->scene().find_all_with_tag("Pack")) {
                     Vec3 d = p->position() - r->position();
                     if (d.x * d.x + d.y * d.y < 0.01f) return p;

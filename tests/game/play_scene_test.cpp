@@ -117,7 +117,7 @@ TEST_F(PlayScene, CorrectTapLoadsTheBoxAndBuildsTheCombo) {
     EXPECT_EQ(counters().combo, 1);
     EXPECT_EQ(counters().score, 1);
     EXPECT_EQ(gm().core().fever.feverCount, 1);
-    EXPECT_NE(target->get<Box>()->BoxIndex, colour) << "a loaded box takes a new colour";
+    EXPECT_NE(target->get<Box>()->core().BoxIndex, colour) << "a loaded box takes a new colour";
     EXPECT_EQ(engine->audio().count_played("BoxClick"), 1);
     if (before > 1) {
         EXPECT_EQ(*gm().box_count(colour), before - 1);
@@ -351,7 +351,7 @@ TEST_F(PlayScene, TruckArrivalEndsTheGameByTimeOver) {
     // Every box of the truck's colour blinks, and no other.
     run_seconds(0.1);
     for (auto& r : gm().BoxObj) {
-        bool truck_colour = r->get<Box>()->BoxIndex == gm().goal;
+        bool truck_colour = r->get<Box>()->core().BoxIndex == gm().goal;
         EXPECT_EQ(r->active_self(), !truck_colour) << r->name;
     }
 }
@@ -407,7 +407,7 @@ TEST_F(PlayScene, TheFeverBoardTakesOverAloneEvenWhenEveryFrameIsTheLongest) {
     engine->scene().spawn(*packed.Packing, packed.object().position());
     counters().FieldPackLimit += 1;
     Box& coined = *box_of_other_colour()->get<Box>();
-    coined.CoinAppear = coined.wasCoin = true;
+    coined.core().CoinAppear = coined.core().wasCoin = true;
     counters().FieldCoinLimit += 1;
     engine->scene().spawn(*coined.Coin, coined.object().position()).get<CoinManager>()->placed_by = &coined.object();
     gm().core().fever.feverCount = 70;

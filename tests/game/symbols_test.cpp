@@ -23,10 +23,10 @@ TEST_F(Symbols, EveryColourHasItsOwnShapeOnBoxesAndTruck) {
     std::set<std::string> shapes;
     for (auto& r : gm().BoxObj) {
         Box& b = *r->get<Box>();
-        if (b.CoinAppear) continue;
+        if (b.core().CoinAppear) continue;
         Sprite& s = box_symbol(b);
         EXPECT_TRUE(s.enabled) << r->name;
-        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << r->name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.core().BoxIndex)) << r->name;
         EXPECT_GT(s.order, b.sprite()->order) << "drawn over its box";
         shapes.insert(s.image);
     }
@@ -43,10 +43,10 @@ TEST_F(Symbols, FollowTheBoxThroughANewColourACoinAndTheGameOverPick) {
     Box& b = *wanted->get<Box>();
     tap(*wanted);
     step();
-    EXPECT_EQ(box_symbol(b).image, ColourSymbol::image_of(b.BoxIndex)) << "the shape of its new colour";
+    EXPECT_EQ(box_symbol(b).image, ColourSymbol::image_of(b.core().BoxIndex)) << "the shape of its new colour";
 
     counters().FieldCoinLimit += 1;
-    b.CoinAppear = b.wasCoin = true;
+    b.core().CoinAppear = b.core().wasCoin = true;
     engine->scene().spawn(*b.Coin, b.object().position()).get<CoinManager>()->placed_by = &b.object();
     step(2);
     EXPECT_FALSE(box_symbol(b).enabled) << "a coin hides its box, shape and all";
@@ -74,7 +74,7 @@ TEST_F(Symbols, ThePausePanelSwitchesThemAndTheChoiceIsKept) {
     step();
     tap(obj("SymbolsBtn"));
     EXPECT_EQ(prefs.get_int("Symbols", -1), 1);
-    EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).CoinAppear);
+    EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).core().CoinAppear);
     EXPECT_TRUE(truck_symbol().enabled);
 }
 
