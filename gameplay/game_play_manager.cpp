@@ -28,8 +28,8 @@ void GamePlayManager::on_start() {
     play.isModeChanging = false;
     core().fever = rules::Fever{};
     scoreStep = 1;
-    canBomb = false;
-    bombColour = -1;
+    core().items.canBomb = false;
+    core().items.bombColour = -1;
     BoxCheck = false;
     show(NormalBoard, true);
     show(ExtremeBoard, false);

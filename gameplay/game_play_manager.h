@@ -79,10 +79,7 @@ public:
     int scoreStep = 1;                                    // the next extreme spell lies above scoreStep x kExtremeEvery
     bool playEx = false;                                  // the extreme board is in play
     CompRef<BoxManager> BM;                               // the shop and its item flags, on "BoxManager"
-    bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
     ObjRef BombBtn;                                       // the bomb button, shown while the bomb may be used
-    bool canBomb = false;                                 // the bomb is still to use
-    int bombColour = -1;                                  // the old truck's colour, from the bomb to the next truck
     ObjRef bombBlast;                                     // template: the flash and sparks of the bomb, over the board
     ObjRef TSBuy, FMBuy, CBBuy;                           // markers: an item was bought in this scene's shop
     ObjRef TSOn, FMOn;                                    // markers: the slow truck / longer fever is on this game

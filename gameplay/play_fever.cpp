@@ -23,7 +23,7 @@ void GamePlayManager::FeverOn() {
     show(fever4, true);
     show(fever5, true);
     if (fm) fm->ShowOn();
-    if (canBomb) show(BombBtn, false);
+    if (core().items.canBomb) show(BombBtn, false);
     engine().events().emit(engine().time().frame, "fever", {{"on", true}});
 }
 
@@ -47,7 +47,7 @@ void GamePlayManager::FeverEnd() {
     CheckBoxes();
     start(ChangeTruck());
     PlaySound("OK");
-    if (canBomb) show(BombBtn, true);
+    if (core().items.canBomb) show(BombBtn, true);
     engine().events().emit(engine().time().frame, "fever", {{"on", false}});
 }
 

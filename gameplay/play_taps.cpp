@@ -70,11 +70,10 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     auto& play = counters();
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
-    if (bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
+    if (core().items.bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
         const auto* box = obj.get<Box>();
         const auto* ex = obj.get<ExtremeBox>();
-        const int colour = box ? box->core().BoxIndex : ex ? ex->BoxIndex : -1;
-        if (colour == bombColour) return;
+        if (core().items.bombed(box ? box->core().BoxIndex : ex ? ex->BoxIndex : -1)) return;
     }
     if (tag == "Box") {
         // The ray reached a box past the edge of what lies on it (a box popping out under its

@@ -171,7 +171,7 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
-    if (GM) GM->bombColour = -1;  // the truck the bomb called is here
+    shared(*this).game.items.bombColour = -1;  // the truck the bomb called is here
     if (core().levelChange) {
         SpeedUp();
         core().levelChange = false;

@@ -20,6 +20,15 @@ struct Fever {
     bool full() const { return feverCount >= maxCount; }
 };
 
+// The items bought for this game, and the clear bomb's use of its own.
+struct Items {
+    bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
+    bool canBomb = false;                                 // the bomb is still to use
+    int bombColour = -1;  // the old truck's colour, from the bomb to the next truck: no tap on it counts
+    // A tap on a box of `colour` is lost in the bomb's wake.
+    bool bombed(int colour) const { return bombColour >= 0 && colour == bombColour; }
+};
+
 struct Game {
     Counters counters;  // process-wide in the game's terms: reset at every play-scene start
     Board board;        // the normal board's boxes, as the play scene makes them
@@ -27,6 +36,7 @@ struct Game {
     Truck truck;
     ComboClock combo;
     Fever fever;
+    Items items;
     int level = 1;  // difficulty 1..5
 
     // A new play scene, before its boxes are made: everything but the counters (which its start
@@ -37,6 +47,7 @@ struct Game {
         truck = {};
         combo = {};
         fever = {};
+        items = {};
         level = 1;
     }
     // A right tap at the current combo: the combo grows, its points are added, and the combo

@@ -37,7 +37,7 @@ TEST_F(Extreme, OrderInvariantHoldsAfterSettingEveryTapAndTheBomb) {
             if (HasFatalFailure()) return;
         }
         wait_for_truck();
-        gm().canBomb = true;
+        gm().core().items.canBomb = true;
         gm().BombClick();
         EXPECT_TRUE(order_invariant_holds(-1)) << "after the bomb every colour starts at 1";
         run_seconds(0.1);
@@ -85,7 +85,7 @@ TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
     gm().core().level = 5;  // no level-up waits to shorten the restored drive time
     // A board with coins and packs on it, the counters as their placing left them.
     for (int i = 0; i < 40 && (packs_on_board() == 0 || coins_on_board() == 0); ++i) {
-        gm().canBomb = true;
+        gm().core().items.canBomb = true;
         gm().BombClick();  // new colours place new packs and coins
         run_seconds(0.1);
     }
@@ -202,7 +202,7 @@ TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeSt
     step();
     ASSERT_TRUE(gm().ExtremeOn);
     ASSERT_FALSE(gm().playEx);
-    gm().canBomb = true;
+    gm().core().items.canBomb = true;
     gm().BombClick();
     for (int c = 0; c < 5; ++c) EXPECT_EQ(em().max_count(c), 0) << "the episode numbers its board itself";
     run_seconds(0.1);
@@ -234,7 +234,7 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
             wait_for_truck();
         }
         const int old_colour = truck().core().TruckIndex;
-        gm().canBomb = true;
+        gm().core().items.canBomb = true;
         gm().BombClick();
         // A finger on the old colour's first box just after the bomb.
         SceneObject* old_box = nullptr;

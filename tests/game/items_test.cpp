@@ -59,7 +59,7 @@ TEST_F(Items, EachItemActsInTheNextGameOnlyAndAloneOrTogether) {
         EXPECT_EQ(obj("TSOn").active(), c.slow);
         EXPECT_EQ(obj("FMOn").active(), c.fever);
         EXPECT_EQ(obj("BombButton").active(), c.bomb);
-        EXPECT_EQ(gm().canBomb, c.bomb);
+        EXPECT_EQ(gm().core().items.canBomb, c.bomb);
         EXPECT_FALSE(pending().TruckSlow || pending().FeverMore || pending().ClearBomb) << "used up";
         new_game();
         EXPECT_FLOAT_EQ(truck().core().duration, 4.f) << "the game after has none";
@@ -124,7 +124,7 @@ TEST_F(Items, TheBombClearsPacksAndCoinsRecoloursAndSendsANewTruckOnce) {
     EXPECT_EQ(counters().combo, combo);
     EXPECT_EQ(counters().score, score);
     EXPECT_FALSE(obj("BombButton").active());
-    EXPECT_FALSE(gm().canBomb);
+    EXPECT_FALSE(gm().core().items.canBomb);
     // The new truck comes 0.045 s after the bomb.
     EXPECT_EQ(gm().Trucks, trucks);
     run_seconds(0.05);
@@ -145,7 +145,7 @@ TEST_F(Items, TheBombHidesDuringFeverAndComesBackUnused) {
     EXPECT_FALSE(obj("BombButton").active()) << "no bomb during a fever";
     for (int i = 0; i < 400 && engine->events().of_type("fever").size() < 2; ++i) step();
     EXPECT_TRUE(obj("BombButton").active()) << "back after the fever, still unused";
-    EXPECT_TRUE(gm().canBomb);
+    EXPECT_TRUE(gm().core().items.canBomb);
 }
 
 TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
@@ -268,7 +268,7 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         auto& scene = third->engine->scene();
         EXPECT_FLOAT_EQ(scene.find("Truck")->get<TruckManager>()->core().duration, 4.f) << "no slow truck";
         EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->core().fever.maxfevertime, 3.f) << "no longer fever";
-        EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->canBomb) << "no bomb";
+        EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->core().items.canBomb) << "no bomb";
     }
 }
 
