@@ -167,7 +167,7 @@ private:
         if (!gm || !truck || gm->ready || gm->once || gm->gameover) return nullptr;
         if (gm->counters().isModeChanging || !truck->core().run) return nullptr;  // a truck is switching
 
-        if (gm->playEx) return extreme_target(engine, *gm, truck->core().TruckIndex);
+        if (gm->core().extreme.playEx) return extreme_target(engine, *gm, truck->core().TruckIndex);
         // The extreme board on its way out still covers the normal one.
         if (gm->ExtremeBoard && gm->ExtremeBoard->active()) return nullptr;
         if (truck->core().TruckIndex == 5) {
@@ -209,8 +209,8 @@ private:
         bool miss = rng_.value() < options_.miss_chance;
         std::vector<SceneObject*> right, wrong;
         em->each_box([&](ExtremeBox& b) {
-            if (b.BoxIndex != colour) return;
-            (b.BoxOrderNum == next ? right : wrong).push_back(&b.object());
+            if (b.core().BoxIndex != colour) return;
+            (b.core().BoxOrderNum == next ? right : wrong).push_back(&b.object());
         });
         if (miss && !wrong.empty()) return pick(wrong);
         return pick(right);

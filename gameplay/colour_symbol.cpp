@@ -23,7 +23,7 @@ void ColourSymbol::late_tick() {
     if (auto* box = parent ? parent->get<Box>() : nullptr)
         colour = box->core().BoxIndex;
     else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr)
-        colour = numbered->BoxIndex;
+        colour = numbered->core().BoxIndex;
     else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr)
         colour = truck->core().TruckIndex;
     const char* image = image_of(colour);

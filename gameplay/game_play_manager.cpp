@@ -27,7 +27,7 @@ void GamePlayManager::on_start() {
     auto& play = counters();
     play.isModeChanging = false;
     core().fever = rules::Fever{};
-    scoreStep = 1;
+    core().extreme.scoreStep = 1;
     core().items.canBomb = false;
     core().items.bombColour = -1;
     BoxCheck = false;
@@ -45,8 +45,8 @@ void GamePlayManager::on_start() {
     MaxCombo = 0;
     Trucks = 0;
     readySpeed = tuning::kReadySpeed;
-    ExtremeLevel = 1;
-    extreme_episodes = 0;
+    core().extreme.ExtremeLevel = 1;
+    core().extreme.extreme_episodes = 0;
     core().combo = rules::ComboClock{};
     gameover = false;
     // A best below 0 can only come from a damaged or hand-edited store: it counts as none, so a
@@ -104,16 +104,14 @@ void GamePlayManager::tick() {
     core().combo.tick(engine().time().delta, play);
     // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
     //    is due or running is used up.
-    if (int64_t(play.score) > int64_t(scoreStep) * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
-        ExtremeOn = true;
-        engine().log().line(std::to_string(scoreStep) + "extremeOn");
+    if (core().extreme.trigger(play.score)) {
+        const int step = core().extreme.scoreStep - 1;
+        engine().log().line(std::to_string(step) + "extremeOn");
         core().truck.ExtremeTime = true;
-        scoreStep += 1;
-        ExtremeLevel += 1;
-        engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});
+        engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(step)}});
     }
     // 8. Level progression.
-    if (!ExtremeOn) level_step();
+    if (!core().extreme.ExtremeOn) level_step();
     // 9. Game over.
     if (gameover) {
         if (once) return;

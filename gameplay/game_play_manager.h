@@ -71,13 +71,9 @@ public:
     ObjRef feverBoard;                                    // the fever board
     CompRef<FeverModeManager> fm;                         // its component
     ObjRef fever1, fever2, fever3, fever4, fever5;        // indicators: 1-2 gauge full, 3-5 during fever
-    bool ExtremeOn = false;                               // an extreme spell was triggered and has not ended
     ObjRef NormalBoard, ExtremeBoard;                     // the parents of the two boards
     CompRef<ExtremeManager> EM;                           // extreme mode, on "ExtremeM"
-    int ExtremeLevel = 1;                                 // extreme triggers so far + 1
     bool BoxCheck = false;                                // a special board (fever, extreme) is taking over
-    int scoreStep = 1;                                    // the next extreme spell lies above scoreStep x kExtremeEvery
-    bool playEx = false;                                  // the extreme board is in play
     CompRef<BoxManager> BM;                               // the shop and its item flags, on "BoxManager"
     ObjRef BombBtn;                                       // the bomb button, shown while the bomb may be used
     ObjRef bombBlast;                                     // template: the flash and sparks of the bomb, over the board
@@ -134,7 +130,6 @@ public:
     // Extreme mode.
     void ExtremeStart();
     void ExtremeEnd();
-    int extreme_episodes = 0;  // episodes begun in this game
 
     // Items.
     void ItemCheck();

@@ -34,7 +34,7 @@ void GamePlayManager::FeverEnd() {
     show(feverBoard, false);
     // An episode due next sweeps the pieces away as it begins.
     show_board_pieces(true);
-    if (!ExtremeOn) {
+    if (!core().extreme.ExtremeOn) {
         show(NormalBoard, true);
         show(ExtremeBoard, false);
     }

@@ -38,7 +38,7 @@ Task GamePlayManager::GameoverSynop() {
     ObjRef truck = scene().find("Truck");
     int blinks = 0;
     if (auto* c = Clicked.get()) {
-        if (playEx) {
+        if (core().extreme.playEx) {
             if (auto* eb = c->get<ExtremeBox>()) eb->gameoverPick();
         } else if (auto* b = c->get<Box>()) {
             b->gameoverPick();
@@ -61,11 +61,11 @@ Task GamePlayManager::GameoverSynop2() {
     ObjRef truck = scene().find("Truck");
     std::vector<ObjRef> picked;
     int blinks = 0;
-    if (ExtremeOn) {
+    if (core().extreme.ExtremeOn) {
         if (EM)
             for (auto& ref : EM->ExtremeBox)
                 if (auto* eb = ref ? ref->get<ExtremeBox>() : nullptr)
-                    if (eb->BoxIndex == goal) {
+                    if (eb->core().BoxIndex == goal) {
                         eb->gameoverPick();
                         picked.push_back(ref);
                     }

@@ -75,7 +75,7 @@ void GamePlayManager::BombClick() {
     sweep_coins_and_packs();
     core().combo.use_long_window();
     core().truck.run = false;
-    if (playEx && EM) {
+    if (core().extreme.playEx && EM) {
         EM->SetIdle();
         EM->each_box([](ExtremeBox& b) {
             b.DecideColor();
@@ -95,7 +95,7 @@ void GamePlayManager::BombClick() {
     core().items.bombColour = core().truck.TruckIndex;
     start(ChangeTruck());
     engine().events().emit(engine().time().frame, "bomb",
-                           {{"board", std::string(playEx ? "extreme" : "normal")},
+                           {{"board", std::string(core().extreme.playEx ? "extreme" : "normal")},
                             {"packs", int64_t(play.FieldPackLimit)},
                             {"coins", int64_t(play.FieldCoinLimit)}});
 }

@@ -73,7 +73,7 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     if (core().items.bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
         const auto* box = obj.get<Box>();
         const auto* ex = obj.get<ExtremeBox>();
-        if (core().items.bombed(box ? box->core().BoxIndex : ex ? ex->BoxIndex : -1)) return;
+        if (core().items.bombed(box ? box->core().BoxIndex : ex ? ex->core().BoxIndex : -1)) return;
     }
     if (tag == "Box") {
         // The ray reached a box past the edge of what lies on it (a box popping out under its

@@ -199,7 +199,7 @@ void TruckManager::end_extreme() {
     core().end_extreme();
     if (auto* em = extreme()) em->SetIdle();
     engine().events().emit(engine().time().frame, "extreme_end",
-                           {{"episode", int64_t(GM ? GM->extreme_episodes : 0)},
+                           {{"episode", int64_t(shared(*this).game.extreme.extreme_episodes)},
                             {"trucks", int64_t(trucks)},
                             {"drive", double(core().duration)}});
     if (GM) GM->ExtremeEnd();

@@ -7,6 +7,7 @@
 #include "rules/box_counts.h"
 #include "rules/combo_clock.h"
 #include "rules/counters.h"
+#include "rules/extreme.h"
 #include "rules/scoring.h"
 #include "rules/truck.h"
 #include "rules/tuning.h"
@@ -37,6 +38,7 @@ struct Game {
     ComboClock combo;
     Fever fever;
     Items items;
+    Extreme extreme;
     int level = 1;  // difficulty 1..5
 
     // A new play scene, before its boxes are made: everything but the counters (which its start
@@ -48,6 +50,7 @@ struct Game {
         combo = {};
         fever = {};
         items = {};
+        extreme = {};
         level = 1;
     }
     // A right tap at the current combo: the combo grows, its points are added, and the combo

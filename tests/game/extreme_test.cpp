@@ -53,7 +53,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     int g = truck().core().TruckIndex;
     em().each_box([&](ExtremeBox& b) {
         EXPECT_TRUE(b.text->active());
-        EXPECT_EQ(b.boxNum->active(), b.BoxIndex == g) << b.object().name;
+        EXPECT_EQ(b.boxNum->active(), b.core().BoxIndex == g) << b.object().name;
     });
     // Number 1, then number 2 is the one to tap.
     SceneObject* first = next_extreme_box();
@@ -61,8 +61,8 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     int gauge = gm().core().fever.feverCount;
     tap(*first);
     auto* moved = first->get<ExtremeBox>();
-    EXPECT_NE(moved->BoxIndex, g);
-    EXPECT_EQ(moved->BoxOrderNum, em().max_count(moved->BoxIndex)) << "a recoloured box is last of its colour";
+    EXPECT_NE(moved->core().BoxIndex, g);
+    EXPECT_EQ(moved->core().BoxOrderNum, em().max_count(moved->core().BoxIndex)) << "a recoloured box is last of its colour";
     EXPECT_FALSE(moved->boxNum->active()) << "its number waits for the next truck";
     EXPECT_EQ(em().current_num(g), 2);
     EXPECT_NE(engine->events().of_type("tap").back().find("\"outcome\":\"extreme\""), std::string::npos);
@@ -71,7 +71,7 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     // A box of the right colour with a later number ends the game.
     SceneObject* later = nullptr;
     em().each_box([&](ExtremeBox& b) {
-        if (b.BoxIndex == g && b.BoxOrderNum == em().current_num(g) + 1) later = &b.object();
+        if (b.core().BoxIndex == g && b.core().BoxOrderNum == em().current_num(g) + 1) later = &b.object();
     });
     ASSERT_NE(later, nullptr);
     tap(*later);
@@ -103,14 +103,14 @@ TEST_F(Extreme, AnEpisodeSweepsCoinsAndPacksAndLastsNineTrucks) {
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE("extreme truck " + std::to_string(k));
         wait_for_truck();
-        EXPECT_TRUE(gm().playEx);
+        EXPECT_TRUE(gm().core().extreme.playEx);
         EXPECT_EQ(truck().core().busCount, k);
         clear_extreme_truck();
         if (HasFatalFailure()) return;
     }
     run_seconds(0.1);
-    EXPECT_FALSE(gm().playEx);
-    EXPECT_FALSE(gm().ExtremeOn);
+    EXPECT_FALSE(gm().core().extreme.playEx);
+    EXPECT_FALSE(gm().core().extreme.ExtremeOn);
     EXPECT_FALSE(truck().core().ExtremeTime);
     EXPECT_EQ(truck().core().busCount, 0);
     EXPECT_FLOAT_EQ(truck().core().duration, normal) << "the normal drive time comes back";
@@ -133,7 +133,7 @@ TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
     step();
     ASSERT_NO_FATAL_FAILURE(clear_truck_colour(0.1));
     for (int i = 0; i < 5; ++i) engine->step(touches.take_frame(), 0.1);
-    ASSERT_TRUE(gm().playEx);
+    ASSERT_TRUE(gm().core().extreme.playEx);
     EXPECT_FALSE(obj("NormalBoard").active());
     for (int k = 0; k < 8; ++k) clear_extreme_truck();
     wait_for_truck();
@@ -146,7 +146,7 @@ TEST_F(Extreme, TheBoardsChangeEvenWhenEveryFrameIsTheLongest) {
         ASSERT_FALSE(gm().gameover);
     }
     for (int i = 0; i < 5; ++i) engine->step(touches.take_frame(), 0.1);
-    EXPECT_FALSE(gm().playEx);
+    EXPECT_FALSE(gm().core().extreme.playEx);
     EXPECT_FALSE(obj("ExtremeBoard").active());
     EXPECT_TRUE(obj("NormalBoard").active());
 }
@@ -162,7 +162,7 @@ TEST_F(Extreme, FourEpisodesDriveSevenSixFiveAndFourSeconds) {
         for (int k = 0; k < 9; ++k) clear_extreme_truck();
         if (HasFatalFailure()) return;
         run_seconds(0.4);
-        ASSERT_FALSE(gm().playEx);
+        ASSERT_FALSE(gm().core().extreme.playEx);
     }
     auto starts = engine->events().of_type("extreme_start");
     ASSERT_EQ(starts.size(), 5u);
@@ -172,27 +172,27 @@ TEST_F(Extreme, FourEpisodesDriveSevenSixFiveAndFourSeconds) {
 TEST_F(Extreme, AScoreStepPassedDuringAnEpisodeIsUsedUp) {
     play_until_started();
     start_episode();
-    EXPECT_EQ(gm().scoreStep, 2);
+    EXPECT_EQ(gm().core().extreme.scoreStep, 2);
     counters().score = 2 * 50000 + 1;
     step();
-    EXPECT_EQ(gm().scoreStep, 3) << "the trigger fires";
+    EXPECT_EQ(gm().core().extreme.scoreStep, 3) << "the trigger fires";
     EXPECT_TRUE(engine->log().contains("2extremeOn"));
     for (int k = 0; k < 9; ++k) clear_extreme_truck();
     run_seconds(0.4);
     EXPECT_FALSE(truck().core().ExtremeTime);
     for (int k = 0; k < 3; ++k) clear_normal_truck();
     run_seconds(0.1);
-    EXPECT_FALSE(gm().playEx) << "no second episode for the step passed during the first";
+    EXPECT_FALSE(gm().core().extreme.playEx) << "no second episode for the step passed during the first";
     EXPECT_EQ(engine->events().of_type("extreme_start").size(), 1u);
 }
 
 TEST_F(Extreme, AtTheTopScoreTheNextStepLiesBeyondReach) {
     play_until_started();
     counters().score = INT32_MAX;
-    gm().scoreStep = gm().ExtremeLevel = INT32_MAX / 50000 + 1;  // its threshold does not fit an int
-    int step_before = gm().scoreStep;
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = INT32_MAX / 50000 + 1;  // its threshold does not fit an int
+    int step_before = gm().core().extreme.scoreStep;
     step();
-    EXPECT_EQ(gm().scoreStep, step_before);
+    EXPECT_EQ(gm().core().extreme.scoreStep, step_before);
     EXPECT_FALSE(truck().core().ExtremeTime);
 }
 
@@ -200,13 +200,13 @@ TEST_F(Extreme, ABombBeforeTheBoardArrivesRefreshesTheNormalBoardAndTheEpisodeSt
     play_until_started();
     counters().score = 50001;
     step();
-    ASSERT_TRUE(gm().ExtremeOn);
-    ASSERT_FALSE(gm().playEx);
+    ASSERT_TRUE(gm().core().extreme.ExtremeOn);
+    ASSERT_FALSE(gm().core().extreme.playEx);
     gm().core().items.canBomb = true;
     gm().BombClick();
     for (int c = 0; c < 5; ++c) EXPECT_EQ(em().max_count(c), 0) << "the episode numbers its board itself";
     run_seconds(0.1);
-    ASSERT_TRUE(gm().playEx) << "the bomb's truck change begins the episode";
+    ASSERT_TRUE(gm().core().extreme.playEx) << "the bomb's truck change begins the episode";
     EXPECT_FALSE(obj("NormalBoard").active()) << "no tapped box is left to take the normal board away";
     wait_for_truck();
     EXPECT_TRUE(order_invariant_holds(truck().core().TruckIndex));
@@ -225,11 +225,11 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
         play_until_started();
         counters().score = 50001;
         step();
-        ASSERT_TRUE(gm().ExtremeOn);
+        ASSERT_TRUE(gm().core().extreme.ExtremeOn);
         if (bomb_before_truck > 0) {
             clear_normal_truck();
             run_seconds(0.1);
-            ASSERT_TRUE(gm().playEx);
+            ASSERT_TRUE(gm().core().extreme.playEx);
             for (int t = 1; t < bomb_before_truck; ++t) clear_extreme_truck();
             wait_for_truck();
         }
@@ -238,9 +238,9 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
         gm().BombClick();
         // A finger on the old colour's first box just after the bomb.
         SceneObject* old_box = nullptr;
-        if (gm().playEx)
+        if (gm().core().extreme.playEx)
             em().each_box([&](ExtremeBox& b) {
-                if (!old_box && b.BoxIndex == old_colour && b.BoxOrderNum == 1) old_box = &b.object();
+                if (!old_box && b.core().BoxIndex == old_colour && b.core().BoxOrderNum == 1) old_box = &b.object();
             });
         else
             old_box = box_of_truck_colour();
@@ -251,15 +251,15 @@ TEST_F(Extreme, ABombAtAnyMomentOfAnEpisodeLeavesEveryTruckClearable) {
         }
         ASSERT_FALSE(gm().gameover);
         run_seconds(0.1);  // the bomb's truck change (after the ninth truck it ends the episode)
-        for (int guard = 0; guard < 12 && gm().playEx; ++guard) {
+        for (int guard = 0; guard < 12 && gm().core().extreme.playEx; ++guard) {
             wait_for_truck();
-            if (!gm().playEx) break;
+            if (!gm().core().extreme.playEx) break;
             ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex));
             clear_extreme_truck();
             ASSERT_FALSE(gm().gameover);
             run_seconds(0.1);
         }
-        EXPECT_FALSE(gm().playEx) << "the episode ended";
+        EXPECT_FALSE(gm().core().extreme.playEx) << "the episode ended";
         EXPECT_FALSE(gm().gameover);
     }
 }

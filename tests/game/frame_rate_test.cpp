@@ -186,7 +186,7 @@ TEST_F(FrameRates, TheExtremeEpisodeBegins) {
         step();
         clear_truck_colour();
         const double took = run_until(
-            timing, [&] { return gm().playEx && truck().core().run; }, 3);
+            timing, [&] { return gm().core().extreme.playEx && truck().core().run; }, 3);
         ASSERT_GT(took, 0) << "the episode never began";
         EXPECT_FALSE(gm().gameover);
     });

@@ -57,8 +57,8 @@ protected:
         SceneObject* found = nullptr;
         em->each_box([&](ExtremeBox& b) {
             if (found || !b.object().active()) return;
-            bool next = b.BoxIndex == g && b.BoxOrderNum == em->current_num(g);
-            if (want_next ? next : b.BoxIndex != g) found = &b.object();
+            bool next = b.core().BoxIndex == g && b.core().BoxOrderNum == em->current_num(g);
+            if (want_next ? next : b.core().BoxIndex != g) found = &b.object();
         });
         return found;
     }
@@ -85,7 +85,7 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
             continue;
         }
         SceneObject* target = nullptr;
-        if (gm().playEx) {
+        if (gm().core().extreme.playEx) {
             target = an_extreme_box(true);
         } else {
             target = box_of_truck_colour();
@@ -100,7 +100,7 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
     }
     ASSERT_FALSE(gm().gameover) << "the player above lost the game after " << correct << " taps";
     ASSERT_EQ(correct, kCorrectTaps);
-    SceneObject* wrong = gm().playEx ? an_extreme_box(false) : box_of_other_colour();
+    SceneObject* wrong = gm().core().extreme.playEx ? an_extreme_box(false) : box_of_other_colour();
     ASSERT_NE(wrong, nullptr);
     tap(*wrong);
     run_seconds(5);

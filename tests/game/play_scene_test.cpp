@@ -78,31 +78,31 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
                  {200000, 3, 3}, {200001, 3, 4}, {500000, 4, 4}, {500001, 4, 5}};
     for (auto c : cases) {
         gm().core().level = c.level_before;
-        gm().ExtremeOn = false;
+        gm().core().extreme.ExtremeOn = false;
         counters().score = c.score;
-        gm().scoreStep = 100;  // keep the extreme trigger out of this table
-        gm().ExtremeLevel = 100;
+        gm().core().extreme.scoreStep = 100;  // keep the extreme trigger out of this table
+        gm().core().extreme.ExtremeLevel = 100;
         step();
         EXPECT_EQ(gm().core().level, c.level_after) << "score " << c.score;
     }
     EXPECT_NEAR(obj("GameBGM").get<AudioSource>()->pitch(), 1.2f, 1e-5);
 
-    gm().scoreStep = gm().ExtremeLevel = 1;
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = 1;
     counters().score = 50000;
     step();
-    EXPECT_FALSE(gm().ExtremeOn);
+    EXPECT_FALSE(gm().core().extreme.ExtremeOn);
     counters().score = 50001;
     step();
     EXPECT_TRUE(engine->log().contains("1extremeOn"));
-    EXPECT_EQ(gm().scoreStep, 2);
-    EXPECT_EQ(gm().ExtremeLevel, 2);
-    EXPECT_TRUE(gm().ExtremeOn);
+    EXPECT_EQ(gm().core().extreme.scoreStep, 2);
+    EXPECT_EQ(gm().core().extreme.ExtremeLevel, 2);
+    EXPECT_TRUE(gm().core().extreme.ExtremeOn);
     EXPECT_TRUE(truck().core().ExtremeTime) << "the next truck switch begins the episode";
 
-    gm().ExtremeOn = true;  // as extreme mode will set it
+    gm().core().extreme.ExtremeOn = true;  // as extreme mode will set it
     int level = gm().core().level;
     counters().score = 600000;
-    gm().scoreStep = gm().ExtremeLevel = 100;
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = 100;
     step();
     EXPECT_EQ(gm().core().level, level) << "no level is gained while extreme mode is on";
 }

@@ -93,7 +93,7 @@ TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
         ASSERT_NE(b.object().find_child("Symbol"), nullptr) << b.object().name;
         Sprite& s = symbol(b);
         EXPECT_TRUE(s.enabled) << b.object().name;
-        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << b.object().name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.core().BoxIndex)) << b.object().name;
         EXPECT_GT(s.order, b.sprite()->order) << "over its box";
         EXPECT_LT(s.order, b.boxNum->get<Sprite>()->order) << "under the number's badge";
         EXPECT_LT(b.boxNum->get<Sprite>()->order, b.boxNum->get<WorldText>()->order);
@@ -105,7 +105,7 @@ TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
     ExtremeBox& tapped = *next->get<ExtremeBox>();
     tap(*next);
     step();
-    EXPECT_EQ(symbol(tapped).image, ColourSymbol::image_of(tapped.BoxIndex)) << "the shape of its new colour";
+    EXPECT_EQ(symbol(tapped).image, ColourSymbol::image_of(tapped.core().BoxIndex)) << "the shape of its new colour";
 
     shared(*engine).saved.ShowSymbols = 0;
     step();
@@ -128,9 +128,9 @@ TEST_F(ExtremeSymbols, ExtremeBoxesWearTheirShape) {
     for (auto& ref : em().ExtremeBox) {
         auto* b = ref->get<ExtremeBox>();
         auto& symbol = *ref->find_child("Symbol")->get<Sprite>();
-        if (b->BoxIndex < 0) continue;
+        if (b->core().BoxIndex < 0) continue;
         EXPECT_TRUE(symbol.enabled) << ref->name;
-        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->BoxIndex)) << ref->name;
+        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->core().BoxIndex)) << ref->name;
         ++seen;
     }
     EXPECT_GT(seen, 5);
