@@ -50,6 +50,7 @@ public:
     ObjRef hm;                                      // the how-to pages
     ObjRef Score, HighScore;                        // text widgets: this game's score, the best before it
     int savedScore = 0;                             // the best score before this game (start)
+    bool coinsBanked = false;                       // the game's coins are in the balance (game over)
     std::string KeyString = "HighScore";            // the preference key of the best score
     int MaxCombo = 0;                               // the highest combo of this game
     int Trucks = 0;                                 // trucks sent in this game
@@ -157,6 +158,7 @@ private:
     void colour_cleared();
     void common_tail(SceneObject& hit);
     void game_over_entry();
+    void keep_what_the_game_earned();
     void show_results();
     void report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome, int points);
     // A right tap on a box of either board: the combo grows, the score with it, the combo
