@@ -138,8 +138,8 @@ private:
         auto* bomb = scene.find("BombButton");
         auto* truck = find_component<TruckManager>(scene, "Truck").get();
         auto* gm = find_component<GamePlayManager>(scene, "GameManager").get();
-        if (bomb && bomb->active() && truck && gm && truck->core().run && truck->core().TruckIndex != 5 && gm->Trucks >= 3 &&
-            !gm->counters().isModeChanging) {
+        if (bomb && bomb->active() && truck && gm && truck->core().run && truck->core().TruckIndex != 5 &&
+            gm->Trucks >= 3 && !gm->counters().isModeChanging) {
             press_widget(engine, tracker, *bomb);
             return true;
         }
@@ -179,7 +179,8 @@ private:
             std::vector<SceneObject*> others;
             for (auto& r : gm->BoxObj)
                 if (auto* b = r ? r->get<Box>() : nullptr)
-                    if (r->active() && !b->core().CoinAppear && b->core().BoxIndex != truck->core().TruckIndex) others.push_back(r.get());
+                    if (r->active() && !b->core().CoinAppear && b->core().BoxIndex != truck->core().TruckIndex)
+                        others.push_back(r.get());
             if (!others.empty()) return pick(others);
         }
         // Coins early in a drive, when there is time to spare.
@@ -189,7 +190,8 @@ private:
         std::vector<SceneObject*> wanted;
         for (auto& r : gm->BoxObj)
             if (auto* b = r ? r->get<Box>() : nullptr)
-                if (r->active() && !b->core().CoinAppear && b->core().BoxIndex == truck->core().TruckIndex) wanted.push_back(r.get());
+                if (r->active() && !b->core().CoinAppear && b->core().BoxIndex == truck->core().TruckIndex)
+                    wanted.push_back(r.get());
         SceneObject* box = pick(wanted);
         if (!box) return nullptr;
         // A pack over the box is in the way: tap it first.

@@ -46,7 +46,7 @@ struct DailyGame {
 };
 
 struct SharedValues : AppState {
-    rules::Game game;                 // the rules core of the game in play (or the last one)
+    rules::Game game;  // the rules core of the game in play (or the last one)
     PlayCounters& play = game.counters;
     SavedValues saved;
     ShopValues shop;

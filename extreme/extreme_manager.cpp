@@ -69,7 +69,8 @@ void ExtremeBox::ModeCheck() {
 void ExtremeBox::unClick() {
     if (ani_) ani_->set_bool("Click", false);
     auto* play = gm.get();
-    if (!play || play->core().extreme.playEx || play->BoxCheck || !ModeChange || object().name != play->LastClickEx) return;
+    if (!play || play->core().extreme.playEx || play->BoxCheck || !ModeChange || object().name != play->LastClickEx)
+        return;
     engine().log().line("Unclick! Ext" + object().name);
     ModeChange = false;
     if (auto* em = EM.get()) em->SetIdle();

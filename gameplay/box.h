@@ -44,7 +44,7 @@ public:
 private:
     void paint(int n);
     void place(rules::Piece piece);
-    int slot_ = -1;  // its place on the core's board
+    int slot_ = -1;            // its place on the core's board
     Sprite* sr_ = nullptr;     // on this object
     Animator* ani_ = nullptr;  // on this object
     CompRef<BoxManager> BM_;

@@ -29,7 +29,7 @@ void ColourSymbol::late_tick() {
     const char* image = image_of(colour);
     const bool parent_shown = !parent_picture || parent_picture->enabled;
     sprite->enabled = image && parent_shown && shared(*this).saved.ShowSymbols != 0;
-    if (image) sprite->image = image;
+    if (image && sprite->image != image) sprite->image = image;  // most frames: as it was
     if (parent_picture) sprite->order = parent_picture->order + above;
     if (auto* disc = backing.get() ? backing->get<Sprite>() : nullptr) {
         disc->enabled = sprite->enabled;

@@ -38,10 +38,10 @@ class GamePlayManager : public ComponentOf<GamePlayManager> {
 public:
     // Scene references and state, in the order the play controller declares them. "Start":
     // set at scene start; the rest comes from the layout or keeps its value from creation.
-    std::vector<ObjRef> BoxObj;  // the normal board's boxes, each with a Box
-    ObjRef Cam;                  // the camera the tap ray is cast through
-    ObjRef GameOver, GameOver2;  // the result panels, shown at the end of a game-over sequence
-    ObjRef GameOverBG;           // the game-over backdrop, shown at game-over entry
+    std::vector<ObjRef> BoxObj;                     // the normal board's boxes, each with a Box
+    ObjRef Cam;                                     // the camera the tap ray is cast through
+    ObjRef GameOver, GameOver2;                     // the result panels, shown at the end of a game-over sequence
+    ObjRef GameOverBG;                              // the game-over backdrop, shown at game-over entry
     int goal = -1;                                  // the truck's colour index, the colour a tap must match
     bool gameover = false;                          // the game is lost (wrong tap or the truck arrived)
     ObjRef Clicked;                                 // the box hit by the last box or extreme-box tap
@@ -68,27 +68,27 @@ public:
     // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
     // out of its number order on the extreme board.
     enum class WrongTap { Colour, Order } wrongTap = WrongTap::Colour;
-    ObjRef fever;                                         // the gauge's slider
-    ObjRef feverBoard;                                    // the fever board
-    CompRef<FeverModeManager> fm;                         // its component
-    ObjRef fever1, fever2, fever3, fever4, fever5;        // indicators: 1-2 gauge full, 3-5 during fever
-    ObjRef NormalBoard, ExtremeBoard;                     // the parents of the two boards
-    CompRef<ExtremeManager> EM;                           // extreme mode, on "ExtremeM"
-    bool BoxCheck = false;                                // a special board (fever, extreme) is taking over
-    CompRef<BoxManager> BM;                               // the shop and its item flags, on "BoxManager"
-    ObjRef BombBtn;                                       // the bomb button, shown while the bomb may be used
-    ObjRef bombBlast;                                     // template: the flash and sparks of the bomb, over the board
-    ObjRef TSBuy, FMBuy, CBBuy;                           // markers: an item was bought in this scene's shop
-    ObjRef TSOn, FMOn;                                    // markers: the slow truck / longer fever is on this game
-    ObjRef Shop;                                          // the in-game shop panel (the shop object's first child)
-    bool On = true;                                       // sound is on (mirrors the sound switch)
-    ObjRef SoundOff, SoundOn;                             // the switch's buttons: shown while sound is on / off
-    CompRef<DataManager> DM;                              // the saved data, on "DataManager"
-    ObjRef coinSpr;                                       // the coin icon of the display
-    ObjRef coinValue;                                     // text widget: the coin balance
-    std::string LastClickbox, LastClickEx;                // names of the box / extreme box that cleared a colour
-    ObjRef RewardsAdsPanel;                               // the reward panel offered after a game
-    ObjRef coinValue2;                                    // text widget: this game's coins, on the reward panel
+    ObjRef fever;                                   // the gauge's slider
+    ObjRef feverBoard;                              // the fever board
+    CompRef<FeverModeManager> fm;                   // its component
+    ObjRef fever1, fever2, fever3, fever4, fever5;  // indicators: 1-2 gauge full, 3-5 during fever
+    ObjRef NormalBoard, ExtremeBoard;               // the parents of the two boards
+    CompRef<ExtremeManager> EM;                     // extreme mode, on "ExtremeM"
+    bool BoxCheck = false;                          // a special board (fever, extreme) is taking over
+    CompRef<BoxManager> BM;                         // the shop and its item flags, on "BoxManager"
+    ObjRef BombBtn;                                 // the bomb button, shown while the bomb may be used
+    ObjRef bombBlast;                               // template: the flash and sparks of the bomb, over the board
+    ObjRef TSBuy, FMBuy, CBBuy;                     // markers: an item was bought in this scene's shop
+    ObjRef TSOn, FMOn;                              // markers: the slow truck / longer fever is on this game
+    ObjRef Shop;                                    // the in-game shop panel (the shop object's first child)
+    bool On = true;                                 // sound is on (mirrors the sound switch)
+    ObjRef SoundOff, SoundOn;                       // the switch's buttons: shown while sound is on / off
+    CompRef<DataManager> DM;                        // the saved data, on "DataManager"
+    ObjRef coinSpr;                                 // the coin icon of the display
+    ObjRef coinValue;                               // text widget: the coin balance
+    std::string LastClickbox, LastClickEx;          // names of the box / extreme box that cleared a colour
+    ObjRef RewardsAdsPanel;                         // the reward panel offered after a game
+    ObjRef coinValue2;                              // text widget: this game's coins, on the reward panel
 
     GamePlayManager() {
         once = true;

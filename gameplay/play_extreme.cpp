@@ -31,8 +31,9 @@ void GamePlayManager::ExtremeStart() {
     // between the extreme ones.
     show(NormalBoard, false);
     core().extreme.extreme_episodes += 1;
-    engine().events().emit(engine().time().frame, "extreme_start",
-                           {{"episode", int64_t(core().extreme.extreme_episodes)}, {"drive", double(core().truck.duration)}});
+    engine().events().emit(
+        engine().time().frame, "extreme_start",
+        {{"episode", int64_t(core().extreme.extreme_episodes)}, {"drive", double(core().truck.duration)}});
 }
 
 void GamePlayManager::ExtremeEnd() {

@@ -98,7 +98,8 @@ void TruckManager::DecideTruck() {
 
 void TruckManager::report_truck() {
     float drive = core().drive_seconds(gold_drive());
-    engine().events().emit(engine().time().frame, "truck", {{"colour", int64_t(core().TruckIndex)}, {"drive", double(drive)}});
+    engine().events().emit(engine().time().frame, "truck",
+                           {{"colour", int64_t(core().TruckIndex)}, {"drive", double(drive)}});
 }
 
 float TruckManager::alert_alpha() const { return alert ? alert->color.a : 0.f; }

@@ -22,14 +22,14 @@ class TruckManager : public ComponentOf<TruckManager> {
 public:
     TruckManager() { start_order = -10; }  // before the play controller: items add to `duration`
 
-    std::array<std::string, 3> TruckSelect;              // body pictures of the three truck looks
-    ObjRef start, arrive, truck;                         // the drive's start and arrival points; what it moves
-    ObjRef tire1, tire2, blueTire, blueTire2;            // tyres of looks 1-2 and of look 0 (stopped at game over)
-    ObjRef RedAlert;                                     // the alert overlay
-    ObjRef truckGlass1, truckGlass2;                     // windows of look 0 and of looks 1-2
-    ObjRef CM;                                           // the palette the truck colours come from
-    ObjRef EM;                                           // the extreme component's object
-    ObjRef FeverImg, ExtremeImg;                         // the fever and extreme banners ("ModeOn")
+    std::array<std::string, 3> TruckSelect;    // body pictures of the three truck looks
+    ObjRef start, arrive, truck;               // the drive's start and arrival points; what it moves
+    ObjRef tire1, tire2, blueTire, blueTire2;  // tyres of looks 1-2 and of look 0 (stopped at game over)
+    ObjRef RedAlert;                           // the alert overlay
+    ObjRef truckGlass1, truckGlass2;           // windows of look 0 and of looks 1-2
+    ObjRef CM;                                 // the palette the truck colours come from
+    ObjRef EM;                                 // the extreme component's object
+    ObjRef FeverImg, ExtremeImg;               // the fever and extreme banners ("ModeOn")
 
     // The truck's state in the game's rules core: its colour, drive and modes.
     rules::Truck& core() const { return shared(*this).game.truck; }

@@ -8,9 +8,9 @@ namespace lb::rules {
 struct Counters {
     int32_t score = 0;
     int32_t combo = 0;
-    int32_t CoinGet = 0;         // coins collected in this game
-    int32_t FieldCoinLimit = 0;  // coins lying on the board
-    int32_t FieldPackLimit = 0;  // packs lying on the board
+    int32_t CoinGet = 0;          // coins collected in this game
+    int32_t FieldCoinLimit = 0;   // coins lying on the board
+    int32_t FieldPackLimit = 0;   // packs lying on the board
     bool isModeChanging = false;  // a mode is changing over: no taps count, the combo clock stands
 };
 

@@ -15,8 +15,8 @@
 namespace lb::rules {
 
 struct Fever {
-    int feverCount = 0;                                // the gauge: scoring taps since the last fever
-    int maxCount = tuning::kFeverTaps;                 // the gauge value that calls the gold truck
+    int feverCount = 0;                               // the gauge: scoring taps since the last fever
+    int maxCount = tuning::kFeverTaps;                // the gauge value that calls the gold truck
     float maxfevertime = tuning::kFeverDriveSeconds;  // the gold truck's drive, seconds
     bool full() const { return feverCount >= maxCount; }
 };

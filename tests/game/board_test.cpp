@@ -169,7 +169,8 @@ protected:
     Box& open_box(bool truck_colour) {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if ((b->core().BoxIndex == truck().core().TruckIndex) == truck_colour && !b->core().CoinAppear && !covered_by_pack(*r.get()))
+            if ((b->core().BoxIndex == truck().core().TruckIndex) == truck_colour && !b->core().CoinAppear &&
+                !covered_by_pack(*r.get()))
                 return *b;
         }
         ADD_FAILURE() << "no open box";

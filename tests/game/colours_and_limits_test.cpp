@@ -66,7 +66,8 @@ TEST_F(ColoursAndLimits, TheNextTruckIsRedrawnUntilItsColourIsOnTheBoard) {
         for (int c = 0; c < 5; ++c) *gm().box_count(c) = c == only ? 1 : 0;
         for (int i = 0; i < 40; ++i) {
             truck().DecideTruck();
-            ASSERT_EQ(truck().core().TruckIndex, only) << "draw " << i << " with only colour " << only << " on the board";
+            ASSERT_EQ(truck().core().TruckIndex, only)
+                << "draw " << i << " with only colour " << only << " on the board";
         }
     }
 }

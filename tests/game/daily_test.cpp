@@ -151,7 +151,8 @@ TEST_F(DailyGameTest, BoughtItemsWaitForTheNextNormalGameAndLeavingEndsTheDaily)
     engine->set_quit_to_scene("Title");  // as in the browser: quitting goes back to the title
     tap_title("DailyBtn");
     play_until_started();
-    EXPECT_FALSE(gm().core().items.ItemTS || gm().core().items.ItemFM || gm().core().items.ItemCB) << "a daily game uses no items";
+    EXPECT_FALSE(gm().core().items.ItemTS || gm().core().items.ItemFM || gm().core().items.ItemCB)
+        << "a daily game uses no items";
     EXPECT_FALSE(obj("TSOn").active());
     EXPECT_FALSE(obj("BombButton").active());
     auto& items = shared(*engine).shop;

@@ -33,7 +33,8 @@ TEST_F(Extreme, OrderInvariantHoldsAfterSettingEveryTapAndTheBomb) {
         wait_for_truck();
         ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex)) << "after IdleSetting";
         for (int trucks = 0; trucks < 3; ++trucks) {
-            clear_extreme_truck([&] { ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex)) << "after a tap"; });
+            clear_extreme_truck(
+                [&] { ASSERT_TRUE(order_invariant_holds(truck().core().TruckIndex)) << "after a tap"; });
             if (HasFatalFailure()) return;
         }
         wait_for_truck();
@@ -62,7 +63,8 @@ TEST_F(Extreme, NumbersShowForTheTrucksColourOnlyAndTheOrderIsEnforced) {
     tap(*first);
     auto* moved = first->get<ExtremeBox>();
     EXPECT_NE(moved->core().BoxIndex, g);
-    EXPECT_EQ(moved->core().BoxOrderNum, em().max_count(moved->core().BoxIndex)) << "a recoloured box is last of its colour";
+    EXPECT_EQ(moved->core().BoxOrderNum, em().max_count(moved->core().BoxIndex))
+        << "a recoloured box is last of its colour";
     EXPECT_FALSE(moved->boxNum->active()) << "its number waits for the next truck";
     EXPECT_EQ(em().current_num(g), 2);
     EXPECT_NE(engine->events().of_type("tap").back().find("\"outcome\":\"extreme\""), std::string::npos);
@@ -189,7 +191,8 @@ TEST_F(Extreme, AScoreStepPassedDuringAnEpisodeIsUsedUp) {
 TEST_F(Extreme, AtTheTopScoreTheNextStepLiesBeyondReach) {
     play_until_started();
     counters().score = INT32_MAX;
-    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = INT32_MAX / 50000 + 1;  // its threshold does not fit an int
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel =
+        INT32_MAX / 50000 + 1;  // its threshold does not fit an int
     int step_before = gm().core().extreme.scoreStep;
     step();
     EXPECT_EQ(gm().core().extreme.scoreStep, step_before);

@@ -88,14 +88,16 @@ protected:
     SceneObject* box_of_truck_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->core().BoxIndex == truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex == truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get()))
+                return r.get();
         }
         return nullptr;
     }
     SceneObject* box_of_other_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->core().BoxIndex != truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex != truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get()))
+                return r.get();
         }
         return nullptr;
     }

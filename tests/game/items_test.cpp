@@ -267,7 +267,8 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         EXPECT_FALSE(third->engine->scene().find(c.in_play)->active()) << "used once";
         auto& scene = third->engine->scene();
         EXPECT_FLOAT_EQ(scene.find("Truck")->get<TruckManager>()->core().duration, 4.f) << "no slow truck";
-        EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->core().fever.maxfevertime, 3.f) << "no longer fever";
+        EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->core().fever.maxfevertime, 3.f)
+            << "no longer fever";
         EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->core().items.canBomb) << "no bomb";
     }
 }

@@ -224,7 +224,8 @@ TEST(KilledAtEveryWrite, AGamesStartUsesItsItemsOnceWhereverItIsKilled) {
             a.engine->load_scene_now("GameScene");
             a.step();
             used = a.gm().core().items.ItemTS && a.gm().core().items.ItemFM && a.gm().core().items.ItemCB;
-            EXPECT_EQ(used, a.gm().core().items.ItemTS || a.gm().core().items.ItemFM || a.gm().core().items.ItemCB) << "all three or none";
+            EXPECT_EQ(used, a.gm().core().items.ItemTS || a.gm().core().items.ItemFM || a.gm().core().items.ItemCB)
+                << "all three or none";
         },
         [&](const PreferenceStore& kept, const std::string& at) {
             EXPECT_EQ(items_pending(kept), used ? 0 : 3) << at << (used ? ": the game had them" : "");

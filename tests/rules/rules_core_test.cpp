@@ -15,9 +15,10 @@ TEST(RulesCore, ATapScoresItsComboPlusTheBonusOfItsTens) {
         int level;
         int32_t points;
     } cases[] = {
-        {1, 1, 1},    {9, 1, 9},     {10, 1, 11},   {19, 1, 20},   {20, 1, 24},          {79, 1, 121},
-        {80, 1, 144}, {100, 1, 180}, {1, 5, 6},     {19, 5, 25},   {20, 5, 24},          {0, 1, 0},
-        {INT_MAX, 1, INT_MAX},  // the bonus beyond the table cannot wrap the points round
+        {1, 1, 1},     {9, 1, 9}, {10, 1, 11}, {19, 1, 20}, {20, 1, 24}, {79, 1, 121},          {80, 1, 144},
+        {100, 1, 180}, {1, 5, 6}, {19, 5, 25}, {20, 5, 24}, {0, 1, 0},   {INT_MAX, 1, INT_MAX},  // the bonus beyond the
+                                                                                                 // table cannot wrap
+                                                                                                 // the points round
     };
     for (const Case& c : cases) EXPECT_EQ(points_for_combo(c.combo, c.level), c.points) << "combo " << c.combo;
 }
@@ -44,8 +45,7 @@ TEST(RulesCore, ALevelRisesOncePastItsScoreAndTightensItsWindows) {
     EXPECT_EQ(game.level_step(), nullptr) << "one step at a time";
 
     game.counters.score = INT_MAX;
-    while (game.level_step()) {
-    }
+    while (game.level_step()) {}
     EXPECT_EQ(game.level, 5);
     EXPECT_FLOAT_EQ(game.combo.combo2, 1.0f);
     EXPECT_EQ(level_step_passed(5, INT_MAX), nullptr) << "the top level is the last";
