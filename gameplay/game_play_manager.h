@@ -1,7 +1,9 @@
 // GamePlayManager: the play controller on "GameManager" of the play scene. It runs the ready/go
 // countdown, keeps the head-up display current, times out the combo, triggers extreme mode,
 // raises the level, counts the boxes of each colour, sends the next truck when a colour is
-// cleared, enters game over and, last in every tick, resolves the player's touches.
+// cleared, enters game over and, last in every tick, resolves the player's touches. The state
+// that decides the game (counters, box counts, truck, combo clock, fever gauge, level, items,
+// extreme mode) lives on the rules core (rules/game.h); this component reads and changes it there.
 //
 // One class, its operations in files by concern:
 //   game_play_manager.cpp  scene start, frame tick, countdown, first placement, truck change
