@@ -138,8 +138,8 @@ private:
         auto* bomb = scene.find("BombButton");
         auto* truck = find_component<TruckManager>(scene, "Truck").get();
         auto* gm = find_component<GamePlayManager>(scene, "GameManager").get();
-        if (bomb && bomb->active() && truck && gm && truck->run && truck->TruckIndex != 5 && gm->Trucks >= 3 &&
-            !gm->counters().isModeChanging) {
+        if (bomb && bomb->active() && truck && gm && truck->core().run && truck->core().TruckIndex != 5 &&
+            gm->Trucks >= 3 && !gm->counters().isModeChanging) {
             press_widget(engine, tracker, *bomb);
             return true;
         }
@@ -165,12 +165,12 @@ private:
         auto* gm = find_component<GamePlayManager>(engine.scene(), "GameManager").get();
         auto* truck = find_component<TruckManager>(engine.scene(), "Truck").get();
         if (!gm || !truck || gm->ready || gm->once || gm->gameover) return nullptr;
-        if (gm->counters().isModeChanging || !truck->run) return nullptr;  // a truck is switching
+        if (gm->counters().isModeChanging || !truck->core().run) return nullptr;  // a truck is switching
 
-        if (gm->playEx) return extreme_target(engine, *gm, truck->TruckIndex);
+        if (gm->core().extreme.playEx) return extreme_target(engine, *gm, truck->core().TruckIndex);
         // The extreme board on its way out still covers the normal one.
         if (gm->ExtremeBoard && gm->ExtremeBoard->active()) return nullptr;
-        if (truck->TruckIndex == 5) {
+        if (truck->core().TruckIndex == 5) {
             std::vector<SceneObject*> golden;
             for (auto* f : engine.scene().find_all_with_tag("Fever")) golden.push_back(f);
             return pick(golden);
@@ -179,7 +179,8 @@ private:
             std::vector<SceneObject*> others;
             for (auto& r : gm->BoxObj)
                 if (auto* b = r ? r->get<Box>() : nullptr)
-                    if (r->active() && !b->CoinAppear && b->BoxIndex != truck->TruckIndex) others.push_back(r.get());
+                    if (r->active() && !b->core().CoinAppear && b->core().BoxIndex != truck->core().TruckIndex)
+                        others.push_back(r.get());
             if (!others.empty()) return pick(others);
         }
         // Coins early in a drive, when there is time to spare.
@@ -189,7 +190,8 @@ private:
         std::vector<SceneObject*> wanted;
         for (auto& r : gm->BoxObj)
             if (auto* b = r ? r->get<Box>() : nullptr)
-                if (r->active() && !b->CoinAppear && b->BoxIndex == truck->TruckIndex) wanted.push_back(r.get());
+                if (r->active() && !b->core().CoinAppear && b->core().BoxIndex == truck->core().TruckIndex)
+                    wanted.push_back(r.get());
         SceneObject* box = pick(wanted);
         if (!box) return nullptr;
         // A pack over the box is in the way: tap it first.
@@ -209,8 +211,8 @@ private:
         bool miss = rng_.value() < options_.miss_chance;
         std::vector<SceneObject*> right, wrong;
         em->each_box([&](ExtremeBox& b) {
-            if (b.BoxIndex != colour) return;
-            (b.BoxOrderNum == next ? right : wrong).push_back(&b.object());
+            if (b.core().BoxIndex != colour) return;
+            (b.core().BoxOrderNum == next ? right : wrong).push_back(&b.object());
         });
         if (miss && !wrong.empty()) return pick(wrong);
         return pick(right);

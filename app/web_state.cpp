@@ -75,17 +75,17 @@ std::string play_json(Engine& engine, GamePlayManager& gm) {
     const auto packs = scene.find_all_with_tag("Pack");
     const auto coins = scene.find_all_with_tag("Coin");
     auto* truck = find_component<TruckManager>(scene, "Truck").get();
-    const int truck_colour = truck ? truck->TruckIndex : -1;
+    const int truck_colour = truck ? truck->core().TruckIndex : -1;
 
     std::vector<Vec2> targets, others, pack_points, coin_points;
     for (auto& ref : gm.BoxObj) {
         SceneObject* obj = ref.get();
         Box* box = obj ? obj->get<Box>() : nullptr;
-        if (!box || !obj->active() || box->CoinAppear) continue;
+        if (!box || !obj->active() || box->core().CoinAppear) continue;
         bool covered = false;
         for (auto* p : packs) covered = covered || near(*p, *obj);
         if (covered) continue;
-        (box->BoxIndex == truck_colour ? targets : others).push_back(screen(*obj));
+        (box->core().BoxIndex == truck_colour ? targets : others).push_back(screen(*obj));
     }
     for (auto* p : packs) pack_points.push_back(screen(*p));
     for (auto* c : coins) coin_points.push_back(screen(*c));

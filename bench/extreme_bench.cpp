@@ -42,7 +42,7 @@ void BM_ExtremeBoardNumbering(benchmark::State& state) {
         em.SetIdle();
         em.ShuffleArray();
         em.IdleSetting();
-        benchmark::DoNotOptimize(em.MaxCount);
+        benchmark::DoNotOptimize(em.core().MaxCount);
     }
     state.counters["boxes"] = double(em.ExtremeBox.size());
 }

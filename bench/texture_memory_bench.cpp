@@ -85,7 +85,7 @@ void BM_TextureMemoryByScreen(benchmark::State& state) {
             if (e.current_scene() == "GameScene") {
                 auto& gm = *e.scene().find("GameManager")->get<lb::GamePlayManager>();
                 if (!bot) bot = lb::make_autoplay(e, {.taps_per_second = 6, .miss_chance = 0, .seed = 5});
-                screen = gm.playEx ? "extreme" : "play";
+                screen = gm.core().extreme.playEx ? "extreme" : "play";
                 // The pause panel once, a few seconds into play.
                 if (!paused && !gm.ready && !gm.once && clock > 32) {
                     lb::find_settings(e.scene())->SettingStart();

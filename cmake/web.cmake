@@ -85,7 +85,7 @@ target_link_libraries(lb_web_platform PUBLIC lb_engine)
 
 # Speed where the frame spends its time, size everywhere else: the engine (the step, the draw
 # list, the widget walks, particles, the mixer), the renderer's batching and text, the play
-# scene's components and the shell's frame are compiled for speed (-O2), the rest for size
+# scene's components, the rules core and the shell's frame are compiled for speed (-O2), the rest for size
 # (-Os; the link's -Oz). Size-optimised code keeps the standard library's little helpers
 # (a string's size, a hash lookup, a vector filled byte by byte) out of line.
 set(LB_WEB_FAST_SOURCES
@@ -96,6 +96,7 @@ list(APPEND LB_WEB_FAST_SOURCES ${LB_WEB_FAST_GAME} scenes/game_scene.cpp)
 list(TRANSFORM LB_WEB_FAST_SOURCES PREPEND ${LB_SOURCE}/)
 set_source_files_properties(${LB_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 target_compile_options(lb_engine PRIVATE -O2)
+target_compile_options(lb_rules PRIVATE -O2)
 
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/pref_writes.h"
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/staged_prefs.h"
 #include "gamekit/kit.h"
 #include "shop/box_manager.h"

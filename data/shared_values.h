@@ -1,5 +1,6 @@
 // The game's process-wide values, owned by the app (one per Engine) so that a test can start a
-// fresh app many times in one process: the play counters of the play controller, the saved
+// fresh app many times in one process: the rules core of the game (and in it the play counters
+// of the play controller), the saved
 // values of DataManager, the box colours and item flags of BoxManager, and the service clients
 // the shell chose.
 #pragma once
@@ -10,18 +11,12 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "rules/game.h"
 #include "services/service_clients.h"
 
 namespace lb {
 
-struct PlayCounters {
-    int32_t score = 0;
-    int32_t combo = 0;
-    int32_t CoinGet = 0;
-    int32_t FieldCoinLimit = 0;
-    int32_t FieldPackLimit = 0;
-    bool isModeChanging = false;
-};
+using PlayCounters = rules::Counters;
 
 struct SavedValues {
     int32_t TotalSoundControl = 1;
@@ -55,7 +50,8 @@ struct DailyGame {
 };
 
 struct SharedValues : AppState {
-    PlayCounters play;
+    rules::Game game;  // the rules core of the game in play (or the last one)
+    PlayCounters& play = game.counters;
     SavedValues saved;
     ShopValues shop;
     DailyGame daily;

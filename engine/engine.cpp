@@ -108,6 +108,25 @@ void Engine::dispatch_ui_touches() {
     fn();
 }
 
+void Engine::bring_up_to_date(PassList& list, const std::vector<SceneObject*>& live, bool Component::*does_it) {
+    if (list.generation != scene_->activity_generation() || list.version != scene_->live_version() ||
+        list.attachments != scene_->attachments() || list.seen > live.size()) {
+        list.objects.clear();
+        list.seen = 0;
+        list.generation = scene_->activity_generation();
+        list.version = scene_->live_version();
+        list.attachments = scene_->attachments();
+    }
+    for (; list.seen < live.size(); ++list.seen) {
+        SceneObject* o = live[list.seen];
+        for (auto& c : o->components())
+            if (c.get()->*does_it) {
+                list.objects.push_back(o);
+                break;
+            }
+    }
+}
+
 void Engine::step(const InputFrame& input, double real_seconds) {
     time_.advance(real_seconds);
     input_ = input;
@@ -117,10 +136,10 @@ void Engine::step(const InputFrame& input, double real_seconds) {
 
     // Objects spawned during a pass join the next frame's (their components have not started);
     // hidden or destroyed ones sit out. The pass visits the scene's list of live objects in
-    // creation order; once a component shows or hides anything the list is brought up to date
-    // and the pass goes on after the object it visited last, so every object is visited as it
-    // stands when its turn comes.
-    auto each_live = [this](void (Component::*phase)(), bool Component::*does_it) {
+    // creation order, but for those with nothing to do in it; once a component shows or hides
+    // anything the list is brought up to date and the pass goes on after the object it visited
+    // last, so every object is visited as it stands when its turn comes.
+    auto each_live = [this](void (Component::*phase)(), bool Component::*does_it, PassList& pass) {
         auto visit = [&](SceneObject* o) {
             auto& comps = o->components();
             // Shown and alive, checked again after every component that ran (it may hide or
@@ -133,25 +152,29 @@ void Engine::step(const InputFrame& input, double real_seconds) {
                 live = !o->destroyed() && o->active();
             }
         };
-        const std::vector<SceneObject*>* live = &scene_->live_objects();
+        bring_up_to_date(pass, scene_->live_objects(), does_it);
         uint64_t generation = scene_->activity_generation(), version = scene_->live_version();
+        uint64_t attachments = scene_->attachments();
         uint64_t last_id = 0;  // of the last object visited
         for (size_t j = 0;; ++j) {
-            if (scene_->activity_generation() != generation || scene_->live_version() != version) {
-                live = &scene_->live_objects();
+            if (scene_->activity_generation() != generation || scene_->live_version() != version ||
+                scene_->attachments() != attachments) {
+                bring_up_to_date(pass, scene_->live_objects(), does_it);
                 generation = scene_->activity_generation();
                 version = scene_->live_version();
-                j = size_t(std::upper_bound(live->begin(), live->end(), last_id,
+                attachments = scene_->attachments();
+                const auto& objects = pass.objects;
+                j = size_t(std::upper_bound(objects.begin(), objects.end(), last_id,
                                             [](uint64_t id, const SceneObject* o) { return id < o->id(); }) -
-                           live->begin());
+                           objects.begin());
             }
-            if (j >= live->size()) break;
-            SceneObject* o = (*live)[j];
+            if (j >= pass.objects.size()) break;
+            SceneObject* o = pass.objects[j];
             last_id = o->id();
             visit(o);
         }
     };
-    each_live(&Component::tick, &Component::ticks_);
+    each_live(&Component::tick, &Component::ticks_, tick_list_);
     // Sequences and delayed calls, of shown and hidden objects alike. One set up in this pass
     // never runs in it, so the list as it stands now is every object that has one due.
     timed_scratch_ = scene_->timed_objects();
@@ -162,7 +185,7 @@ void Engine::step(const InputFrame& input, double real_seconds) {
             if (comps[k]->created_ && comps[k]->has_timers()) comps[k]->run_timers();
     }
     scene_->forget_untimed();
-    each_live(&Component::late_tick, &Component::late_ticks_);
+    each_live(&Component::late_tick, &Component::late_ticks_, late_list_);
     scene_->run_timed_destroys(time_.clock);
     scene_->flush_destroyed();
     if (!pending_scene_.empty()) {

@@ -150,6 +150,17 @@ private:
     uint64_t starts_seen_epoch_ = 0;
     std::vector<Component*> waiting_disabled_;
     std::vector<SceneObject*> timed_scratch_;  // scratch of the timers' pass
+    // The live objects that have a component for a pass (tick or late tick), in live order: an
+    // object whose components have nothing to do in it is not looked at. Valid while the live
+    // list stands (its activity generation and version, and no component attached); objects
+    // appended to the live list since are looked through from `seen` on.
+    struct PassList {
+        std::vector<SceneObject*> objects;
+        uint64_t generation = 0, version = 0, attachments = 0;
+        size_t seen = 0;
+    };
+    PassList tick_list_, late_list_;
+    void bring_up_to_date(PassList& list, const std::vector<SceneObject*>& live, bool Component::*does_it);
     std::vector<std::function<void(const std::string&)>> scene_listeners_, loading_listeners_;
 
     // Scratch of build_draw_list, kept so a frame allocates nothing once warm: a camera's

@@ -145,6 +145,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ++scene_.attachments_;
     // The first component of an object the list of live ones has already passed over.
     if (components_.size() == 1 && id_ < scene_.live_next_id_) ++scene_.structure_;
     // Components added to a live scene (not by a builder, not to a fresh copy) are created now.

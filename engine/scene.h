@@ -255,6 +255,8 @@ public:
     uint64_t activity_generation() const { return activity_generation_; }
     // Changes whenever the live list changes other than by objects appended at its end.
     uint64_t live_version() const { return live_version_; }
+    // Changes whenever a component is attached to an object.
+    uint64_t attachments() const { return attachments_; }
     // The objects with a component that has sequences or delayed calls (or had them since the
     // last forget_untimed()), in creation order.
     const std::vector<SceneObject*>& timed_objects() const { return timed_; }
@@ -305,6 +307,7 @@ private:
     std::vector<SceneObject*> doomed_;
     uint64_t start_epoch_ = 1;  // marked for destruction this frame, in marking order
     uint64_t structure_ = 1;    // changes when an object live_ has passed over gets its first component
+    uint64_t attachments_ = 0;  // components attached, ever
 };
 
 }  // namespace lb

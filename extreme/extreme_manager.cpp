@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "data/shared_values.h"
 #include "engine/engine.h"
 #include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
@@ -18,9 +19,12 @@ void ExtremeBox::on_create() {
     sr_ = object().get<Sprite>();
     if (sr_) sr_->order = 0;
     ani_ = object().get<Animator>();
+    slot_ = shared(*this).game.extreme.add();
     hasCover = true;
     ModeChange = false;
 }
+
+rules::NumberedBox& ExtremeBox::core() const { return shared(*this).game.extreme.box(slot_); }
 
 void ExtremeBox::on_start() {
     BM = game::find<BoxManager>(scene(), "BoxManager");
@@ -35,18 +39,11 @@ void ExtremeBox::tick() {
 }
 
 void ExtremeBox::DecideColor() {
-    Random& rng = engine().random();
-    int n = rng.range(0, 5);
-    while (n == BoxIndex) n = rng.range(0, 5);
+    shared(*this).game.extreme.new_colour(core(), engine().random());
     if (sr_)
-        if (auto* palette = CM.get()) sr_->color = palette->of(n);
-    BoxIndex = n;
-    auto* em = EM.get();
-    int* count = em ? em->max_count_of(n) : nullptr;
-    if (count) *count += 1;
-    BoxOrderNum = count ? *count : 0;
+        if (auto* palette = CM.get()) sr_->color = palette->of(core().BoxIndex);
     if (auto* label = boxNum.get())
-        if (auto* t = label->get<WorldText>()) t->text = std::to_string(BoxOrderNum);
+        if (auto* t = label->get<WorldText>()) t->text = std::to_string(core().BoxOrderNum);
 }
 
 // A box tapped again while it still bounces bounces anew, so the bounce after the tap that ends
@@ -65,14 +62,15 @@ void ExtremeBox::ModeCheck() {
         return;
     }
     ModeChange = true;
-    if (!play->playEx)
+    if (!play->core().extreme.playEx)
         if (auto* em = EM.get()) em->HideText();
 }
 
 void ExtremeBox::unClick() {
     if (ani_) ani_->set_bool("Click", false);
     auto* play = gm.get();
-    if (!play || play->playEx || play->BoxCheck || !ModeChange || object().name != play->LastClickEx) return;
+    if (!play || play->core().extreme.playEx || play->BoxCheck || !ModeChange || object().name != play->LastClickEx)
+        return;
     engine().log().line("Unclick! Ext" + object().name);
     ModeChange = false;
     if (auto* em = EM.get()) em->SetIdle();
@@ -94,17 +92,12 @@ void ExtremeBox::gameoverPick() {
 
 // ---- ExtremeManager ----------------------------------------------------------------------
 
-void ExtremeManager::on_start() { CurrentNum = {1, 1, 1, 1, 1}; }
+rules::Extreme& ExtremeManager::core() const { return shared(*this).game.extreme; }
 
-void ExtremeManager::ShuffleArray() {
-    Random& rng = engine().random();
-    int n = int(ExtremeBox.size());
-    for (int k = 0; k < n; ++k) {
-        int a = rng.range(0, n);
-        int b = rng.range(0, n);
-        std::swap(ExtremeBox[size_t(a)], ExtremeBox[size_t(b)]);
-    }
-}
+void ExtremeManager::on_start() { core().CurrentNum = {1, 1, 1, 1, 1}; }
+
+// The board's order is the scene's list of boxes, shuffled by the core's draw.
+void ExtremeManager::ShuffleArray() { rules::shuffle_board(ExtremeBox, engine().random()); }
 
 void ExtremeManager::IdleSetting() {
     each_box([](lb::ExtremeBox& b) {
@@ -120,16 +113,16 @@ void ExtremeManager::StartRoutine() {
 }
 
 void ExtremeManager::CheckBoxes() {
-    MaxCount = {};
+    core().MaxCount = {};
     each_box([this](lb::ExtremeBox& b) {
-        if (int* n = max_count_of(b.BoxIndex)) *n += 1;
+        if (int* n = max_count_of(b.core().BoxIndex)) *n += 1;
     });
 }
 
 void ExtremeManager::ShowText() {
     auto* truck = TM.get();
-    int colour = truck ? truck->TruckIndex : -1;
-    each_box([colour](lb::ExtremeBox& b) { game::show(b.boxNum, b.BoxIndex == colour); });
+    int colour = truck ? truck->core().TruckIndex : -1;
+    each_box([colour](lb::ExtremeBox& b) { game::show(b.boxNum, b.core().BoxIndex == colour); });
 }
 
 void ExtremeManager::OnText() {
@@ -140,9 +133,6 @@ void ExtremeManager::HideText() {
     each_box([](lb::ExtremeBox& b) { game::show(b.text, false); });
 }
 
-void ExtremeManager::SetIdle() {
-    MaxCount = {};
-    CurrentNum = {1, 1, 1, 1, 1};
-}
+void ExtremeManager::SetIdle() { core().set_idle(); }
 
 }  // namespace lb

@@ -20,6 +20,7 @@
 #include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "rules/extreme.h"
 
 namespace lb {
 
@@ -34,8 +35,6 @@ public:
     CompRef<ExtremeManager> EM;   // the extreme component
     CompRef<ColorManager> CM;     // the palette
     ObjRef boxNum;                // the number label (a WorldText), showing the order number
-    int BoxIndex = -1;            // colour index 0..4; -1 until the first colour
-    int BoxOrderNum = 0;          // the order number within its colour
     CompRef<BoxManager> BM;       // the shop, for the costume
     ObjRef Cover;                 // the costume's cover overlay
     bool hasCover = true;         // the selected costume has a cover
@@ -55,8 +54,11 @@ public:
 
     Sprite* sprite() const { return sr_; }
     Animator* animator() const { return ani_; }
+    // This box on the rules core's extreme board: its colour and order number.
+    rules::NumberedBox& core() const;
 
 private:
+    int slot_ = -1;  // its place on the core's extreme board
     Sprite* sr_ = nullptr;
     Animator* ani_ = nullptr;
 };
@@ -65,10 +67,9 @@ class ExtremeManager : public ComponentOf<ExtremeManager> {
 public:
     CompRef<TruckManager> TM;        // the truck
     std::vector<ObjRef> ExtremeBox;  // every extreme box; the shuffle reorders this list
-    // Box1MaxCount .. Box5MaxCount, by colour index: boxes of that colour still to tap in order.
-    std::array<int, 5> MaxCount{};
-    // Box1CurrentNum .. Box5CurrentNum: the order number the next correct tap of a colour carries.
-    std::array<int, 5> CurrentNum{1, 1, 1, 1, 1};
+    // The extreme board on the rules core: by colour index, the boxes still to tap in order
+    // (Box1MaxCount .. Box5MaxCount) and the number the next right tap carries (Box1CurrentNum ..).
+    rules::Extreme& core() const;
 
     void on_start() override;
 
@@ -82,10 +83,10 @@ public:
     void SetIdle();
 
     // Counters of a colour index; colours outside 0..4 have none (read as 0, writes ignored).
-    int max_count(int i) const { return valid(i) ? MaxCount[size_t(i)] : 0; }
-    int current_num(int i) const { return valid(i) ? CurrentNum[size_t(i)] : 0; }
-    int* max_count_of(int i) { return valid(i) ? &MaxCount[size_t(i)] : nullptr; }
-    int* current_num_of(int i) { return valid(i) ? &CurrentNum[size_t(i)] : nullptr; }
+    int max_count(int i) const { return core().max_count(i); }
+    int current_num(int i) const { return core().current_num(i); }
+    int* max_count_of(int i) { return core().max_count_of(i); }
+    int* current_num_of(int i) { return core().current_num_of(i); }
     bool has_board() const { return !ExtremeBox.empty(); }
     // Every extreme box, in list order (null entries skipped).
     template <class Fn>
@@ -94,9 +95,6 @@ public:
             if (auto* o = ref.get())
                 if (auto* b = o->get<lb::ExtremeBox>()) fn(*b);
     }
-
-private:
-    static bool valid(int i) { return i >= 0 && i < 5; }
 };
 
 }  // namespace lb

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 

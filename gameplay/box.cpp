@@ -5,7 +5,7 @@
 #include "gameplay/coin_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 #include "gameplay/truck_manager.h"
 #include "shop/box_manager.h"
 
@@ -15,76 +15,48 @@ void Box::on_create() {
     sr_ = object().get<Sprite>();
     if (sr_) sr_->order = 0;
     ani_ = object().get<Animator>();
-    packed = CoinAppear = wasCoin = false;
+    slot_ = shared(*this).game.board.add();
     hasCover = true;
 }
+
+rules::BoardBox& Box::core() const { return shared(*this).game.board.box(slot_); }
 
 void Box::on_start() {
     BM_ = game::find<BoxManager>(scene(), "BoxManager");
     if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
 }
 
-void Box::late_tick() { game::show(Cover, !CoinAppear && hasCover); }
+void Box::late_tick() { game::show(Cover, !core().CoinAppear && hasCover); }
 
 void Box::paint(int n) {
     if (sr_)
         if (auto* cm = CM ? CM->get<ColorManager>() : nullptr) sr_->color = cm->of(n);
-    BoxIndex = n;
+}
+
+void Box::place(rules::Piece piece) {
+    if (piece == rules::Piece::Pack) {
+        if (auto* t = Packing.get()) scene().spawn(*t, object().position());
+    } else if (piece == rules::Piece::Coin) {
+        if (auto* t = Coin.get()) {
+            SceneObject& coin = scene().spawn(*t, object().position());
+            if (auto* cm = coin.get<CoinManager>()) cm->placed_by = &object();
+        }
+    }
 }
 
 void Box::DecideColor() {
-    packed = false;
-    CoinAppear = false;
-    DecidePacking();
-    int n = engine().random().range(0, 5);
-    while (n == BoxIndex) n = engine().random().range(0, 5);
-    paint(n);
+    place(rules::new_colour(core(), shared(*this).play, engine().random()));
+    paint(core().BoxIndex);
 }
 
 void Box::DecideColorDifferentTruck() {
-    packed = false;
-    CoinAppear = false;
-    DecidePacking();
-    auto truck_index = [&] {
-        auto tm = game::find<TruckManager>(scene(), "Truck");
-        return tm ? tm->TruckIndex : -1;
-    };
-    int n = engine().random().range(0, 5);
-    while (n == truck_index()) n = engine().random().range(0, 5);
-    paint(n);
+    auto tm = game::find<TruckManager>(scene(), "Truck");
+    const int truck_colour = tm ? tm->core().TruckIndex : -1;
+    place(rules::new_colour_avoiding(core(), truck_colour, shared(*this).play, engine().random()));
+    paint(core().BoxIndex);
 }
 
-void Box::DecidePacking() {
-    auto& play = shared(*this).play;
-    Random& rng = engine().random();
-    int p = rng.range(0, tuning::kPackOneIn);
-    if (p == 0) {
-        if (play.FieldPackLimit >= tuning::kMostPacks || CoinAppear) {
-            packed = false;
-            return;
-        }
-        packed = true;
-        if (auto* t = Packing.get()) scene().spawn(*t, object().position());
-        play.FieldPackLimit += 1;
-        return;
-    }
-    int q = rng.range(0, tuning::kCoinOneIn);
-    if (q != 0 || wasCoin) {
-        wasCoin = false;
-        return;
-    }
-    if (play.FieldCoinLimit >= tuning::kMostCoins || packed) {
-        CoinAppear = false;
-        return;
-    }
-    CoinAppear = true;
-    wasCoin = true;
-    if (auto* t = Coin.get()) {
-        SceneObject& coin = scene().spawn(*t, object().position());
-        if (auto* cm = coin.get<CoinManager>()) cm->placed_by = &object();
-    }
-    play.FieldCoinLimit += 1;
-}
+void Box::DecidePacking() { place(rules::roll_piece(core(), shared(*this).play, engine().random())); }
 
 // A box tapped again while it still bounces bounces anew: the bounce after the tap that clears
 // the last colour before a mode must end after the mode has begun, to take the board away.
@@ -105,7 +77,7 @@ void Box::unClick() {
 }
 
 bool Box::covered() const {
-    if (CoinAppear) return true;
+    if (core().CoinAppear) return true;
     // Packs are free-standing objects spawned at the box's own point.
     const Vec3 at = object().position();
     for (auto* pack : scene().find_all_with_tag("Pack")) {

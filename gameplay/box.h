@@ -1,10 +1,12 @@
-// Box: one box of the normal board. It knows its colour index, repaints itself when asked for
-// a new colour, and at that moment may place a pack or a coin over itself.
+// Box: one box of the normal board, the view of its place on the rules core's board. It repaints
+// itself when the core gives it a new colour, and puts there the pack or coin the core's rolls
+// placed over it.
 #pragma once
 #include "engine/animator.h"
 #include "engine/comp_ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "rules/board.h"
 
 namespace lb {
 
@@ -13,15 +15,14 @@ class BoxManager;
 
 class Box : public ComponentOf<Box> {
 public:
-    int BoxIndex = -1;        // colour index 0..4; -1 until the first colour
-    ObjRef CM;                // the palette's object
-    ObjRef Packing;           // pack template
-    bool packed = false;      // the latest decision placed a pack over this box
-    ObjRef Coin;              // coin template
-    bool CoinAppear = false;  // a coin sits on this box
-    ObjRef Cover;             // the costume's cover, shown while no coin sits here
-    bool hasCover = true;     // the selected costume has a cover
-    bool wasCoin = false;     // the latest coin roll placed a coin: the next one places none
+    ObjRef CM;             // the palette's object
+    ObjRef Packing;        // pack template
+    ObjRef Coin;           // coin template
+    ObjRef Cover;          // the costume's cover, shown while no coin sits here
+    bool hasCover = true;  // the selected costume has a cover
+
+    // This box on the rules core's board: its colour index and what lies on it.
+    rules::BoardBox& core() const;
 
     void on_create() override;
     void on_start() override;
@@ -42,6 +43,8 @@ public:
 
 private:
     void paint(int n);
+    void place(rules::Piece piece);
+    int slot_ = -1;            // its place on the core's board
     Sprite* sr_ = nullptr;     // on this object
     Animator* ani_ = nullptr;  // on this object
     CompRef<BoxManager> BM_;

@@ -1,6 +1,6 @@
 #include "gameplay/coin_manager.h"
 
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "data/shared_values.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
@@ -20,7 +20,7 @@ void CoinManager::on_start() {
     }
     // No box under the coin: take back what placing it did, so the box is not left out of the
     // counts and the board's coin limit is not used up for the rest of the game.
-    if (auto* b = placed_by ? placed_by->get<Box>() : nullptr) b->CoinAppear = false;
+    if (auto* b = placed_by ? placed_by->get<Box>() : nullptr) b->core().CoinAppear = false;
     shared(*this).play.FieldCoinLimit -= 1;
     engine().log().line("coin found no box");
     scene().destroy(object());
@@ -39,7 +39,7 @@ void CoinManager::GetCoin() {
     play.FieldCoinLimit -= 1;
     if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) {
         b->DecideColorDifferentTruck();
-        b->CoinAppear = false;
+        b->core().CoinAppear = false;
     }
     SetBoxNum2();
     scene().destroy(object());
@@ -48,13 +48,13 @@ void CoinManager::GetCoin() {
 void CoinManager::RemoveCoin() {
     show_box_picture(true);
     shared(*this).play.FieldCoinLimit -= 1;
-    if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) b->CoinAppear = false;
+    if (auto* b = BoxOn ? BoxOn->get<Box>() : nullptr) b->core().CoinAppear = false;
 }
 
 void CoinManager::SetBoxNum2() {
     auto* b = BoxOn ? BoxOn->get<Box>() : nullptr;
     if (!GM || !b) return;
-    if (int* n = GM->box_count(b->BoxIndex)) *n += 1;
+    if (int* n = GM->box_count(b->core().BoxIndex)) *n += 1;
 }
 
 }  // namespace lb

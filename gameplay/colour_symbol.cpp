@@ -21,15 +21,15 @@ void ColourSymbol::late_tick() {
     Sprite* parent_picture = parent ? parent->get<Sprite>() : nullptr;
     int colour = index;
     if (auto* box = parent ? parent->get<Box>() : nullptr)
-        colour = box->BoxIndex;
+        colour = box->core().BoxIndex;
     else if (auto* numbered = parent ? parent->get<ExtremeBox>() : nullptr)
-        colour = numbered->BoxIndex;
+        colour = numbered->core().BoxIndex;
     else if (auto* truck = parent ? parent->get<TruckManager>() : nullptr)
-        colour = truck->TruckIndex;
+        colour = truck->core().TruckIndex;
     const char* image = image_of(colour);
     const bool parent_shown = !parent_picture || parent_picture->enabled;
     sprite->enabled = image && parent_shown && shared(*this).saved.ShowSymbols != 0;
-    if (image) sprite->image = image;
+    if (image && sprite->image != image) sprite->image = image;  // most frames: as it was
     if (parent_picture) sprite->order = parent_picture->order + above;
     if (auto* disc = backing.get() ? backing->get<Sprite>() : nullptr) {
         disc->enabled = sprite->enabled;

@@ -5,7 +5,7 @@
 
 #include "engine/scene.h"
 #include "gamekit/kit.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "data/data_manager.h"
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -14,7 +14,7 @@
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 #include "shop/box_manager.h"
 
 namespace lb {
@@ -23,26 +23,13 @@ using game::set_text;
 using game::show;
 using game::shown;
 
-int* GamePlayManager::box_count(int index) {
-    switch (index) {
-        case 0: return &BlueBox;
-        case 1: return &GreenBox;
-        case 2: return &RedBox;
-        case 3: return &WhiteBox;
-        case 4: return &YellowBox;
-        default: return nullptr;
-    }
-}
-
 void GamePlayManager::on_start() {
     auto& play = counters();
     play.isModeChanging = false;
-    feverCount = 0;
-    maxCount = tuning::kFeverTaps;
-    scoreStep = 1;
-    canBomb = false;
-    bombColour = -1;
-    maxfevertime = tuning::kFeverDriveSeconds;
+    core().fever = rules::Fever{};
+    core().extreme.scoreStep = 1;
+    core().items.canBomb = false;
+    core().items.bombColour = -1;
     BoxCheck = false;
     show(NormalBoard, true);
     show(ExtremeBoard, false);
@@ -58,12 +45,9 @@ void GamePlayManager::on_start() {
     MaxCombo = 0;
     Trucks = 0;
     readySpeed = tuning::kReadySpeed;
-    ExtremeLevel = 1;
-    extreme_episodes = 0;
-    combotime = 0;
-    comboDelay = tuning::kComboTimeout;
-    combo1 = tuning::kCombo1;
-    combo2 = tuning::kCombo2;
+    core().extreme.ExtremeLevel = 1;
+    core().extreme.extreme_episodes = 0;
+    core().combo = rules::ComboClock{};
     gameover = false;
     // A best below 0 can only come from a damaged or hand-edited store: it counts as none, so a
     // game of 0 points is never a record.
@@ -74,7 +58,7 @@ void GamePlayManager::on_start() {
     TM = game::find<TruckManager>(scene(), "Truck");
     fm = CompRef<FeverModeManager>(feverBoard);
     if (auto* s = fever ? fever->get<UISlider>() : nullptr) {
-        s->max_value = float(maxCount);
+        s->max_value = float(core().fever.maxCount);
         s->value = 0;
     }
     EM = game::find<ExtremeManager>(scene(), "ExtremeM");
@@ -108,31 +92,26 @@ void GamePlayManager::tick() {
         return;
     }
     // 4. Fever gauge.
-    if (auto* s = fever ? fever->get<UISlider>() : nullptr) s->value = float(feverCount);
-    if (feverCount >= maxCount && feverBoard && !feverBoard->active_self()) {
-        if (TM) TM->fevertime = true;
+    if (auto* s = fever ? fever->get<UISlider>() : nullptr) s->value = float(core().fever.feverCount);
+    if (core().fever.full() && feverBoard && !feverBoard->active_self()) {
+        core().truck.fevertime = true;
         show(fever1, true);
         show(fever2, true);
     }
     // 5. Score display.
     set_text(Score, std::to_string(play.score));
     // 6. Combo timeout.
-    if (play.combo > 0 && !play.isModeChanging) {
-        combotime += engine().time().delta;
-        if (combotime > comboDelay) play.combo = 0;
-    }
+    core().combo.tick(engine().time().delta, play);
     // 7. Extreme trigger: the episode begins at the next truck switch. A step passed while one
     //    is due or running is used up.
-    if (int64_t(play.score) > int64_t(scoreStep) * tuning::kExtremeEvery && ExtremeLevel == scoreStep) {
-        ExtremeOn = true;
-        engine().log().line(std::to_string(scoreStep) + "extremeOn");
-        if (TM) TM->ExtremeTime = true;
-        scoreStep += 1;
-        ExtremeLevel += 1;
-        engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(scoreStep - 1)}});
+    if (core().extreme.trigger(play.score)) {
+        const int step = core().extreme.scoreStep - 1;
+        engine().log().line(std::to_string(step) + "extremeOn");
+        core().truck.ExtremeTime = true;
+        engine().events().emit(engine().time().frame, "extreme", {{"step", int64_t(step)}});
     }
     // 8. Level progression.
-    if (!ExtremeOn) level_step();
+    if (!core().extreme.ExtremeOn) level_step();
     // 9. Game over.
     if (gameover) {
         if (once) return;
@@ -141,7 +120,7 @@ void GamePlayManager::tick() {
         return;
     }
     // 10. The colour to tap.
-    if (TM) goal = TM->TruckIndex;
+    if (TM) goal = core().truck.TruckIndex;
     // 11. First placement.
     if (once) {
         firstBox();
@@ -152,18 +131,12 @@ void GamePlayManager::tick() {
 }
 
 void GamePlayManager::level_step() {
-    int score = counters().score;
-    constexpr int steps = int(std::size(tuning::kLevelSteps));
-    if (level < 1 || level > steps) return;
-    const auto& step = tuning::kLevelSteps[level - 1];
-    if (score <= step.score_above) return;
-    if (step.faster_truck && TM) TM->LevelUp();
-    if (step.combo1 > 0) combo1 = step.combo1;
-    if (step.combo2 > 0) combo2 = step.combo2;
-    level += 1;
+    const int32_t score = counters().score;
+    if (!core().level_step()) return;
     if (auto* bgm = scene().find("GameBGM"))
         if (auto* src = bgm->get<AudioSource>()) src->set_pitch(src->pitch() + tuning::kLevelMusicPitchStep);
-    engine().events().emit(engine().time().frame, "level", {{"level", int64_t(level)}, {"score", int64_t(score)}});
+    engine().events().emit(engine().time().frame, "level",
+                           {{"level", int64_t(core().level)}, {"score", int64_t(score)}});
 }
 
 // The ready banner slides in, holds in the centre until kReadyHoldUntil and slides on; "go"
@@ -200,39 +173,29 @@ Task GamePlayManager::ReadyEnd() {
     show(Go, false);
     PlaySound("GameBGM");
     ready = false;
-    if (TM) TM->run = true;
+    core().truck.run = true;
 }
 
 void GamePlayManager::firstBox() {
-    auto any_empty = [&] { return BlueBox == 0 || GreenBox == 0 || RedBox == 0 || WhiteBox == 0 || YellowBox == 0; };
-    while (any_empty()) {
+    while (core().boxes.any_cleared()) {
         for (auto& ref : BoxObj)
             if (auto* b = ref ? ref->get<Box>() : nullptr)
-                if (!b->CoinAppear) b->DecideColor();
+                if (!b->core().CoinAppear) b->DecideColor();
         CheckBoxes();
     }
     once = false;
 }
 
 void GamePlayManager::CheckBoxes() {
-    BlueBox = GreenBox = RedBox = WhiteBox = YellowBox = 0;
+    core().boxes.clear();
     for (auto& ref : BoxObj) {
         auto* b = ref ? ref->get<Box>() : nullptr;
-        if (!b || b->CoinAppear) continue;
-        if (int* n = box_count(b->BoxIndex)) *n += 1;
+        if (!b || b->core().CoinAppear) continue;
+        if (int* n = box_count(b->core().BoxIndex)) *n += 1;
     }
 }
 
-bool GamePlayManager::CheckClear(int i) const {
-    switch (i) {
-        case 0: return BlueBox == 0;
-        case 1: return GreenBox == 0;
-        case 2: return RedBox == 0;
-        case 3: return WhiteBox == 0;
-        case 4: return YellowBox == 0;
-        default: return false;
-    }
-}
+bool GamePlayManager::CheckClear(int i) const { return core().boxes.cleared(i); }
 
 bool GamePlayManager::CheckClearEX(int i) const {
     if (!EM || i < 0 || i > 4) return false;

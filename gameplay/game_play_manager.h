@@ -1,7 +1,9 @@
 // GamePlayManager: the play controller on "GameManager" of the play scene. It runs the ready/go
 // countdown, keeps the head-up display current, times out the combo, triggers extreme mode,
 // raises the level, counts the boxes of each colour, sends the next truck when a colour is
-// cleared, enters game over and, last in every tick, resolves the player's touches.
+// cleared, enters game over and, last in every tick, resolves the player's touches. The state
+// that decides the game (counters, box counts, truck, combo clock, fever gauge, level, items,
+// extreme mode) lives on the rules core (rules/game.h); this component reads and changes it there.
 //
 // One class, its operations in files by concern:
 //   game_play_manager.cpp  scene start, frame tick, countdown, first placement, truck change
@@ -23,7 +25,7 @@
 #include "engine/task.h"
 #include "engine/ui.h"
 #include "gamekit/kit.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -38,24 +40,17 @@ class GamePlayManager : public ComponentOf<GamePlayManager> {
 public:
     // Scene references and state, in the order the play controller declares them. "Start":
     // set at scene start; the rest comes from the layout or keeps its value from creation.
-    std::vector<ObjRef> BoxObj;  // the normal board's boxes, each with a Box
-    ObjRef Cam;                  // the camera the tap ray is cast through
-    ObjRef GameOver, GameOver2;  // the result panels, shown at the end of a game-over sequence
-    ObjRef GameOverBG;           // the game-over backdrop, shown at game-over entry
-    // Box counts by colour index 0..4: board boxes of that colour that carry no coin.
-    int BlueBox = 0, GreenBox = 0, RedBox = 0, WhiteBox = 0, YellowBox = 0;
+    std::vector<ObjRef> BoxObj;                     // the normal board's boxes, each with a Box
+    ObjRef Cam;                                     // the camera the tap ray is cast through
+    ObjRef GameOver, GameOver2;                     // the result panels, shown at the end of a game-over sequence
+    ObjRef GameOverBG;                              // the game-over backdrop, shown at game-over entry
     int goal = -1;                                  // the truck's colour index, the colour a tap must match
     bool gameover = false;                          // the game is lost (wrong tap or the truck arrived)
     ObjRef Clicked;                                 // the box hit by the last box or extreme-box tap
     bool once = true;                               // until the first placement; again once game over has begun
-    int level = 1;                                  // difficulty 1..5
     CompRef<TruckManager> TM;                       // the truck, on "Truck"
     ObjRef hm;                                      // the how-to pages
     ObjRef Score, HighScore;                        // text widgets: this game's score, the best before it
-    float combotime = 0;                            // seconds since the last scoring tap (while a combo runs)
-    float comboDelay = tuning::kComboTimeout;       // the combo window now
-    float combo1 = tuning::kCombo1;                 // the long window: at fever end and after the bomb
-    float combo2 = tuning::kCombo2;                 // the short window: after every scoring tap
     int savedScore = 0;                             // the best score before this game (start)
     bool coinsBanked = false;                       // the game's coins are in the balance (game over)
     std::string KeyString = "HighScore";            // the preference key of the best score
@@ -75,43 +70,36 @@ public:
     // Why a wrong tap was wrong, for the results to say: another colour, or the right colour
     // out of its number order on the extreme board.
     enum class WrongTap { Colour, Order } wrongTap = WrongTap::Colour;
-    int feverCount = 0;                                   // the fever gauge: scoring taps since the last fever
-    int maxCount = tuning::kFeverTaps;                    // the gauge value that calls the gold truck
-    ObjRef fever;                                         // the gauge's slider
-    float maxfevertime = tuning::kFeverDriveSeconds;      // the gold truck's drive, seconds
-    ObjRef feverBoard;                                    // the fever board
-    CompRef<FeverModeManager> fm;                         // its component
-    ObjRef fever1, fever2, fever3, fever4, fever5;        // indicators: 1-2 gauge full, 3-5 during fever
-    bool ExtremeOn = false;                               // an extreme spell was triggered and has not ended
-    ObjRef NormalBoard, ExtremeBoard;                     // the parents of the two boards
-    CompRef<ExtremeManager> EM;                           // extreme mode, on "ExtremeM"
-    int ExtremeLevel = 1;                                 // extreme triggers so far + 1
-    bool BoxCheck = false;                                // a special board (fever, extreme) is taking over
-    int scoreStep = 1;                                    // the next extreme spell lies above scoreStep x kExtremeEvery
-    bool playEx = false;                                  // the extreme board is in play
-    CompRef<BoxManager> BM;                               // the shop and its item flags, on "BoxManager"
-    bool ItemTS = false, ItemFM = false, ItemCB = false;  // slow truck, longer fever, bomb this game
-    ObjRef BombBtn;                                       // the bomb button, shown while the bomb may be used
-    bool canBomb = false;                                 // the bomb is still to use
-    int bombColour = -1;                                  // the old truck's colour, from the bomb to the next truck
-    ObjRef bombBlast;                                     // template: the flash and sparks of the bomb, over the board
-    ObjRef TSBuy, FMBuy, CBBuy;                           // markers: an item was bought in this scene's shop
-    ObjRef TSOn, FMOn;                                    // markers: the slow truck / longer fever is on this game
-    ObjRef Shop;                                          // the in-game shop panel (the shop object's first child)
-    bool On = true;                                       // sound is on (mirrors the sound switch)
-    ObjRef SoundOff, SoundOn;                             // the switch's buttons: shown while sound is on / off
-    CompRef<DataManager> DM;                              // the saved data, on "DataManager"
-    ObjRef coinSpr;                                       // the coin icon of the display
-    ObjRef coinValue;                                     // text widget: the coin balance
-    std::string LastClickbox, LastClickEx;                // names of the box / extreme box that cleared a colour
-    ObjRef RewardsAdsPanel;                               // the reward panel offered after a game
-    ObjRef coinValue2;                                    // text widget: this game's coins, on the reward panel
+    ObjRef fever;                                   // the gauge's slider
+    ObjRef feverBoard;                              // the fever board
+    CompRef<FeverModeManager> fm;                   // its component
+    ObjRef fever1, fever2, fever3, fever4, fever5;  // indicators: 1-2 gauge full, 3-5 during fever
+    ObjRef NormalBoard, ExtremeBoard;               // the parents of the two boards
+    CompRef<ExtremeManager> EM;                     // extreme mode, on "ExtremeM"
+    bool BoxCheck = false;                          // a special board (fever, extreme) is taking over
+    CompRef<BoxManager> BM;                         // the shop and its item flags, on "BoxManager"
+    ObjRef BombBtn;                                 // the bomb button, shown while the bomb may be used
+    ObjRef bombBlast;                               // template: the flash and sparks of the bomb, over the board
+    ObjRef TSBuy, FMBuy, CBBuy;                     // markers: an item was bought in this scene's shop
+    ObjRef TSOn, FMOn;                              // markers: the slow truck / longer fever is on this game
+    ObjRef Shop;                                    // the in-game shop panel (the shop object's first child)
+    bool On = true;                                 // sound is on (mirrors the sound switch)
+    ObjRef SoundOff, SoundOn;                       // the switch's buttons: shown while sound is on / off
+    CompRef<DataManager> DM;                        // the saved data, on "DataManager"
+    ObjRef coinSpr;                                 // the coin icon of the display
+    ObjRef coinValue;                               // text widget: the coin balance
+    std::string LastClickbox, LastClickEx;          // names of the box / extreme box that cleared a colour
+    ObjRef RewardsAdsPanel;                         // the reward panel offered after a game
+    ObjRef coinValue2;                              // text widget: this game's coins, on the reward panel
 
     GamePlayManager() {
         once = true;
-        level = 1;
         KeyString = "HighScore";
     }
+
+    // The game's rules core: its counters, box counts, truck, combo clock, fever gauge and level.
+    rules::Game& core() { return shared(*this).game; }
+    const rules::Game& core() const { return shared(*this).game; }
 
     void on_start() override;
     void tick() override;
@@ -145,7 +133,6 @@ public:
     // Extreme mode.
     void ExtremeStart();
     void ExtremeEnd();
-    int extreme_episodes = 0;  // episodes begun in this game
 
     // Items.
     void ItemCheck();
@@ -159,8 +146,8 @@ public:
     void RewardPanelEarned();
     void RewardPanelOff();
 
-    // Box count of a colour index 0..4 (BlueBox .. YellowBox); null otherwise.
-    int* box_count(int index);
+    // Box count of a colour index 0..4; null otherwise.
+    int* box_count(int index) { return core().boxes.of(index); }
     PlayCounters& counters() { return shared(*this).play; }
 
 private:

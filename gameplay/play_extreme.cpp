@@ -1,6 +1,6 @@
 // Extreme mode on the play controller's side: the start and the end of an episode, and the tap
 // on a numbered box, which must be the next number of the truck's colour.
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -16,7 +16,7 @@ using game::show;
 
 void GamePlayManager::ExtremeStart() {
     if (TM) TM->ExtremeLevelUp();
-    playEx = true;
+    core().extreme.playEx = true;
     BoxCheck = true;
     show(ExtremeBoard, true);
     if (EM) {
@@ -30,17 +30,18 @@ void GamePlayManager::ExtremeStart() {
     // bounce can end before the episode has begun; left up, its boxes would show (and take taps)
     // between the extreme ones.
     show(NormalBoard, false);
-    extreme_episodes += 1;
-    engine().events().emit(engine().time().frame, "extreme_start",
-                           {{"episode", int64_t(extreme_episodes)}, {"drive", double(TM ? TM->duration : 0.f)}});
+    core().extreme.extreme_episodes += 1;
+    engine().events().emit(
+        engine().time().frame, "extreme_start",
+        {{"episode", int64_t(core().extreme.extreme_episodes)}, {"drive", double(core().truck.duration)}});
 }
 
 void GamePlayManager::ExtremeEnd() {
-    playEx = ExtremeOn = BoxCheck = false;
-    if (!TM || !TM->fevertime) show(NormalBoard, true);
+    core().extreme.playEx = core().extreme.ExtremeOn = BoxCheck = false;
+    if (!core().truck.fevertime) show(NormalBoard, true);
     if (TM) {
-        TM->ExtremeTime = false;
-        TM->run = false;
+        core().truck.ExtremeTime = false;
+        core().truck.run = false;
     }
     CheckBoxes();
     for (auto& ref : BoxObj)
@@ -52,17 +53,17 @@ void GamePlayManager::ExtremeEnd() {
 void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     // Once an episode has ended its board stays up only until the last tapped box has bounced;
     // its counters are already reset, so a tap there counts for nothing.
-    if (!playEx) return;
+    if (!core().extreme.playEx) return;
     auto* box = obj.get<ExtremeBox>();
     Clicked = &obj;
     PlaySound("BoxClick");
-    int colour = box ? box->BoxIndex : -1;
+    int colour = box ? box->core().BoxIndex : -1;
     int* current = EM ? EM->current_num_of(goal) : nullptr;
     int* remaining = EM ? EM->max_count_of(goal) : nullptr;
-    if (!box || !current || !remaining || box->BoxIndex != goal || box->BoxOrderNum != *current) {
+    if (!box || !current || !remaining || box->core().BoxIndex != goal || box->core().BoxOrderNum != *current) {
         report_tap(obj, "Extreme", colour, "wrong", 0);
         // The right colour out of its number order is a loss of its own kind, and the results say so.
-        const bool right_colour = box && box->BoxIndex == goal;
+        const bool right_colour = box && box->core().BoxIndex == goal;
         wrong_tap(right_colour ? WrongTap::Order : WrongTap::Colour);
         wrong = true;
         return;
@@ -75,14 +76,14 @@ void GamePlayManager::resolve_extreme(SceneObject& obj, bool& wrong) {
     score_right_tap(obj, "Extreme", colour, "extreme");
     if (CheckClearEX(goal)) {
         LastClickEx = obj.name;
-        if (TM) TM->run = false;
+        core().truck.run = false;
         CheckBoxes();
         *current = 1;
         start(ChangeTruck());
         PlaySound("OK");
         engine().events().emit(engine().time().frame, "cleared", {{"colour", int64_t(goal)}});
     }
-    comboDelay = combo2;
+    core().combo.use_short_window();
     common_tail(obj);
 }
 

@@ -5,7 +5,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -23,31 +23,31 @@ void GamePlayManager::FeverOn() {
     show(fever4, true);
     show(fever5, true);
     if (fm) fm->ShowOn();
-    if (canBomb) show(BombBtn, false);
+    if (core().items.canBomb) show(BombBtn, false);
     engine().events().emit(engine().time().frame, "fever", {{"on", true}});
 }
 
 void GamePlayManager::FeverEnd() {
     BoxCheck = false;
-    feverCount = 0;
+    core().fever.feverCount = 0;
     for (auto* f : {&fever1, &fever2, &fever3, &fever4, &fever5}) show(*f, false);
     show(feverBoard, false);
     // An episode due next sweeps the pieces away as it begins.
     show_board_pieces(true);
-    if (!ExtremeOn) {
+    if (!core().extreme.ExtremeOn) {
         show(NormalBoard, true);
         show(ExtremeBoard, false);
     }
     if (fm) fm->boxCount = tuning::kFeverBoxes;
-    comboDelay = combo1;
+    core().combo.use_long_window();
     if (TM) {
-        TM->run = false;
-        TM->fevertime = false;
+        core().truck.run = false;
+        core().truck.fevertime = false;
     }
     CheckBoxes();
     start(ChangeTruck());
     PlaySound("OK");
-    if (canBomb) show(BombBtn, true);
+    if (core().items.canBomb) show(BombBtn, true);
     engine().events().emit(engine().time().frame, "fever", {{"on", false}});
 }
 

@@ -2,7 +2,7 @@
 // the replay button.
 #include "data/data_manager.h"
 #include "data/pref_writes.h"
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -12,7 +12,7 @@
 #include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -55,7 +55,7 @@ Task GamePlayManager::GameoverSynop() {
     ObjRef truck = scene().find("Truck");
     int blinks = 0;
     if (auto* c = Clicked.get()) {
-        if (playEx) {
+        if (core().extreme.playEx) {
             if (auto* eb = c->get<ExtremeBox>()) eb->gameoverPick();
         } else if (auto* b = c->get<Box>()) {
             b->gameoverPick();
@@ -78,18 +78,18 @@ Task GamePlayManager::GameoverSynop2() {
     ObjRef truck = scene().find("Truck");
     std::vector<ObjRef> picked;
     int blinks = 0;
-    if (ExtremeOn) {
+    if (core().extreme.ExtremeOn) {
         if (EM)
             for (auto& ref : EM->ExtremeBox)
                 if (auto* eb = ref ? ref->get<ExtremeBox>() : nullptr)
-                    if (eb->BoxIndex == goal) {
+                    if (eb->core().BoxIndex == goal) {
                         eb->gameoverPick();
                         picked.push_back(ref);
                     }
     } else {
         for (auto& ref : BoxObj)
             if (auto* b = ref ? ref->get<Box>() : nullptr)
-                if (b->BoxIndex == goal) {
+                if (b->core().BoxIndex == goal) {
                     b->gameoverPick();
                     picked.push_back(ref);
                 }

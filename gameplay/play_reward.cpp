@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/data_manager.h"
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/engine.h"
 #include "gameplay/game_play_manager.h"
 #include "gamekit/kit.h"

@@ -1,7 +1,7 @@
 // Touches, hits and scoring: the last step of the play controller's tick.
 #include <iterator>
 
-#include "data/saturating.h"
+#include "rules/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "extreme/extreme_manager.h"
@@ -10,7 +10,7 @@
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
@@ -39,12 +39,8 @@ void GamePlayManager::handle_touches() {
 
 void GamePlayManager::score_right_tap(const SceneObject& obj, const std::string& tag, int colour,
                                       const std::string& outcome) {
-    auto& play = counters();
-    saturating_add_to(play.combo, 1);
-    const int before = play.score;
-    CalculateScore(play.combo);
-    combotime = 0;
-    report_tap(obj, tag, colour, outcome, play.score - before);
+    const int32_t points = core().score_right_tap();
+    report_tap(obj, tag, colour, outcome, points);
 }
 
 void GamePlayManager::sweep_coins_and_packs() {
@@ -74,11 +70,10 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
     auto& play = counters();
     SceneObject& obj = *hit.object;
     const std::string& tag = hit.tag;
-    if (bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
+    if (core().items.bombColour >= 0 && (tag == "Box" || tag == "Extreme")) {
         const auto* box = obj.get<Box>();
         const auto* ex = obj.get<ExtremeBox>();
-        const int colour = box ? box->BoxIndex : ex ? ex->BoxIndex : -1;
-        if (colour == bombColour) return;
+        if (core().items.bombed(box ? box->core().BoxIndex : ex ? ex->core().BoxIndex : -1)) return;
     }
     if (tag == "Box") {
         // The ray reached a box past the edge of what lies on it (a box popping out under its
@@ -87,16 +82,13 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         resolve_box(obj, wrong);
     } else if (tag == "Pack") {
         if (auto* t = packParticle.get()) scene().spawn(*t, obj.position());
-        feverCount += 1;
+        core().fever.feverCount += 1;
         play.FieldPackLimit -= 1;
         PlaySound("Wood");
         scene().destroy(obj);
-        saturating_add_to(play.combo, 1);
-        int before = play.score;
-        CalculateScore(play.combo);
-        combotime = 0;
-        comboDelay = combo2;
-        report_tap(obj, tag, -1, "pack", play.score - before);
+        const int32_t points = core().score_right_tap();
+        core().combo.use_short_window();
+        report_tap(obj, tag, -1, "pack", points);
         common_tail(obj);
     } else if (tag == "Fever") {
         obj.set_active(false);
@@ -106,8 +98,8 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
         int before = play.score;
         saturating_add_to(play.score, tuning::kFeverBoxPoints);
         CalculateScore(play.combo);
-        combotime = 0;
-        comboDelay = combo2;
+        core().combo.restart();
+        core().combo.use_short_window();
         report_tap(obj, tag, 5, "fever", play.score - before);
         common_tail(obj);
     } else if (tag == "Extreme") {
@@ -121,28 +113,28 @@ void GamePlayManager::resolve_hit(const RayHit& hit, bool& wrong) {
 
 void GamePlayManager::resolve_box(SceneObject& obj, bool& wrong) {
     auto* box = obj.get<Box>();
-    feverCount += 1;
+    core().fever.feverCount += 1;
     Clicked = &obj;
     PlaySound("BoxClick");
-    int colour = box ? box->BoxIndex : -1;
-    if (!box || box->BoxIndex != goal) {
+    int colour = box ? box->core().BoxIndex : -1;
+    if (!box || box->core().BoxIndex != goal) {
         report_tap(obj, "Box", colour, "wrong", 0);
         wrong_tap();
         wrong = true;
         return;
     }
-    if (int* n = box_count(box->BoxIndex)) *n -= 1;
+    if (int* n = core().boxes.of(box->core().BoxIndex)) *n -= 1;
     box->Clicked();
     box->DecideColor();
     score_right_tap(obj, "Box", colour, "load");
     if (CheckClear(goal)) colour_cleared();
-    comboDelay = combo2;
+    core().combo.use_short_window();
     common_tail(obj);
 }
 
 void GamePlayManager::colour_cleared() {
     if (auto* c = Clicked.get()) LastClickbox = c->name;
-    if (TM) TM->run = false;
+    core().truck.run = false;
     CheckBoxes();
     start(ChangeTruck());
     PlaySound("OK");
@@ -165,13 +157,6 @@ void GamePlayManager::common_tail(SceneObject& hit) {
     }
 }
 
-void GamePlayManager::CalculateScore(int c) {
-    static constexpr int kBonus[8] = {0, 1, 4, 6, 16, 20, 36, 42};
-    const int d = c / 10;
-    const int64_t bonus = d >= 0 && d < 8 ? kBonus[d] : 8 * int64_t(d);
-    int points = saturating_int32(c + bonus);
-    if (d <= 1 && level == 5) points += 5;
-    saturating_add_to(counters().score, points);
-}
+void GamePlayManager::CalculateScore(int c) { core().add_combo_points(c); }
 
 }  // namespace lb

@@ -10,16 +10,11 @@
 #include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 
 namespace lb {
 
 namespace {
-// Vector equality that tolerates rounding, as positions are compared after interpolation.
-bool same_place(Vec3 a, Vec3 b) {
-    Vec3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
-}
 Vec3 position_of(const ObjRef& r) { return r ? r->position() : Vec3{}; }
 void play_state(const ObjRef& r, const std::string& state) {
     if (auto* o = r.get()) {
@@ -33,12 +28,11 @@ using game::show;
 
 void TruckManager::on_start() {
     GM = game::find<GamePlayManager>(scene(), "GameManager");
-    ExOnce = true;
-    levelChange = ExtremeTime = feverDrive = false;
-    busCount = 0;
-    durationbefore = 0;
-    durationvalue = tuning::kExtremeDriveSeconds;
-    if (auto* t = truck.get()) t->set_position(position_of(start));
+    rules::Truck& t = core();
+    t = rules::Truck{};
+    t.from = position_of(start);
+    t.to = position_of(arrive);
+    if (auto* body = truck.get()) body->set_position(t.from);
     tSR = object().get<Sprite>();
     alert = CompRef<Sprite>(RedAlert);
     if (alert) {
@@ -46,12 +40,10 @@ void TruckManager::on_start() {
         c.a = 0;
         alert->color = c;
     }
-    duration = tuning::kDriveSeconds;
-    run = false;
-    runtime = engine().time().clock;
+    t.runtime = engine().time().clock;
     SelectTruck();
     DecideTruck();
-    fevertime = false;
+    core().fevertime = false;
     // The first truck is reported by the play controller once the items have added to its drive.
 }
 
@@ -77,21 +69,21 @@ bool TruckManager::CheckClear(int i) const { return GM && GM->CheckClear(i); }
 
 void TruckManager::DecideTruck() {
     auto* cm = CM ? CM->get<ColorManager>() : nullptr;
-    if (ExtremeTime && ExOnce) begin_extreme();
+    if (core().ExtremeTime && core().ExOnce) begin_extreme();
     SelectTruck();
-    if (fevertime) {
+    if (core().fevertime) {
         play_state(FeverImg, "ModeOn");
         if (cm) tint_body(cm->GoldC);
-        feverDrive = true;
-        TruckIndex = 5;
+        core().feverDrive = true;
+        core().TruckIndex = 5;
         if (GM) GM->FeverOn();
         return;
     }
     // Only colours that still have boxes on the board in play; should none have any (a board
     // out of step), take the draw as it is rather than draw for ever.
-    auto empty = [this](int i) { return ExtremeTime ? CheckClearEX(i) : CheckClear(i); };
+    auto empty = [this](int i) { return core().ExtremeTime ? CheckClearEX(i) : CheckClear(i); };
     int a = engine().random().range(0, 5);
-    if (!first) {
+    if (!core().first) {
         bool any = false;
         for (int i = 0; i < 5; ++i) any = any || !empty(i);
         if (any)
@@ -100,13 +92,14 @@ void TruckManager::DecideTruck() {
             engine().log().line("DecideTruck: no colour left on the board");
     }
     if (cm) tint_body(cm->of(a));
-    TruckIndex = a;
-    first = false;
+    core().TruckIndex = a;
+    core().first = false;
 }
 
 void TruckManager::report_truck() {
-    float drive = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
-    engine().events().emit(engine().time().frame, "truck", {{"colour", int64_t(TruckIndex)}, {"drive", double(drive)}});
+    float drive = core().drive_seconds(gold_drive());
+    engine().events().emit(engine().time().frame, "truck",
+                           {{"colour", int64_t(core().TruckIndex)}, {"drive", double(drive)}});
 }
 
 float TruckManager::alert_alpha() const { return alert ? alert->color.a : 0.f; }
@@ -117,8 +110,8 @@ void TruckManager::set_alert_alpha(float a) {
 }
 
 void TruckManager::tick() {
-    if (!run) {
-        runtime = engine().time().clock;
+    if (!core().run) {
+        core().runtime = engine().time().clock;
         return;
     }
     if (GM && GM->gameover) return;
@@ -131,27 +124,28 @@ void TruckManager::tick() {
 
 void TruckManager::Drive() {
     invoke_after(0.1, [this] { checkMoving(); });
-    float T = feverDrive ? (GM ? GM->maxfevertime : tuning::kFeverDriveSeconds) : duration;
-    progress_ = T > 0 ? std::clamp(float((engine().time().clock - runtime) / T), 0.f, 1.f) : 1.f;
-    Vec3 a = position_of(start), b = position_of(arrive);
-    if (auto* t = truck.get()) t->set_position(a + (b - a) * progress_);
-    if (!truck || !same_place(truck->position(), b)) return;
+    core().from = position_of(start);  // the screen's fitting may have moved the bay
+    core().to = position_of(arrive);
+    const bool arrived = core().drive_to(engine().time().clock, gold_drive());
+    if (auto* t = truck.get()) t->set_position(core().position());
+    if (!truck || !arrived) return;
+    const Vec3 a = core().from;
     auto& play = shared(*this).play;
-    if (feverDrive) {
+    if (core().feverDrive) {
         engine().log().line("FeverEnd");
         play.isModeChanging = true;
-        run = false;
+        core().run = false;
         truck->set_position(a);
         ftime = 0;
         set_alert_alpha(0);
-        fevertime = feverDrive = false;
+        core().fevertime = core().feverDrive = false;
         if (GM) GM->FeverEnd();
     } else {
         if (GM) {
             GM->gameover = true;
             GM->timeOver = true;
         }
-        run = false;
+        core().run = false;
         game::play_sound(scene(), "WrongClick");
         truck->set_position(a);
         ftime = 0;
@@ -168,8 +162,8 @@ void TruckManager::checkMoving() {
 }
 
 void TruckManager::Order() {
-    if (busCount > tuning::kExtremeTrucks - 1) end_extreme();
-    run = true;
+    if (core().extreme_over()) end_extreme();
+    core().run = true;
     Component::start(TruckSwitch());
     ftime = 0;
     set_alert_alpha(0);
@@ -178,23 +172,23 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
-    if (GM) GM->bombColour = -1;  // the truck the bomb called is here
-    if (levelChange) {
+    shared(*this).game.items.bombColour = -1;  // the truck the bomb called is here
+    if (core().levelChange) {
         SpeedUp();
-        levelChange = false;
+        core().levelChange = false;
     }
     if (auto* em = extreme()) em->ShowText();
-    if (ExtremeTime) busCount += 1;
+    if (core().ExtremeTime) core().busCount += 1;
     report_truck();
 }
+
+float TruckManager::gold_drive() const { return shared(*this).game.fever.maxfevertime; }
 
 ExtremeManager* TruckManager::extreme() const { return EM ? EM->get<ExtremeManager>() : nullptr; }
 
 // The truck switch that follows the extreme trigger brings the extreme board in.
 void TruckManager::begin_extreme() {
-    ExOnce = false;
-    durationbefore = duration;
-    duration = durationvalue;
+    core().begin_extreme();
     play_state(ExtremeImg, "ModeOn");
     if (GM) GM->ExtremeStart();
 }
@@ -202,22 +196,19 @@ void TruckManager::begin_extreme() {
 // The Order after the ninth extreme truck has been cleared: the normal drive time comes back.
 void TruckManager::end_extreme() {
     engine().log().line("ExtremeTruck End");
-    int trucks = busCount;
-    ExtremeTime = false;
-    busCount = 0;
-    duration = durationbefore;
-    ExOnce = true;
+    int trucks = core().busCount;
+    core().end_extreme();
     if (auto* em = extreme()) em->SetIdle();
     engine().events().emit(engine().time().frame, "extreme_end",
-                           {{"episode", int64_t(GM ? GM->extreme_episodes : 0)},
+                           {{"episode", int64_t(shared(*this).game.extreme.extreme_episodes)},
                             {"trucks", int64_t(trucks)},
-                            {"drive", double(duration)}});
+                            {"drive", double(core().duration)}});
     if (GM) GM->ExtremeEnd();
 }
 
 void TruckManager::ExtremeLevelUp() {
     engine().log().line("ExtremeLevelUP");
-    if (durationvalue > tuning::kExtremeDriveFloor) durationvalue -= tuning::kExtremeDriveStep;
+    core().extreme_level_up();
 }
 
 bool TruckManager::CheckClearEX(int i) const {
@@ -226,21 +217,21 @@ bool TruckManager::CheckClearEX(int i) const {
 }
 
 void TruckManager::ExtremeSetting() {
-    durationbefore = duration;
-    duration = durationvalue;
+    core().durationbefore = core().duration;
+    core().duration = core().durationvalue;
 }
 
-void TruckManager::UndoExtreme() { duration = durationbefore; }
+void TruckManager::UndoExtreme() { core().duration = core().durationbefore; }
 
 void TruckManager::TruckOver() {
     ftime = 0;
     set_alert_alpha(0);
-    run = false;
+    core().run = false;
     auto stop = [](const ObjRef& r) {
         if (auto* o = r.get())
             if (auto* a = o->get<Animator>()) a->enabled = false;
     };
-    if (TruckIndex != 0) {
+    if (core().TruckIndex != 0) {
         stop(tire1);
         stop(tire2);
     } else {
@@ -249,10 +240,8 @@ void TruckManager::TruckOver() {
     }
 }
 
-void TruckManager::SlowTruck() { duration += tuning::kSlowTruckBonus; }
+void TruckManager::SlowTruck() { core().slow(); }
 
-void TruckManager::SpeedUp() {
-    duration = duration > tuning::kDriveShortest ? duration - tuning::kDriveStep : tuning::kDriveShortest;
-}
+void TruckManager::SpeedUp() { core().speed_up(); }
 
 }  // namespace lb

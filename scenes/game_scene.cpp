@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "data/shared_values.h"
+
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -334,6 +336,8 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
 }  // namespace
 
 void build_game_scene(Scene& s) {
+    // Every load of the play scene is a new game for the rules core, before its boxes join it.
+    shared(s.engine()).game.new_game();
     ensure_kept_objects(s);
 
     auto& cam_obj = s.create("Main Camera", nullptr, {0, 0, -10});

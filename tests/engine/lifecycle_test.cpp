@@ -348,3 +348,42 @@ TEST_F(Lifecycle, SceneLoadAtEndOfFrameKeepsMarkedObjects) {
 
 }  // namespace
 }  // namespace lb::engine_test
+
+namespace lb::engine_test {
+namespace {
+
+// A component with nothing to do in a frame's passes.
+class Still : public ComponentOf<Still> {};
+
+// The passes skip objects whose components do nothing in them; an object that gets a component
+// that does, or a still object that is shown again, is looked at from its next frame on.
+TEST_F(Lifecycle, AStillObjectThatGetsAWorkingComponentTicksFromTheNextFrame) {
+    auto journal = std::make_shared<Journal>();
+    load("Main", [&](Scene& s) {
+        s.create("Still").add<Still>();
+        auto& hidden = s.create("Hidden");
+        hidden.add<Still>();
+        hidden.set_active(false);
+        s.create("Blink");
+        s.create("A").add<Probe>(journal, "A").when_ticked = [](Probe& p) {
+            const auto frame = p.engine().time().frame;
+            if (frame == 2) {  // the passes look again, and now know "Still" has nothing to do
+                p.scene().find("Blink")->set_active(false);
+                p.scene().find("Blink")->set_active(true);
+            }
+            if (frame == 3) p.scene().find("Still")->add<Probe>(p.journal, "S");
+            if (frame == 4) {
+                auto& shown = *p.scene().find("Hidden");
+                shown.set_active(true);
+                shown.add<Probe>(p.journal, "H");
+            }
+        };
+    });
+    step(5);
+    EXPECT_EQ(lines_with(*journal, "S "),
+              (Journal{"S create@3", "S start@4", "S tick@4", "S late@4", "S tick@5", "S late@5"}));
+    EXPECT_EQ(lines_with(*journal, "H "), (Journal{"H create@4", "H start@5", "H tick@5", "H late@5"}));
+}
+
+}  // namespace
+}  // namespace lb::engine_test

@@ -15,8 +15,8 @@ TEST_F(Board, FullLimitsPlaceNothingWhateverTheDraws) {
         counters().FieldPackLimit = 3;
         counters().FieldCoinLimit = 2;
         b.DecideColor();
-        EXPECT_FALSE(b.packed);
-        EXPECT_FALSE(b.CoinAppear);
+        EXPECT_FALSE(b.core().packed);
+        EXPECT_FALSE(b.core().CoinAppear);
     }
     step();
     EXPECT_EQ(packs_on_board(), packs);
@@ -28,18 +28,18 @@ TEST_F(Board, DecisionsPlacePacksAndCoinsNeverBothAndNeverTwoCoinsInARow) {
     Box& b = box(2);
     int pack_count = 0, coin_count = 0;
     bool coin_before = false;
-    int previous = b.BoxIndex;
+    int previous = b.core().BoxIndex;
     for (int i = 0; i < 2000; ++i) {
         counters().FieldPackLimit = 0;
         counters().FieldCoinLimit = 0;
         b.DecideColor();
-        EXPECT_NE(b.BoxIndex, previous) << "a new colour every time";
-        previous = b.BoxIndex;
-        EXPECT_FALSE(b.packed && b.CoinAppear);
-        pack_count += b.packed;
-        coin_count += b.CoinAppear;
-        EXPECT_FALSE(coin_before && b.CoinAppear) << "decision " << i;
-        coin_before = b.CoinAppear;
+        EXPECT_NE(b.core().BoxIndex, previous) << "a new colour every time";
+        previous = b.core().BoxIndex;
+        EXPECT_FALSE(b.core().packed && b.core().CoinAppear);
+        pack_count += b.core().packed;
+        coin_count += b.core().CoinAppear;
+        EXPECT_FALSE(coin_before && b.core().CoinAppear) << "decision " << i;
+        coin_before = b.core().CoinAppear;
     }
     // About 1/10 packs and a little under 9/100 coins (the coin mark blocks some).
     EXPECT_NEAR(pack_count / 2000.0, 0.10, 0.03);
@@ -54,25 +54,25 @@ TEST_F(Board, ACollectedCoinCountsAndItsBoxNeverReturnsInTheTrucksColour) {
     int collected = 0;
     for (int round = 0; round < 30 && collected < 6; ++round) {
         Box& b = box(1 + round % 16);
-        if (b.CoinAppear) continue;
+        if (b.core().CoinAppear) continue;
         // Put a coin on the box as its own decision would.
         counters().FieldCoinLimit += 1;
-        b.CoinAppear = b.wasCoin = true;
+        b.core().CoinAppear = b.core().wasCoin = true;
         SceneObject& coin = engine->scene().spawn(*b.Coin, b.object().position());
         coin.get<CoinManager>()->placed_by = &b.object();
         step();
         EXPECT_FALSE(b.sprite()->enabled) << "the coin hides its box";
         EXPECT_FALSE(b.Cover->active_self());
         gm().CheckBoxes();
-        int truck_colour = truck().TruckIndex;
+        int truck_colour = truck().core().TruckIndex;
         int coins_before = counters().CoinGet, limit_before = counters().FieldCoinLimit;
         tap(coin);
         ASSERT_FALSE(gm().gameover);
         EXPECT_EQ(counters().CoinGet, coins_before + 1);
-        EXPECT_EQ(counters().FieldCoinLimit, limit_before - 1 + (b.CoinAppear ? 1 : 0));
+        EXPECT_EQ(counters().FieldCoinLimit, limit_before - 1 + (b.core().CoinAppear ? 1 : 0));
         EXPECT_TRUE(b.sprite()->enabled);
-        EXPECT_NE(b.BoxIndex, truck_colour);
-        EXPECT_FALSE(b.CoinAppear) << "the coin's mark keeps a second coin off at once";
+        EXPECT_NE(b.core().BoxIndex, truck_colour);
+        EXPECT_FALSE(b.core().CoinAppear) << "the coin's mark keeps a second coin off at once";
         EXPECT_EQ(counters().combo, 0) << "a coin does not score";
         ++collected;
         run_seconds(0.1);
@@ -84,16 +84,16 @@ TEST_F(Board, ACollectedCoinCountsAndItsBoxNeverReturnsInTheTrucksColour) {
 TEST_F(Board, ACoinThatFindsNoBoxGivesItsBoxBack) {
     play_until_started();
     Box& b = box(5);
-    b.CoinAppear = true;
+    b.core().CoinAppear = true;
     counters().FieldCoinLimit = 1;
     SceneObject& coin = engine->scene().spawn(*b.Coin, {0, 8, 0});  // in the sky, over nothing
     coin.get<CoinManager>()->placed_by = &b.object();
     step();
     EXPECT_EQ(coins_on_board(), 0);
     EXPECT_EQ(counters().FieldCoinLimit, 0);
-    EXPECT_FALSE(b.CoinAppear);
+    EXPECT_FALSE(b.core().CoinAppear);
     gm().CheckBoxes();
-    EXPECT_GE(*gm().box_count(b.BoxIndex), 1) << "the box counts for its colour again";
+    EXPECT_GE(*gm().box_count(b.core().BoxIndex), 1) << "the box counts for its colour again";
 }
 
 TEST_F(Board, APackIsTappedAwayAndScoresLikeABox) {
@@ -101,13 +101,13 @@ TEST_F(Board, APackIsTappedAwayAndScoresLikeABox) {
     counters().FieldPackLimit = 1;
     SceneObject& pack = engine->scene().spawn(*box(3).Packing, box(3).object().position());
     step();
-    int counts_before = *gm().box_count(box(3).BoxIndex);
+    int counts_before = *gm().box_count(box(3).core().BoxIndex);
     tap(pack);
     EXPECT_EQ(counters().FieldPackLimit, 0);
     EXPECT_EQ(counters().combo, 1);
     EXPECT_EQ(counters().score, 1);
-    EXPECT_EQ(gm().feverCount, 1);
-    EXPECT_EQ(*gm().box_count(box(3).BoxIndex), counts_before);
+    EXPECT_EQ(gm().core().fever.feverCount, 1);
+    EXPECT_EQ(*gm().box_count(box(3).core().BoxIndex), counts_before);
     EXPECT_EQ(engine->audio().count_played("Wood"), 1);
     EXPECT_FALSE(gm().gameover) << "the pack stood in front of its box";
     step();
@@ -136,9 +136,9 @@ TEST_F(Board, ComboEffectsStartAtTheSeventhTap) {
 // a stack of numbers, with its label in the player's language and a rim that reads on any box.
 TEST_F(Board, AComboRunShowsOneCountThatUpdates) {
     play_until_started();
-    truck().run = false;
+    truck().core().run = false;
     counters().combo = 6;
-    gm().combotime = 0;
+    gm().core().combo.combotime = 0;
     for (int taps = 0; taps < 4; ++taps) {
         SceneObject* b = box_of_truck_colour();
         if (!b) {  // the colour was cleared: the next truck comes within the combo window
@@ -169,7 +169,8 @@ protected:
     Box& open_box(bool truck_colour) {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if ((b->BoxIndex == truck().TruckIndex) == truck_colour && !b->CoinAppear && !covered_by_pack(*r.get()))
+            if ((b->core().BoxIndex == truck().core().TruckIndex) == truck_colour && !b->core().CoinAppear &&
+                !covered_by_pack(*r.get()))
                 return *b;
         }
         ADD_FAILURE() << "no open box";
@@ -183,7 +184,7 @@ protected:
     }
     SceneObject& put_coin(Box& b) {
         counters().FieldCoinLimit += 1;
-        b.CoinAppear = b.wasCoin = true;
+        b.core().CoinAppear = b.core().wasCoin = true;
         SceneObject& coin = engine->scene().spawn(*b.Coin, b.object().position());
         coin.get<CoinManager>()->placed_by = &b.object();
         step();
@@ -194,7 +195,7 @@ protected:
 
 TEST_F(Covered, ATapOnAPacksEdgeTakesThePackNotTheBoxBeneath) {
     play_until_started();
-    truck().run = false;  // time enough for every edge
+    truck().core().run = false;  // time enough for every edge
     const Vec3 edges[] = {{0.97f, 0, 0}, {-0.97f, 0, 0}, {0, 0.97f, 0}, {0, -0.97f, 0}, {0.95f, -0.95f, 0}};
     for (Vec3 edge : edges) {
         Box& under = open_box(false);
@@ -209,10 +210,10 @@ TEST_F(Covered, ATapOnAPacksEdgeTakesThePackNotTheBoxBeneath) {
 
 TEST_F(Covered, ATapBesideACoinReachesNeitherTheHiddenBoxNorTheCoin) {
     play_until_started();
-    truck().run = false;
+    truck().core().run = false;
     for (bool truck_colour : {false, true}) {
         Box& under = open_box(truck_colour);
-        int colour = under.BoxIndex;
+        int colour = under.core().BoxIndex;
         SceneObject& coin = put_coin(under);
         int left = *gm().box_count(colour), score = counters().score, coins = counters().CoinGet;
         for (Vec3 beside : {Vec3{0.95f, 0, 0}, Vec3{0, -0.95f, 0}, Vec3{-0.93f, 0.93f, 0}}) {
@@ -221,7 +222,7 @@ TEST_F(Covered, ATapBesideACoinReachesNeitherTheHiddenBoxNorTheCoin) {
             EXPECT_EQ(*gm().box_count(colour), left) << "the hidden box was counted again";
             EXPECT_EQ(counters().score, score);
             EXPECT_EQ(counters().CoinGet, coins) << "the floor beside a coin is not the coin";
-            EXPECT_TRUE(under.CoinAppear);
+            EXPECT_TRUE(under.core().CoinAppear);
         }
         tap(coin);
         EXPECT_EQ(counters().CoinGet, coins + 1);

@@ -111,7 +111,7 @@ TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
         engine->load_scene_now("GameScene");
         auto& gm = *engine->scene().find("GameManager")->get<GamePlayManager>();
         for (int i = 0; i < 600 && (gm.ready || gm.once); ++i) engine->step({}, 1 / 60.0);
-        engine->scene().find("Truck")->get<TruckManager>()->run = false;
+        engine->scene().find("Truck")->get<TruckManager>()->core().run = false;
         engine->step({}, 1 / 60.0);
 
         // One open box of each colour, and where its badge is on the screen.
@@ -125,11 +125,11 @@ TEST_F(ColourBlind, EveryPairOfColoursStaysTellableByItsSymbol) {
                 Vec3 d = p->position() - r->position();
                 packed |= d.x * d.x + d.y * d.y < 0.01f;
             }
-            if (b.BoxIndex < 0 || b.CoinAppear || packed || shape[size_t(b.BoxIndex)]) continue;
+            if (b.core().BoxIndex < 0 || b.core().CoinAppear || packed || shape[size_t(b.core().BoxIndex)]) continue;
             SceneObject* symbol = r->find_child("Symbol");
             ASSERT_NE(symbol, nullptr);
-            shape[size_t(b.BoxIndex)] = symbol->get<Sprite>();
-            at[size_t(b.BoxIndex)] = cam->world_to_screen(symbol->position(), kW, kH);
+            shape[size_t(b.core().BoxIndex)] = symbol->get<Sprite>();
+            at[size_t(b.core().BoxIndex)] = cam->world_to_screen(symbol->position(), kW, kH);
         }
         for (int c = 0; c < 5; ++c) ASSERT_TRUE(shape[size_t(c)]) << "no open box of colour " << c;
         const SceneObject* disc = gm.BoxObj[0]->find_child("SymbolDisc");

@@ -35,17 +35,17 @@ TEST_F(ColoursAndLimits, EveryBoxAndTheTruckAreTintedByTheirColourIndex) {
     play_until_started();
     for (int n = 1; n <= 16; ++n) {
         Box& b = box(n);
-        ASSERT_GE(b.BoxIndex, 0);
-        expect_colour(b.sprite()->color, b.BoxIndex, "Box" + std::to_string(n));
+        ASSERT_GE(b.core().BoxIndex, 0);
+        expect_colour(b.sprite()->color, b.core().BoxIndex, "Box" + std::to_string(n));
     }
     Box& b = box(5);
     for (int i = 0; i < 30; ++i) {  // new colours keep their tint in step
         b.DecideColor();
-        expect_colour(b.sprite()->color, b.BoxIndex, "Box5 after a new colour");
+        expect_colour(b.sprite()->color, b.core().BoxIndex, "Box5 after a new colour");
     }
-    ASSERT_GE(truck().TruckIndex, 0);
-    ASSERT_LT(truck().TruckIndex, 5);
-    expect_colour(obj("Truck").get<Sprite>()->color, truck().TruckIndex, "the truck");
+    ASSERT_GE(truck().core().TruckIndex, 0);
+    ASSERT_LT(truck().core().TruckIndex, 5);
+    expect_colour(obj("Truck").get<Sprite>()->color, truck().core().TruckIndex, "the truck");
 }
 
 TEST_F(ColoursAndLimits, PlacedCoinsCountTowardsTheLimitSoTheBoardNeverHoldsMoreThanTwo) {
@@ -66,7 +66,8 @@ TEST_F(ColoursAndLimits, TheNextTruckIsRedrawnUntilItsColourIsOnTheBoard) {
         for (int c = 0; c < 5; ++c) *gm().box_count(c) = c == only ? 1 : 0;
         for (int i = 0; i < 40; ++i) {
             truck().DecideTruck();
-            ASSERT_EQ(truck().TruckIndex, only) << "draw " << i << " with only colour " << only << " on the board";
+            ASSERT_EQ(truck().core().TruckIndex, only)
+                << "draw " << i << " with only colour " << only << " on the board";
         }
     }
 }

@@ -94,8 +94,8 @@ protected:
     std::vector<int> starting_board() {
         play_until_started();
         std::vector<int> colours;
-        for (auto& r : gm().BoxObj) colours.push_back(r->get<Box>()->BoxIndex);
-        colours.push_back(truck().TruckIndex);
+        for (auto& r : gm().BoxObj) colours.push_back(r->get<Box>()->core().BoxIndex);
+        colours.push_back(truck().core().TruckIndex);
         return colours;
     }
     void finish_with(int score) {
@@ -151,7 +151,8 @@ TEST_F(DailyGameTest, BoughtItemsWaitForTheNextNormalGameAndLeavingEndsTheDaily)
     engine->set_quit_to_scene("Title");  // as in the browser: quitting goes back to the title
     tap_title("DailyBtn");
     play_until_started();
-    EXPECT_FALSE(gm().ItemTS || gm().ItemFM || gm().ItemCB) << "a daily game uses no items";
+    EXPECT_FALSE(gm().core().items.ItemTS || gm().core().items.ItemFM || gm().core().items.ItemCB)
+        << "a daily game uses no items";
     EXPECT_FALSE(obj("TSOn").active());
     EXPECT_FALSE(obj("BombButton").active());
     auto& items = shared(*engine).shop;
@@ -169,7 +170,7 @@ TEST_F(DailyGameTest, BoughtItemsWaitForTheNextNormalGameAndLeavingEndsTheDaily)
     tap_title("PlayBtn");
     EXPECT_EQ(daily_game_day(*engine), 0);
     play_until_started();
-    EXPECT_TRUE(gm().ItemTS && gm().ItemFM && gm().ItemCB);
+    EXPECT_TRUE(gm().core().items.ItemTS && gm().core().items.ItemFM && gm().core().items.ItemCB);
     EXPECT_EQ(prefs.get_int(kPendingTruckSlowKey), 0);
     tap(obj("PauseBtn"));
     tap(obj("RegameBtn"));

@@ -17,9 +17,9 @@ protected:
     // Steps until a truck drives with a colour that has boxes on the board in play.
     void wait_for_truck() {
         for (int i = 0; i < 120; ++i) {
-            int g = truck().TruckIndex;
-            bool has = gm().playEx ? em().max_count(g) > 0 : (g >= 0 && g < 5 && *gm().box_count(g) > 0);
-            if (truck().run && !gm().counters().isModeChanging && has) return;
+            int g = truck().core().TruckIndex;
+            bool has = gm().core().extreme.playEx ? em().max_count(g) > 0 : (g >= 0 && g < 5 && *gm().box_count(g) > 0);
+            if (truck().core().run && !gm().counters().isModeChanging && has) return;
             step();
         }
         FAIL() << "no truck came";
@@ -31,27 +31,27 @@ protected:
     }
     // The box that carries the next number of the truck's colour.
     SceneObject* next_extreme_box() {
-        int g = truck().TruckIndex;
+        int g = truck().core().TruckIndex;
         SceneObject* found = nullptr;
         em().each_box([&](ExtremeBox& b) {
-            if (b.BoxIndex == g && b.BoxOrderNum == em().current_num(g)) found = &b.object();
+            if (b.core().BoxIndex == g && b.core().BoxOrderNum == em().current_num(g)) found = &b.object();
         });
         return found;
     }
     // Passes the trigger and clears the truck in play, so the next switch begins an episode.
     void start_episode() {
-        counters().score = std::max(counters().score, gm().scoreStep * 50000) + 1;
+        counters().score = std::max(counters().score, gm().core().extreme.scoreStep * 50000) + 1;
         step();
-        ASSERT_TRUE(truck().ExtremeTime);
+        ASSERT_TRUE(truck().core().ExtremeTime);
         clear_normal_truck();
         run_seconds(0.1);
-        ASSERT_TRUE(gm().playEx);
+        ASSERT_TRUE(gm().core().extreme.playEx);
     }
     // Clears one extreme truck in number order; `after_tap` runs after every correct tap.
     template <class Fn>
     void clear_extreme_truck(Fn&& after_tap) {
         wait_for_truck();
-        int g = truck().TruckIndex;
+        int g = truck().core().TruckIndex;
         for (int guard = 0; guard < 64 && em().max_count(g) > 0; ++guard) {
             SceneObject* b = next_extreme_box();
             ASSERT_NE(b, nullptr) << "no box carries number " << em().current_num(g);
@@ -71,7 +71,7 @@ protected:
         for (int c = 0; c < 5; ++c) {
             std::vector<int> numbers;
             em().each_box([&](ExtremeBox& b) {
-                if (b.BoxIndex == c) numbers.push_back(b.BoxOrderNum);
+                if (b.core().BoxIndex == c) numbers.push_back(b.core().BoxOrderNum);
             });
             std::sort(numbers.begin(), numbers.end());
             int first = em().current_num(c);

@@ -103,7 +103,7 @@ TEST_F(FrameRates, TheCountdownSendsTheFirstTruck) {
     each_timing(2.4, 0.05, [&](const Timing& timing) {
         start_game();
         const double took = run_until(
-            timing, [&] { return !gm().ready && truck().run; }, 6);
+            timing, [&] { return !gm().ready && truck().core().run; }, 6);
         ASSERT_GT(took, 0) << "the countdown never ended";
         EXPECT_LE(took, 2.3 + 2 * Time::kMaxFrame);
         EXPECT_EQ(engine->audio().count_played("ReadySound"), 1);
@@ -163,15 +163,15 @@ TEST_F(FrameRates, TheFeverEndsAndANormalTruckComes) {
     each_timing(3.5, 0.25, [&](const Timing& timing) {
         start_game();
         play_at_60();
-        gm().feverCount = gm().maxCount;
-        truck().fevertime = true;
+        gm().core().fever.feverCount = gm().core().fever.maxCount;
+        truck().core().fevertime = true;
         step();
         clear_truck_colour();
         const double gold = run_until(
-            timing, [&] { return truck().run && truck().TruckIndex == 5; }, 2);
+            timing, [&] { return truck().core().run && truck().core().TruckIndex == 5; }, 2);
         ASSERT_GT(gold, 0) << "no gold truck";
         const double back = run_until(
-            timing, [&] { return truck().run && truck().TruckIndex != 5; }, 8);
+            timing, [&] { return truck().core().run && truck().core().TruckIndex != 5; }, 8);
         ASSERT_GT(back, 0) << "the fever never ended";
         EXPECT_FALSE(gm().gameover);
     });
@@ -186,7 +186,7 @@ TEST_F(FrameRates, TheExtremeEpisodeBegins) {
         step();
         clear_truck_colour();
         const double took = run_until(
-            timing, [&] { return gm().playEx && truck().run; }, 3);
+            timing, [&] { return gm().core().extreme.playEx && truck().core().run; }, 3);
         ASSERT_GT(took, 0) << "the episode never began";
         EXPECT_FALSE(gm().gameover);
     });

@@ -88,14 +88,16 @@ protected:
     SceneObject* box_of_truck_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->BoxIndex == truck().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex == truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get()))
+                return r.get();
         }
         return nullptr;
     }
     SceneObject* box_of_other_colour() {
         for (auto& r : gm().BoxObj) {
             auto* b = r->get<Box>();
-            if (b->BoxIndex != truck().TruckIndex && !b->CoinAppear && !covered_by_pack(*r.get())) return r.get();
+            if (b->core().BoxIndex != truck().core().TruckIndex && !b->core().CoinAppear && !covered_by_pack(*r.get()))
+                return r.get();
         }
         return nullptr;
     }
@@ -109,7 +111,7 @@ protected:
     // A pack lying on a box of the truck's colour, or nullptr.
     SceneObject* pack_over_truck_colour() {
         for (auto& r : gm().BoxObj)
-            if (r->get<Box>()->BoxIndex == truck().TruckIndex)
+            if (r->get<Box>()->core().BoxIndex == truck().core().TruckIndex)
                 for (auto* p : engine->scene().find_all_with_tag("Pack")) {
                     Vec3 d = p->position() - r->position();
                     if (d.x * d.x + d.y * d.y < 0.01f) return p;
@@ -119,7 +121,7 @@ protected:
     // Taps every box of the truck's colour on the normal board (the pack first where one covers
     // it), one frame of `frame_seconds` after each tap; the game must not end on the way.
     void clear_truck_colour(double frame_seconds = kFrame) {
-        const int colour = truck().TruckIndex;
+        const int colour = truck().core().TruckIndex;
         for (int guard = 0; guard < 64 && *gm().box_count(colour) > 0; ++guard) {
             SceneObject* b = box_of_truck_colour();
             if (!b) b = pack_over_truck_colour();

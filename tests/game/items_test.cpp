@@ -54,16 +54,16 @@ TEST_F(Items, EachItemActsInTheNextGameOnlyAndAloneOrTogether) {
         pending().FeverMore = c.fever;
         pending().ClearBomb = c.bomb;
         new_game();
-        EXPECT_FLOAT_EQ(truck().duration, c.slow ? 4.5f : 4.f);
-        EXPECT_FLOAT_EQ(gm().maxfevertime, c.fever ? 3.5f : 3.f);
+        EXPECT_FLOAT_EQ(truck().core().duration, c.slow ? 4.5f : 4.f);
+        EXPECT_FLOAT_EQ(gm().core().fever.maxfevertime, c.fever ? 3.5f : 3.f);
         EXPECT_EQ(obj("TSOn").active(), c.slow);
         EXPECT_EQ(obj("FMOn").active(), c.fever);
         EXPECT_EQ(obj("BombButton").active(), c.bomb);
-        EXPECT_EQ(gm().canBomb, c.bomb);
+        EXPECT_EQ(gm().core().items.canBomb, c.bomb);
         EXPECT_FALSE(pending().TruckSlow || pending().FeverMore || pending().ClearBomb) << "used up";
         new_game();
-        EXPECT_FLOAT_EQ(truck().duration, 4.f) << "the game after has none";
-        EXPECT_FLOAT_EQ(gm().maxfevertime, 3.f);
+        EXPECT_FLOAT_EQ(truck().core().duration, 4.f) << "the game after has none";
+        EXPECT_FLOAT_EQ(gm().core().fever.maxfevertime, 3.f);
         EXPECT_FALSE(obj("TSOn").active() || obj("FMOn").active() || obj("BombButton").active());
     }
 }
@@ -73,7 +73,7 @@ TEST_F(Items, ASlowTruckStaysHalfASecondSlowerThroughTheLevels) {
     new_game();
     play_until_started();
     for (float want : {4.5f, 4.f, 3.5f, 3.f}) {
-        EXPECT_FLOAT_EQ(truck().duration, want);
+        EXPECT_FLOAT_EQ(truck().core().duration, want);
         // The event log says the drive each truck really has, the first one's too.
         const auto trucks = engine->events().of_type("truck");
         ASSERT_FALSE(trucks.empty());
@@ -90,10 +90,10 @@ TEST_F(Items, ALongerFeverDrivesTheGoldTruckThreeAndAHalfSeconds) {
     pending().FeverMore = true;
     new_game();
     play_until_started();
-    gm().feverCount = gm().maxCount;
+    gm().core().fever.feverCount = gm().core().fever.maxCount;
     clear_normal_truck();
-    for (int i = 0; i < 30 && truck().TruckIndex != 5; ++i) step();
-    ASSERT_EQ(truck().TruckIndex, 5);
+    for (int i = 0; i < 30 && truck().core().TruckIndex != 5; ++i) step();
+    ASSERT_EQ(truck().core().TruckIndex, 5);
     long long on = engine->time().frame;
     for (int i = 0; i < 400 && engine->events().of_type("fever").size() < 2; ++i) step();
     double seconds = double(engine->time().frame - on) * kFrame;
@@ -120,11 +120,11 @@ TEST_F(Items, TheBombClearsPacksAndCoinsRecoloursAndSendsANewTruckOnce) {
     EXPECT_EQ(packs_and_coins_from(old), 0) << "every pack and coin from before is gone";
     EXPECT_EQ(packs_on_board(), counters().FieldPackLimit) << "the limits count exactly the new ones";
     EXPECT_EQ(coins_on_board(), counters().FieldCoinLimit);
-    EXPECT_FLOAT_EQ(gm().comboDelay, gm().combo1) << "the long combo window";
+    EXPECT_FLOAT_EQ(gm().core().combo.comboDelay, gm().core().combo.combo1) << "the long combo window";
     EXPECT_EQ(counters().combo, combo);
     EXPECT_EQ(counters().score, score);
     EXPECT_FALSE(obj("BombButton").active());
-    EXPECT_FALSE(gm().canBomb);
+    EXPECT_FALSE(gm().core().items.canBomb);
     // The new truck comes 0.045 s after the bomb.
     EXPECT_EQ(gm().Trucks, trucks);
     run_seconds(0.05);
@@ -139,13 +139,13 @@ TEST_F(Items, TheBombHidesDuringFeverAndComesBackUnused) {
     pending().ClearBomb = true;
     new_game();
     play_until_started();
-    gm().feverCount = gm().maxCount;
+    gm().core().fever.feverCount = gm().core().fever.maxCount;
     clear_normal_truck();
-    for (int i = 0; i < 30 && truck().TruckIndex != 5; ++i) step();
+    for (int i = 0; i < 30 && truck().core().TruckIndex != 5; ++i) step();
     EXPECT_FALSE(obj("BombButton").active()) << "no bomb during a fever";
     for (int i = 0; i < 400 && engine->events().of_type("fever").size() < 2; ++i) step();
     EXPECT_TRUE(obj("BombButton").active()) << "back after the fever, still unused";
-    EXPECT_TRUE(gm().canBomb);
+    EXPECT_TRUE(gm().core().items.canBomb);
 }
 
 TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
@@ -192,9 +192,9 @@ TEST_F(Items, BoughtInThePlaySceneItActsOnlyInTheNextGame) {
     gm().TruckBuy();
     EXPECT_TRUE(obj("TSBuy").active());
     EXPECT_FALSE(obj("TSOn").active());
-    EXPECT_FLOAT_EQ(truck().duration, 4.f) << "this game has begun without it";
+    EXPECT_FLOAT_EQ(truck().core().duration, 4.f) << "this game has begun without it";
     new_game();
-    EXPECT_FLOAT_EQ(truck().duration, 4.5f);
+    EXPECT_FLOAT_EQ(truck().core().duration, 4.5f);
     EXPECT_TRUE(obj("TSOn").active());
     EXPECT_FALSE(obj("TSBuy").active());
 }
@@ -266,9 +266,10 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
         play_a_game(*third);
         EXPECT_FALSE(third->engine->scene().find(c.in_play)->active()) << "used once";
         auto& scene = third->engine->scene();
-        EXPECT_FLOAT_EQ(scene.find("Truck")->get<TruckManager>()->duration, 4.f) << "no slow truck";
-        EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->maxfevertime, 3.f) << "no longer fever";
-        EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->canBomb) << "no bomb";
+        EXPECT_FLOAT_EQ(scene.find("Truck")->get<TruckManager>()->core().duration, 4.f) << "no slow truck";
+        EXPECT_FLOAT_EQ(scene.find("GameManager")->get<GamePlayManager>()->core().fever.maxfevertime, 3.f)
+            << "no longer fever";
+        EXPECT_FALSE(scene.find("GameManager")->get<GamePlayManager>()->core().items.canBomb) << "no bomb";
     }
 }
 

@@ -53,12 +53,12 @@ protected:
     // a box of another colour.
     SceneObject* an_extreme_box(bool want_next) {
         auto* em = engine->scene().find("ExtremeM")->get<ExtremeManager>();
-        int g = truck().TruckIndex;
+        int g = truck().core().TruckIndex;
         SceneObject* found = nullptr;
         em->each_box([&](ExtremeBox& b) {
             if (found || !b.object().active()) return;
-            bool next = b.BoxIndex == g && b.BoxOrderNum == em->current_num(g);
-            if (want_next ? next : b.BoxIndex != g) found = &b.object();
+            bool next = b.core().BoxIndex == g && b.core().BoxOrderNum == em->current_num(g);
+            if (want_next ? next : b.core().BoxIndex != g) found = &b.object();
         });
         return found;
     }
@@ -73,11 +73,11 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
     play_until_started();
     int correct = 0;
     for (int frame = 0; frame < 60 * 240 && correct < kCorrectTaps && !gm().gameover; ++frame) {
-        if (frame % 4 != 0 || !truck().run || counters().isModeChanging) {
+        if (frame % 4 != 0 || !truck().core().run || counters().isModeChanging) {
             step();
             continue;
         }
-        if (truck().TruckIndex == 5) {  // the gold truck: the golden boxes
+        if (truck().core().TruckIndex == 5) {  // the gold truck: the golden boxes
             if (SceneObject* golden = a_shown("Fever"))
                 tap(*golden);
             else
@@ -85,11 +85,11 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
             continue;
         }
         SceneObject* target = nullptr;
-        if (gm().playEx) {
+        if (gm().core().extreme.playEx) {
             target = an_extreme_box(true);
         } else {
             target = box_of_truck_colour();
-            if (!target && *gm().box_count(truck().TruckIndex) > 0) target = a_pack();
+            if (!target && *gm().box_count(truck().core().TruckIndex) > 0) target = a_pack();
         }
         if (!target) {
             step();
@@ -100,7 +100,7 @@ TEST_F(PinnedGame, AFixedSeedAndPlayGiveTheSettledEventLog) {
     }
     ASSERT_FALSE(gm().gameover) << "the player above lost the game after " << correct << " taps";
     ASSERT_EQ(correct, kCorrectTaps);
-    SceneObject* wrong = gm().playEx ? an_extreme_box(false) : box_of_other_colour();
+    SceneObject* wrong = gm().core().extreme.playEx ? an_extreme_box(false) : box_of_other_colour();
     ASSERT_NE(wrong, nullptr);
     tap(*wrong);
     run_seconds(5);

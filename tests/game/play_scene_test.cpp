@@ -7,7 +7,7 @@
 
 #include "game_fixture.h"
 #include "gameplay/combo_effects.h"
-#include "gameplay/tuning.h"
+#include "rules/tuning.h"
 #include "engine/physics.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"
@@ -18,7 +18,7 @@ using PlayScene = GameFixture;
 
 TEST_F(PlayScene, CountdownThenPlacementPutsAllFiveColoursOnTheBoard) {
     EXPECT_TRUE(gm().ready);
-    EXPECT_FALSE(truck().run);
+    EXPECT_FALSE(truck().core().run);
     // The ready banner slides in (reaching the centre within the first second), the go banner
     // comes at 1.5 s and the truck starts 0.8 s later.
     run_seconds(1.0);
@@ -27,10 +27,10 @@ TEST_F(PlayScene, CountdownThenPlacementPutsAllFiveColoursOnTheBoard) {
     run_seconds(0.55);
     EXPECT_EQ(engine->audio().count_played("GoSound"), 1);
     EXPECT_TRUE(obj("Go").active());
-    EXPECT_FALSE(truck().run);
+    EXPECT_FALSE(truck().core().run);
     run_seconds(0.85);
     EXPECT_FALSE(obj("Go").active());
-    EXPECT_TRUE(truck().run);
+    EXPECT_TRUE(truck().core().run);
     EXPECT_EQ(engine->audio().count_played("GameBGM"), 1);
     step();
     EXPECT_FALSE(gm().once);
@@ -46,7 +46,7 @@ TEST_F(PlayScene, ScoringTableByComboAndLevel) {
                  {79, 1, 121}, {80, 1, 144}, {100, 1, 180}, {250, 1, 450}};
     for (auto c : cases) {
         counters().score = 0;
-        gm().level = c.level;
+        gm().core().level = c.level;
         gm().CalculateScore(c.combo);
         EXPECT_EQ(counters().score, c.points) << "combo " << c.combo << " level " << c.level;
     }
@@ -77,47 +77,47 @@ TEST_F(PlayScene, LevelAndExtremeThresholdsAreStrict) {
     } cases[] = {{30000, 1, 1},  {30001, 1, 2},  {80000, 2, 2},  {80001, 2, 3},
                  {200000, 3, 3}, {200001, 3, 4}, {500000, 4, 4}, {500001, 4, 5}};
     for (auto c : cases) {
-        gm().level = c.level_before;
-        gm().ExtremeOn = false;
+        gm().core().level = c.level_before;
+        gm().core().extreme.ExtremeOn = false;
         counters().score = c.score;
-        gm().scoreStep = 100;  // keep the extreme trigger out of this table
-        gm().ExtremeLevel = 100;
+        gm().core().extreme.scoreStep = 100;  // keep the extreme trigger out of this table
+        gm().core().extreme.ExtremeLevel = 100;
         step();
-        EXPECT_EQ(gm().level, c.level_after) << "score " << c.score;
+        EXPECT_EQ(gm().core().level, c.level_after) << "score " << c.score;
     }
     EXPECT_NEAR(obj("GameBGM").get<AudioSource>()->pitch(), 1.2f, 1e-5);
 
-    gm().scoreStep = gm().ExtremeLevel = 1;
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = 1;
     counters().score = 50000;
     step();
-    EXPECT_FALSE(gm().ExtremeOn);
+    EXPECT_FALSE(gm().core().extreme.ExtremeOn);
     counters().score = 50001;
     step();
     EXPECT_TRUE(engine->log().contains("1extremeOn"));
-    EXPECT_EQ(gm().scoreStep, 2);
-    EXPECT_EQ(gm().ExtremeLevel, 2);
-    EXPECT_TRUE(gm().ExtremeOn);
-    EXPECT_TRUE(truck().ExtremeTime) << "the next truck switch begins the episode";
+    EXPECT_EQ(gm().core().extreme.scoreStep, 2);
+    EXPECT_EQ(gm().core().extreme.ExtremeLevel, 2);
+    EXPECT_TRUE(gm().core().extreme.ExtremeOn);
+    EXPECT_TRUE(truck().core().ExtremeTime) << "the next truck switch begins the episode";
 
-    gm().ExtremeOn = true;  // as extreme mode will set it
-    int level = gm().level;
+    gm().core().extreme.ExtremeOn = true;  // as extreme mode will set it
+    int level = gm().core().level;
     counters().score = 600000;
-    gm().scoreStep = gm().ExtremeLevel = 100;
+    gm().core().extreme.scoreStep = gm().core().extreme.ExtremeLevel = 100;
     step();
-    EXPECT_EQ(gm().level, level) << "no level is gained while extreme mode is on";
+    EXPECT_EQ(gm().core().level, level) << "no level is gained while extreme mode is on";
 }
 
 TEST_F(PlayScene, CorrectTapLoadsTheBoxAndBuildsTheCombo) {
     play_until_started();
     SceneObject* target = box_of_truck_colour();
     ASSERT_NE(target, nullptr);
-    int colour = truck().TruckIndex;
+    int colour = truck().core().TruckIndex;
     int before = *gm().box_count(colour);
     tap(*target);
     EXPECT_EQ(counters().combo, 1);
     EXPECT_EQ(counters().score, 1);
-    EXPECT_EQ(gm().feverCount, 1);
-    EXPECT_NE(target->get<Box>()->BoxIndex, colour) << "a loaded box takes a new colour";
+    EXPECT_EQ(gm().core().fever.feverCount, 1);
+    EXPECT_NE(target->get<Box>()->core().BoxIndex, colour) << "a loaded box takes a new colour";
     EXPECT_EQ(engine->audio().count_played("BoxClick"), 1);
     if (before > 1) {
         EXPECT_EQ(*gm().box_count(colour), before - 1);
@@ -156,13 +156,13 @@ TEST_F(PlayScene, WrongTapEndsTheGameOnceAndBlinksTheBox) {
     ASSERT_NE(wrong, nullptr);
     tap(*wrong);
     EXPECT_TRUE(gm().gameover);
-    EXPECT_EQ(gm().feverCount, 1) << "a wrong box tap still fills the gauge";
+    EXPECT_EQ(gm().core().fever.feverCount, 1) << "a wrong box tap still fills the gauge";
     Vec3 truck_at = truck().object().position();
     EXPECT_EQ(engine->audio().count_played("WrongClick"), 1);
     step();  // the entry
     EXPECT_TRUE(obj("GameOverBG").active());
     EXPECT_EQ(truck().alert_alpha(), 0.f) << "TruckOver clears the alert";
-    EXPECT_FALSE(truck().run);
+    EXPECT_FALSE(truck().core().run);
     EXPECT_EQ(engine->events().of_type("game_over").size(), 1u);
     EXPECT_EQ(wrong->get<Sprite>()->order, 15);
     run_seconds(0.15);
@@ -180,21 +180,21 @@ TEST_F(PlayScene, WrongTapEndsTheGameOnceAndBlinksTheBox) {
 TEST_F(PlayScene, ComboRunsOutOnlyWhenStrictlyPastTheWindow) {
     play_until_started();
     counters().combo = 3;
-    gm().combotime = 0;
-    gm().comboDelay = 10 * float(kFrame);
+    gm().core().combo.combotime = 0;
+    gm().core().combo.comboDelay = 10 * float(kFrame);
     step(10);
     EXPECT_EQ(counters().combo, 3);
     step();
     EXPECT_EQ(counters().combo, 0);
 
-    truck().run = false;  // no drive: nothing clears the hand-over flag
+    truck().core().run = false;  // no drive: nothing clears the hand-over flag
     run_seconds(0.2);
     counters().combo = 3;
-    gm().combotime = 0;
+    gm().core().combo.combotime = 0;
     counters().isModeChanging = true;
     step(20);
     EXPECT_EQ(counters().combo, 3) << "the timer stands still while the gold truck hands over";
-    EXPECT_EQ(gm().combotime, 0.f);
+    EXPECT_EQ(gm().core().combo.combotime, 0.f);
 }
 
 TEST_F(PlayScene, TouchCountsDecideWhatIsResolved) {
@@ -239,19 +239,19 @@ TEST_F(PlayScene, TouchCountsDecideWhatIsResolved) {
 
 TEST_F(PlayScene, ClearingAColourSendsTheNextTruckAndATapInBetweenIsWrong) {
     play_until_started();
-    int colour = truck().TruckIndex;
+    int colour = truck().core().TruckIndex;
     // Leave exactly one box of the truck's colour on the board.
     while (*gm().box_count(colour) > 1) {
         SceneObject* b = box_of_truck_colour();
         ASSERT_NE(b, nullptr);
         tap(*b);
         ASSERT_FALSE(gm().gameover);
-        colour = truck().TruckIndex;
+        colour = truck().core().TruckIndex;
     }
     SceneObject* last = box_of_truck_colour();
     ASSERT_NE(last, nullptr);
     tap(*last);
-    EXPECT_FALSE(truck().run);
+    EXPECT_FALSE(truck().core().run);
     EXPECT_EQ(engine->audio().count_played("OK"), 1);
     EXPECT_EQ(gm().LastClickbox, last->name);
     EXPECT_EQ(gm().goal, colour) << "the cleared colour stays the goal until the truck switches";
@@ -265,7 +265,7 @@ TEST_F(PlayScene, ClearingAColourSendsTheNextTruckAndATapInBetweenIsWrong) {
 TEST_F(PlayScene, NextTruckComesInAColourStillOnTheBoard) {
     play_until_started();
     for (int trucks = 0; trucks < 4; ++trucks) {
-        int colour = truck().TruckIndex;
+        int colour = truck().core().TruckIndex;
         while (*gm().box_count(colour) > 0) {
             SceneObject* b = box_of_truck_colour();
             ASSERT_NE(b, nullptr);
@@ -274,8 +274,8 @@ TEST_F(PlayScene, NextTruckComesInAColourStillOnTheBoard) {
         }
         run_seconds(0.1);
         EXPECT_EQ(gm().Trucks, trucks + 1);
-        EXPECT_TRUE(truck().run);
-        EXPECT_GT(*gm().box_count(truck().TruckIndex), 0);
+        EXPECT_TRUE(truck().core().run);
+        EXPECT_GT(*gm().box_count(truck().core().TruckIndex), 0);
         step();
     }
 }
@@ -290,7 +290,7 @@ TEST_F(PlayScene, AlertFadesOnlyPastTheLineAndOrderResetsIt) {
     run_seconds(0.5);
     EXPECT_GT(t.alert_alpha(), 0.1f);
     EXPECT_LE(t.alert_alpha(), 0.8f);
-    t.run = false;
+    t.core().run = false;
     t.Order();
     EXPECT_EQ(t.alert_alpha(), 0.f);
 }
@@ -314,7 +314,7 @@ TEST_F(PlayScene, TheScreenEdgePulsesRedWhileTheAlertIsOn) {
     }
     EXPECT_GT(high, 0.5f) << "it is seen";
     EXPECT_GT(high - low, 0.15f) << "it pulses";
-    t.run = false;
+    t.core().run = false;
     t.Order();
     step();
     EXPECT_EQ(edge(), 0.f) << "and goes with the halo";
@@ -323,16 +323,16 @@ TEST_F(PlayScene, TheScreenEdgePulsesRedWhileTheAlertIsOn) {
 TEST_F(PlayScene, DriveTimeFallsOncePerSwitchAndStopsAt2point5) {
     play_until_started();
     auto& t = truck();
-    EXPECT_FLOAT_EQ(t.duration, 4.f);
+    EXPECT_FLOAT_EQ(t.core().duration, 4.f);
     const float expected[] = {3.5f, 3.f, 2.5f, 2.5f};
     for (float want : expected) {
         t.LevelUp();
         t.LevelUp();  // two level-ups between two switches lower it once
-        t.run = false;
+        t.core().run = false;
         gm().CheckBoxes();
         t.Order();
         run_seconds(0.05);
-        EXPECT_FLOAT_EQ(t.duration, want);
+        EXPECT_FLOAT_EQ(t.core().duration, want);
     }
 }
 
@@ -351,28 +351,28 @@ TEST_F(PlayScene, TruckArrivalEndsTheGameByTimeOver) {
     // Every box of the truck's colour blinks, and no other.
     run_seconds(0.1);
     for (auto& r : gm().BoxObj) {
-        bool truck_colour = r->get<Box>()->BoxIndex == gm().goal;
+        bool truck_colour = r->get<Box>()->core().BoxIndex == gm().goal;
         EXPECT_EQ(r->active_self(), !truck_colour) << r->name;
     }
 }
 
 TEST_F(PlayScene, GaugeAt70CallsTheGoldTruckAndItsArrivalEndsFeverNotTheGame) {
     play_until_started();
-    gm().feverCount = 69;
+    gm().core().fever.feverCount = 69;
     step();
-    EXPECT_FALSE(truck().fevertime);
+    EXPECT_FALSE(truck().core().fevertime);
     EXPECT_FALSE(obj("fever1").active());
-    gm().feverCount = 70;
+    gm().core().fever.feverCount = 70;
     step();
-    EXPECT_TRUE(truck().fevertime);
+    EXPECT_TRUE(truck().core().fevertime);
     EXPECT_TRUE(obj("fever1").active() && obj("fever2").active());
 
     // The next truck change brings the gold truck and the fever board.
-    truck().run = false;
+    truck().core().run = false;
     gm().CheckBoxes();
     gm().start(gm().ChangeTruck());
     run_seconds(0.1);
-    EXPECT_EQ(truck().TruckIndex, 5);
+    EXPECT_EQ(truck().core().TruckIndex, 5);
     EXPECT_TRUE(obj("FeverBoard").active());
     EXPECT_TRUE(gm().BoxCheck);
     // In play, the box whose tap cleared the colour hides the normal board as its click ends.
@@ -389,13 +389,13 @@ TEST_F(PlayScene, GaugeAt70CallsTheGoldTruckAndItsArrivalEndsFeverNotTheGame) {
     EXPECT_TRUE(engine->log().contains("FeverEnd"));
     EXPECT_FALSE(obj("FeverBoard").active());
     EXPECT_TRUE(obj("NormalBoard").active());
-    EXPECT_EQ(gm().feverCount, 0);
-    EXPECT_FLOAT_EQ(gm().comboDelay, gm().combo1);
+    EXPECT_EQ(gm().core().fever.feverCount, 0);
+    EXPECT_FLOAT_EQ(gm().core().combo.comboDelay, gm().core().combo.combo1);
     run_seconds(0.15);
     EXPECT_FALSE(counters().isModeChanging);
     EXPECT_TRUE(engine->log().contains("CheckMode"));
-    EXPECT_NE(truck().TruckIndex, 5);
-    EXPECT_TRUE(truck().run);
+    EXPECT_NE(truck().core().TruckIndex, 5);
+    EXPECT_TRUE(truck().core().run);
 }
 
 // On a slow phone (every frame 0.1 s) the bounce of the box that cleared the colour ends
@@ -407,17 +407,17 @@ TEST_F(PlayScene, TheFeverBoardTakesOverAloneEvenWhenEveryFrameIsTheLongest) {
     engine->scene().spawn(*packed.Packing, packed.object().position());
     counters().FieldPackLimit += 1;
     Box& coined = *box_of_other_colour()->get<Box>();
-    coined.CoinAppear = coined.wasCoin = true;
+    coined.core().CoinAppear = coined.core().wasCoin = true;
     counters().FieldCoinLimit += 1;
     engine->scene().spawn(*coined.Coin, coined.object().position()).get<CoinManager>()->placed_by = &coined.object();
-    gm().feverCount = 70;
+    gm().core().fever.feverCount = 70;
     step();
-    ASSERT_TRUE(truck().fevertime);
+    ASSERT_TRUE(truck().core().fevertime);
 
     auto slow_frame = [&] { engine->step(touches.take_frame(), 0.1); };
     ASSERT_NO_FATAL_FAILURE(clear_truck_colour(0.1));
     for (int i = 0; i < 5; ++i) slow_frame();
-    ASSERT_EQ(truck().TruckIndex, 5);
+    ASSERT_EQ(truck().core().TruckIndex, 5);
     ASSERT_TRUE(obj("FeverBoard").active());
     EXPECT_FALSE(obj("NormalBoard").active());
     auto pieces = [&] {

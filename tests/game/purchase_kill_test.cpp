@@ -223,8 +223,9 @@ TEST(KilledAtEveryWrite, AGamesStartUsesItsItemsOnceWhereverItIsKilled) {
         [&](App& a) {
             a.engine->load_scene_now("GameScene");
             a.step();
-            used = a.gm().ItemTS && a.gm().ItemFM && a.gm().ItemCB;
-            EXPECT_EQ(used, a.gm().ItemTS || a.gm().ItemFM || a.gm().ItemCB) << "all three or none";
+            used = a.gm().core().items.ItemTS && a.gm().core().items.ItemFM && a.gm().core().items.ItemCB;
+            EXPECT_EQ(used, a.gm().core().items.ItemTS || a.gm().core().items.ItemFM || a.gm().core().items.ItemCB)
+                << "all three or none";
         },
         [&](const PreferenceStore& kept, const std::string& at) {
             EXPECT_EQ(items_pending(kept), used ? 0 : 3) << at << (used ? ": the game had them" : "");

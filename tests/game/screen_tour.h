@@ -58,8 +58,8 @@ protected:
         step();
         visit("pause");
         find_settings(engine->scene())->SettingEnd();
-        gm().feverCount = gm().maxCount;
-        truck().fevertime = true;
+        gm().core().fever.feverCount = gm().core().fever.maxCount;
+        truck().core().fevertime = true;
         for (int i = 0; i < 600 && !obj("FeverImg").active(); ++i) {
             if (SceneObject* b = box_of_truck_colour())
                 tap(*b);

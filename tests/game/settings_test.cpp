@@ -76,14 +76,14 @@ TEST_F(Settings, BackOverPagesOpenedFromThePanelKeepsTheGamePaused) {
 TEST_F(Settings, TimeScaleZeroFreezesEverythingAndResumes) {
     play_until_started();
     counters().combo = 2;
-    gm().combotime = 0;
+    gm().core().combo.combotime = 0;
     run_seconds(0.5);
     back();  // open the panel (in this frame's tick; the frame itself still ran)
-    float combo_time = gm().combotime;
+    float combo_time = gm().core().combo.combotime;
     Vec3 truck_at = truck().object().position();
     run_seconds(2.0);
     EXPECT_EQ(truck().object().position(), truck_at);
-    EXPECT_FLOAT_EQ(gm().combotime, combo_time);
+    EXPECT_FLOAT_EQ(gm().core().combo.combotime, combo_time);
     back();  // resume
     run_seconds(0.2);
     EXPECT_GT(truck().object().position().x, truck_at.x);

@@ -13,8 +13,8 @@ TEST_F(StartOrder, TheTruckStartsBeforeThePlayControllerWhateverTheLayoutCreates
     // The scene is created (not yet started) by the fixture; the item was bought before it.
     shared(*engine).shop.TruckSlow = true;
     step();
-    EXPECT_TRUE(gm().ItemTS);
-    EXPECT_FLOAT_EQ(truck().duration, 4.5f) << "the truck's start ran after the play controller's";
+    EXPECT_TRUE(gm().core().items.ItemTS);
+    EXPECT_FLOAT_EQ(truck().core().duration, 4.5f) << "the truck's start ran after the play controller's";
     EXPECT_FALSE(shared(*engine).shop.TruckSlow) << "the item is used up by this game";
 }
 

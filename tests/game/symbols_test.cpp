@@ -23,16 +23,16 @@ TEST_F(Symbols, EveryColourHasItsOwnShapeOnBoxesAndTruck) {
     std::set<std::string> shapes;
     for (auto& r : gm().BoxObj) {
         Box& b = *r->get<Box>();
-        if (b.CoinAppear) continue;
+        if (b.core().CoinAppear) continue;
         Sprite& s = box_symbol(b);
         EXPECT_TRUE(s.enabled) << r->name;
-        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << r->name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.core().BoxIndex)) << r->name;
         EXPECT_GT(s.order, b.sprite()->order) << "drawn over its box";
         shapes.insert(s.image);
     }
     EXPECT_EQ(shapes.size(), 5u) << "five colours on the board, five shapes";
     EXPECT_TRUE(truck_symbol().enabled);
-    EXPECT_EQ(truck_symbol().image, ColourSymbol::image_of(truck().TruckIndex));
+    EXPECT_EQ(truck_symbol().image, ColourSymbol::image_of(truck().core().TruckIndex));
     EXPECT_EQ(ColourSymbol::image_of(5), nullptr) << "the gold truck needs none";
 }
 
@@ -43,10 +43,10 @@ TEST_F(Symbols, FollowTheBoxThroughANewColourACoinAndTheGameOverPick) {
     Box& b = *wanted->get<Box>();
     tap(*wanted);
     step();
-    EXPECT_EQ(box_symbol(b).image, ColourSymbol::image_of(b.BoxIndex)) << "the shape of its new colour";
+    EXPECT_EQ(box_symbol(b).image, ColourSymbol::image_of(b.core().BoxIndex)) << "the shape of its new colour";
 
     counters().FieldCoinLimit += 1;
-    b.CoinAppear = b.wasCoin = true;
+    b.core().CoinAppear = b.core().wasCoin = true;
     engine->scene().spawn(*b.Coin, b.object().position()).get<CoinManager>()->placed_by = &b.object();
     step(2);
     EXPECT_FALSE(box_symbol(b).enabled) << "a coin hides its box, shape and all";
@@ -74,7 +74,7 @@ TEST_F(Symbols, ThePausePanelSwitchesThemAndTheChoiceIsKept) {
     step();
     tap(obj("SymbolsBtn"));
     EXPECT_EQ(prefs.get_int("Symbols", -1), 1);
-    EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).CoinAppear);
+    EXPECT_TRUE(box_symbol(box(1)).enabled || box(1).core().CoinAppear);
     EXPECT_TRUE(truck_symbol().enabled);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
         ASSERT_NE(b.object().find_child("Symbol"), nullptr) << b.object().name;
         Sprite& s = symbol(b);
         EXPECT_TRUE(s.enabled) << b.object().name;
-        EXPECT_EQ(s.image, ColourSymbol::image_of(b.BoxIndex)) << b.object().name;
+        EXPECT_EQ(s.image, ColourSymbol::image_of(b.core().BoxIndex)) << b.object().name;
         EXPECT_GT(s.order, b.sprite()->order) << "over its box";
         EXPECT_LT(s.order, b.boxNum->get<Sprite>()->order) << "under the number's badge";
         EXPECT_LT(b.boxNum->get<Sprite>()->order, b.boxNum->get<WorldText>()->order);
@@ -105,7 +105,7 @@ TEST_F(ExtremeSymbols, NumberedBoxesWearTheirColoursShapeUnderTheNumber) {
     ExtremeBox& tapped = *next->get<ExtremeBox>();
     tap(*next);
     step();
-    EXPECT_EQ(symbol(tapped).image, ColourSymbol::image_of(tapped.BoxIndex)) << "the shape of its new colour";
+    EXPECT_EQ(symbol(tapped).image, ColourSymbol::image_of(tapped.core().BoxIndex)) << "the shape of its new colour";
 
     shared(*engine).saved.ShowSymbols = 0;
     step();
@@ -128,9 +128,9 @@ TEST_F(ExtremeSymbols, ExtremeBoxesWearTheirShape) {
     for (auto& ref : em().ExtremeBox) {
         auto* b = ref->get<ExtremeBox>();
         auto& symbol = *ref->find_child("Symbol")->get<Sprite>();
-        if (b->BoxIndex < 0) continue;
+        if (b->core().BoxIndex < 0) continue;
         EXPECT_TRUE(symbol.enabled) << ref->name;
-        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->BoxIndex)) << ref->name;
+        EXPECT_EQ(symbol.image, ColourSymbol::image_of(b->core().BoxIndex)) << ref->name;
         ++seen;
     }
     EXPECT_GT(seen, 5);

@@ -1,7 +1,8 @@
 // The numbers that decide how a game plays, in one place: drive times, level thresholds, combo
 // windows, fever, scoring and the timing of the countdown, the truck change and the game-over
-// blinks. The components of gameplay/ read them from here and nowhere else hold their own copy;
-// a change here is a change of the game's rules (and of the pinned event-log digest).
+// blinks. The rules core (rules/) and the components of gameplay/ read them from here and nowhere
+// else holds its own copy; a change here is a change of the game's rules (and of the pinned
+// event-log digest).
 #pragma once
 
 namespace lb::tuning {
