@@ -1,7 +1,7 @@
 #include "app/network_game_services.h"
 
 #include "engine/engine.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/replay.h"
 #include "gamekit/kit.h"
 #include "services/leaderboard_screen.h"

@@ -10,7 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
-#include "services/service_clients.h"
+#include "data/service_clients.h"
 
 namespace lb {
 
@@ -42,7 +42,7 @@ struct ShopValues {
     bool TruckSlow = false, FeverMore = false, ClearBomb = false;
 };
 
-// The daily challenge (gameplay/daily_game.h): which day's game was asked for or is running.
+// The daily challenge (services/daily_game.h): which day's game was asked for or is running.
 struct DailyGame {
     int32_t requested = 0;             // the next play scene is this day's daily game
     int32_t day = 0;                   // the play scene is this day's daily game; 0: a normal game

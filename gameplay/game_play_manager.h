@@ -12,7 +12,9 @@
 //   play_items.cpp         items applied at start, the clear bomb, the in-game shop buttons
 //   play_reward.cpp        the reward panel after a game
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/shared_values.h"
@@ -154,6 +156,10 @@ public:
     void BombBuy();
     void ShowShop();
 
+    // The results screen's count-up, started when the results show; the scene that lays out the
+    // results installs it.
+    void on_results(std::function<void()> show) { show_score_ = std::move(show); }
+
     // The reward panel.
     void RewardPanelEarned();
     void RewardPanelOff();
@@ -163,6 +169,7 @@ public:
     PlayCounters& counters() { return shared(*this).play; }
 
 private:
+    std::function<void()> show_score_;
     void countdown_step();
     void level_step();
     void resolve_hit(const RayHit& hit, bool& wrong);

@@ -2,10 +2,10 @@
 #include "data/pending_items.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "gameplay/tuning.h"
@@ -100,13 +100,13 @@ void GamePlayManager::BombClick() {
 }
 
 void GamePlayManager::TruckBuy() {
-    if (BM) BM->BuyTruckSlow2();
+    if (BM) BM->buy_item(BoxManager::Item::TruckSlow);
 }
 void GamePlayManager::FeverBuy() {
-    if (BM) BM->BuyFeverMore2();
+    if (BM) BM->buy_item(BoxManager::Item::FeverMore);
 }
 void GamePlayManager::BombBuy() {
-    if (BM) BM->BuyClearBomb2();
+    if (BM) BM->buy_item(BoxManager::Item::ClearBomb);
 }
 
 void GamePlayManager::ShowShop() {

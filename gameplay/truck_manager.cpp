@@ -6,7 +6,7 @@
 #include "data/shared_values.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"

@@ -3,12 +3,12 @@
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "frontend/score_manager.h"
 #include "gameplay/alert_edge.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
@@ -19,7 +19,7 @@
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "gamekit/local_image.h"
 #include "gamekit/texts.h"
 #include "scenes/extreme_board.h"
@@ -356,6 +356,9 @@ void build_game_scene(Scene& s) {
     auto& gm_obj = s.create("GameManager");
     auto& gm = gm_obj.add<GamePlayManager>();
     auto& results = gm_obj.add<ScoreManager>();
+    gm.on_results([score = CompRef<ScoreManager>(&results)] {
+        if (auto* r = score.get()) r->SetScore();
+    });
     gm.Cam = &cam_obj;
     gm.packParticle = templ.pack_burst;
     gm.comboParticle = templ.combo_burst;
@@ -564,7 +567,9 @@ void build_game_scene(Scene& s) {
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
-    ad_manager.gm = &gm;
+    ad_manager.on_reward([play = CompRef<GamePlayManager>(&gm)] {
+        if (auto* g = play.get()) g->RewardPanelEarned();
+    });
     auto& watch = ui_button(
         s, "WatchBtn", &reward, {240, 0}, {300, 150}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
         C::button_green);

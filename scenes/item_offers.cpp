@@ -89,15 +89,6 @@ void track(SceneObject& on, Item item, SceneObject& buy, SceneObject& bought) {
     st.bought = &bought;
 }
 
-// The sale that fits the loaded scene: the play scene's when its controller is there.
-void buy_here(BoxManager& shop, Item item) {
-    bool in_play = bool(game::find<GamePlayManager>(shop.scene(), "GameManager"));
-    switch (item) {
-        case Item::TruckSlow: in_play ? shop.BuyTruckSlow2() : shop.BuyTruckSlow(); break;
-        case Item::FeverMore: in_play ? shop.BuyFeverMore2() : shop.BuyFeverMore(); break;
-        case Item::ClearBomb: in_play ? shop.BuyClearBomb2() : shop.BuyClearBomb(); break;
-    }
-}
 
 }  // namespace
 
@@ -117,7 +108,7 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
                    TextAlign::Left);
         Item item = look.item;
         auto& buy = kit::ui_button(
-            s, name, &card, {318, 0}, {220, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); }, look.base);
+            s, name, &card, {318, 0}, {220, 150}, "btn_wide", [&shop, item] { shop.buy_item(item); }, look.base);
         game::act_on_lift(buy);
         buy_button_look(buy, [] { return BoxManager::kItemPrice; });
         price(s, buy, name, 62, 54);

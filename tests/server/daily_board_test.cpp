@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/replay_player.h"
 #include "tests/replay/bot_game.h"
 #include "tests/server/board_server_fixture.h"
