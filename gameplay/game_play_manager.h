@@ -9,7 +9,7 @@
 //   play_fever.cpp         fever on and off
 //   play_game_over.cpp     game-over entry, the two blink sequences, results, replay
 //   play_extreme.cpp       an extreme episode's start and end, the numbered taps
-//   play_items.cpp         items applied at start, the clear bomb, the in-game shop buttons
+//   play_items.cpp         items applied at start, the clear bomb, the in-game shop panel
 //   play_reward.cpp        the reward panel after a game
 #pragma once
 #include <functional>
@@ -151,9 +151,6 @@ public:
     // Items.
     void ItemCheck();
     void BombClick();
-    void TruckBuy();
-    void FeverBuy();
-    void BombBuy();
     void ShowShop();
 
     // The results screen's count-up, started when the results show; the scene that lays out the
@@ -166,6 +163,14 @@ public:
 
     // Box count of a colour index 0..4 (BlueBox .. YellowBox); null otherwise.
     int* box_count(int index);
+    // What the board's partners tell the controller: a box of that colour counts again (its coin
+    // is gone); the truck reached the dock uncleared, which loses the game; the truck the bomb
+    // called is here.
+    void count_box(int colour) {
+        if (int* n = box_count(colour)) *n += 1;
+    }
+    void truck_arrived() { gameover = timeOver = true; }
+    void bomb_truck_arrived() { bombColour = -1; }
     PlayCounters& counters() { return shared(*this).play; }
 
 private:

@@ -1,4 +1,4 @@
-// Items bought for this game, the clear bomb, and the in-game shop buttons.
+// Items bought for this game, the clear bomb, and opening the in-game shop.
 #include "data/pending_items.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
@@ -97,16 +97,6 @@ void GamePlayManager::BombClick() {
                            {{"board", std::string(playEx ? "extreme" : "normal")},
                             {"packs", int64_t(play.FieldPackLimit)},
                             {"coins", int64_t(play.FieldCoinLimit)}});
-}
-
-void GamePlayManager::TruckBuy() {
-    if (BM) BM->buy_item(BoxManager::Item::TruckSlow);
-}
-void GamePlayManager::FeverBuy() {
-    if (BM) BM->buy_item(BoxManager::Item::FeverMore);
-}
-void GamePlayManager::BombBuy() {
-    if (BM) BM->buy_item(BoxManager::Item::ClearBomb);
 }
 
 void GamePlayManager::ShowShop() {

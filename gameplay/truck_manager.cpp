@@ -147,10 +147,7 @@ void TruckManager::Drive() {
         fevertime = feverDrive = false;
         if (GM) GM->FeverEnd();
     } else {
-        if (GM) {
-            GM->gameover = true;
-            GM->timeOver = true;
-        }
+        if (GM) GM->truck_arrived();
         run = false;
         game::play_sound(scene(), "WrongClick");
         truck->set_position(a);
@@ -178,7 +175,7 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
-    if (GM) GM->bombColour = -1;  // the truck the bomb called is here
+    if (GM) GM->bomb_truck_arrived();
     if (levelChange) {
         SpeedUp();
         levelChange = false;

@@ -326,7 +326,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
     ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame, 38, C::label);
-    build_item_chips(s, strip, {0, -30}, "Pause", gm);
+    build_item_chips(s, strip, {0, -30}, "Pause");
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -556,7 +556,7 @@ void build_game_scene(Scene& s) {
     ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {270, 52}, T::kRanking, 40, C::ink);
     ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {270, 52}, T::kShare, 40, C::ink);
     // Items for the next game, for a player who has just lost.
-    build_item_chips(s, panel, {0, -215}, "Result", gm);
+    build_item_chips(s, panel, {0, -215}, "Result");
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);

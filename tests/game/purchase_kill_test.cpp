@@ -149,9 +149,9 @@ TEST(KilledAtEveryWrite, AnItemIsNeverPaidForWithoutItNorHadWithoutPaying) {
     } cases[] = {
         {"the title's shop",
          [](App& a) {
-             a.shop().BuyTruckSlow();
-             a.shop().BuyFeverMore();
-             a.shop().BuyClearBomb();
+             a.shop().buy_item(BoxManager::Item::TruckSlow);
+             a.shop().buy_item(BoxManager::Item::FeverMore);
+             a.shop().buy_item(BoxManager::Item::ClearBomb);
          }},
         {"the results' chips",
          [](App& a) {
@@ -245,11 +245,11 @@ namespace {
         ++purchase;
     };
     about_to_buy();
-    app.shop().BuyTruckSlow();
+    app.shop().buy_item(BoxManager::Item::TruckSlow);
     about_to_buy();
-    app.shop().BuyFeverMore();
+    app.shop().buy_item(BoxManager::Item::FeverMore);
     about_to_buy();
-    app.shop().BuyClearBomb();
+    app.shop().buy_item(BoxManager::Item::ClearBomb);
     for (int k = 1; k < BoxManager::kCostumes; ++k) {
         about_to_buy();
         app.shop().CheckedBoxCostume = app.obj("Costume" + std::to_string(k)).get<BoxCostume>();
