@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "data/data_manager.h"
-#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -51,10 +50,7 @@ void ScoreManager::SetScore() {
     scoreSpeed = EndScore / 10000.f;
     if (std::floor(scoreSpeed) == 0) scoreSpeed = 1;
     on = true;
-    if (DM)
-        DM->ChangeCoins(vals.play.CoinGet);
-    else
-        saturating_add_to(vals.saved.TotalCoin, vals.play.CoinGet);
+    // The game's coins went into the balance, and the store, at game over.
     engine().events().emit(engine().time().frame, "results",
                            {{"score", int64_t(vals.play.score)},
                             {"best_before", int64_t(previous)},

@@ -99,10 +99,10 @@ void GamePlayManager::tick() {
     auto& saved = shared(*this).saved;
     // 1. Sound switch display.
     On = show_sound_switch(engine(), SoundOn, SoundOff);
-    // 2. Coin display: once the results are up the game's coins are in the total already.
+    // 2. Coin display: from game over the game's coins are in the total already.
     if (shown(coinSpr))
         set_text(coinValue,
-                 std::to_string(shown(GameOver) ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
+                 std::to_string(coinsBanked ? saved.TotalCoin : saturating_add(saved.TotalCoin, play.CoinGet)));
     // 3. Countdown.
     if (ready) {
         countdown_step();

@@ -59,6 +59,7 @@ public:
     float combo1 = tuning::kCombo1;                 // the long window: at fever end and after the bomb
     float combo2 = tuning::kCombo2;                 // the short window: after every scoring tap
     int savedScore = 0;                             // the best score before this game (start)
+    bool coinsBanked = false;                       // the game's coins are in the balance (game over)
     std::string KeyString = "HighScore";            // the preference key of the best score
     int MaxCombo = 0;                               // the highest combo of this game
     int Trucks = 0;                                 // trucks sent in this game
@@ -184,6 +185,7 @@ private:
     void colour_cleared();
     void common_tail(SceneObject& hit);
     void game_over_entry();
+    void keep_what_the_game_earned();
     void show_results();
     void report_tap(const SceneObject& obj, const std::string& tag, int colour, const std::string& outcome, int points);
     // A right tap on a box of either board: the combo grows, the score with it, the combo

@@ -1,6 +1,8 @@
 // Game over: the entry (once per game), the blinking of what lost the game, the results and
 // the replay button.
+#include "data/data_manager.h"
 #include "data/pref_writes.h"
+#include "data/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "gameplay/extreme_manager.h"
@@ -19,8 +21,7 @@ using game::show;
 void GamePlayManager::game_over_entry() {
     auto& play = counters();
     game::stop_sound(scene(), "GameBGM");
-    if (play.score > savedScore) write_pref_int(engine(), KeyString, play.score);
-    keep_daily_best(engine(), play.score);
+    keep_what_the_game_earned();
     if (TM) TM->TruckOver();
     show(GameOverBG, true);
     if (auto jolt = game::find<GameOverJolt>(scene(), "GameOverJolt")) jolt->Play();
@@ -31,6 +32,22 @@ void GamePlayManager::game_over_entry() {
                             {"trucks", int64_t(Trucks)},
                             {"coins", int64_t(play.CoinGet)}});
     start(timeOver ? GameoverSynop2() : GameoverSynop());
+}
+
+// The best, the day's best and the game's coins land in one write at game over: a crash or a
+// scene left in the seconds before the results keeps all of them or none.
+void GamePlayManager::keep_what_the_game_earned() {
+    auto& play = counters();
+    auto& saved = shared(*this).saved;
+    PrefList earned;
+    if (play.score > savedScore) earned.emplace_back(KeyString, play.score);
+    const PrefList daily = daily_best_writes(engine(), play.score);
+    earned.insert(earned.end(), daily.begin(), daily.end());
+    saturating_add_to(saved.TotalCoin, play.CoinGet);
+    coinsBanked = true;
+    earned.emplace_back(DM ? DM->CoinString : std::string("Coin"), saved.TotalCoin);
+    const bool ok = write_prefs(engine(), earned);
+    if (!daily.empty()) tell_daily_best(engine(), play.score, ok);
 }
 
 Task GamePlayManager::GameoverSynop() {

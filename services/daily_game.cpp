@@ -33,13 +33,16 @@ void request_daily_game(Engine& engine) { shared(engine).daily.requested = daily
 
 int32_t daily_game_day(Engine& engine) { return shared(engine).daily.day; }
 
-void keep_daily_best(Engine& engine, int32_t score) {
+PrefList daily_best_writes(Engine& engine, int32_t score) {
     auto& daily = shared(engine).daily;
-    if (daily.day == 0 || score <= daily.best_before || score <= stored_daily_best(engine, daily.day)) return;
+    if (daily.day == 0 || score <= daily.best_before || score <= stored_daily_best(engine, daily.day)) return {};
     // The day and its best land together: a best is never read as another day's.
-    const bool ok = engine.prefs().set_many({{kDailyDayKey, daily.day}, {kDailyBestKey, score}});
+    return {{kDailyDayKey, daily.day}, {kDailyBestKey, score}};
+}
+
+void tell_daily_best(Engine& engine, int32_t score, bool saved) {
     engine.events().emit(engine.time().frame, "daily_best",
-                         {{"day", int64_t(daily.day)}, {"best", int64_t(score)}, {"saved", ok}});
+                         {{"day", int64_t(shared(engine).daily.day)}, {"best", int64_t(score)}, {"saved", saved}});
 }
 
 void install_daily_game(Engine& engine) {

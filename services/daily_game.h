@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/pref_writes.h"
 #include "engine/engine.h"
 
 namespace lb {
@@ -36,7 +37,9 @@ int32_t daily_game_day(Engine& engine);
 int32_t stored_daily_best(Engine& engine, int32_t day);
 // A day as the game shows it: "12월 24일" in Korean, "DEC 24" in English.
 std::string daily_date_text(int32_t day, bool korean);
-// At game over: keeps the score as the day's best when it beats it (a daily game only).
-void keep_daily_best(Engine& engine, int32_t score);
+// At game over: the keys that keep the score as the day's best when it beats it (a daily game
+// only; none otherwise), for the game-over write; then tell_daily_best says how it went.
+PrefList daily_best_writes(Engine& engine, int32_t score);
+void tell_daily_best(Engine& engine, int32_t score, bool saved);
 
 }  // namespace lb

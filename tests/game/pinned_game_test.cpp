@@ -21,7 +21,7 @@ namespace {
 // The digest of the settled game. Update it only for an intended change of the rules: run this
 // test, check in the failure message that the new log (written out there) plays as intended,
 // and put the new digest here in the same commit as the rule change.
-constexpr uint64_t kPinnedDigest = 0x763681c19db27a96ull;
+constexpr uint64_t kPinnedDigest = 0x96c8b71aef5a2bb1ull;
 constexpr uint64_t kSeed = 5;
 constexpr int kCorrectTaps = 200;
 

@@ -13,6 +13,7 @@
 
 #include "game_fixture.h"
 #include "killed_child.h"
+#include "gameplay/daily_game.h"
 #include "platform/prefs/file_preference_store.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -229,6 +230,41 @@ TEST(KilledAtEveryWrite, AGamesStartUsesItsItemsOnceWhereverItIsKilled) {
             EXPECT_EQ(items_pending(kept), used ? 0 : 3) << at << (used ? ": the game had them" : "");
         });
     EXPECT_TRUE(used) << "the run that got through played with them";
+}
+
+// What a game earned (its best, the day's best, its coins) is one write at game over: killed at
+// any write, the store holds all of it or none, and from the frame of game over on it holds all
+// of it even if the app dies before the results.
+TEST(KilledAtEveryWrite, AGamesBestAndCoinsAreKeptTogether) {
+    constexpr int32_t kScore = 4321, kEarned = 7, kDay = 20261231;
+    for (const bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "a daily game" : "a normal game");
+        bool over = false;
+        kill_at_every_write(
+            started_device(),
+            [&](App& a) {
+                if (daily) {
+                    shared(*a.engine).daily.today = [] { return kDay; };
+                    request_daily_game(*a.engine);
+                }
+                a.engine->load_scene_now("GameScene");
+                a.step();
+                for (int i = 0; i < 600 && (a.gm().ready || a.gm().once); ++i) a.step();
+                shared(*a.engine).play.score = kScore;
+                shared(*a.engine).play.CoinGet = kEarned;
+                a.gm().gameover = true;
+                a.step(2);
+                over = a.gm().coinsBanked;  // killed here, before the results
+            },
+            [&](const PreferenceStore& kept, const std::string& at) {
+                const bool best = kept.get_int("HighScore", 0) == kScore;
+                EXPECT_EQ(kept.get_int("Coin", 0), best ? kCoins + kEarned : kCoins) << at;
+                if (daily) {
+                    EXPECT_EQ(kept.get_int("DailyBest", 0), best ? kScore : 0) << at;
+                }
+            });
+        EXPECT_TRUE(over) << "the run that got through reached game over";
+    }
 }
 
 namespace {
