@@ -13,7 +13,7 @@
 
 #include "game_fixture.h"
 #include "killed_child.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "platform/prefs/file_preference_store.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
