@@ -89,7 +89,6 @@ void track(SceneObject& on, Item item, SceneObject& buy, SceneObject& bought) {
     st.bought = &bought;
 }
 
-
 }  // namespace
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {

@@ -229,7 +229,8 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
     } cases[] = {
         {"slow truck", BoxManager::Item::TruckSlow, kPendingTruckSlowKey, &ShopValues::TruckSlow, "TSBuy", "TSOn"},
         {"longer fever", BoxManager::Item::FeverMore, kPendingFeverMoreKey, &ShopValues::FeverMore, "FMBuy", "FMOn"},
-        {"clear bomb", BoxManager::Item::ClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy", "BombButton"},
+        {"clear bomb", BoxManager::Item::ClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy",
+         "BombButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
