@@ -88,12 +88,6 @@ void DataManager::SaveCoin() { write_int(CoinString, TotalCoin()); }
 void DataManager::SaveFirst() { write_int(firstCheck, first); }
 void DataManager::SaveSymbols() { write_int(SymbolString, shared(*this).saved.ShowSymbols); }
 
-void DataManager::BuyCostume(int k) {
-    if (k < 0 || k > 40) return;
-    shared(*this).saved.BoxCostume[size_t(k)] = 1;
-    write_int(BoxCosKey[size_t(k)], 1);
-}
-
 void DataManager::SaveCostumeAll() {
     std::vector<std::pair<std::string, int32_t>> all;
     for (int k = 0; k < 41; ++k) all.emplace_back(BoxCosKey[size_t(k)], shared(*this).saved.BoxCostume[size_t(k)]);

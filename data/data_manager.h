@@ -40,7 +40,6 @@ public:
     void SaveCoin();
     void SaveFirst();
     void SaveSymbols();
-    void BuyCostume(int k);
     void SaveCostumeAll();
     // Every change of the balance is saved at once, so a purchase is never refunded by closing
     // the app and a reward never lost.
