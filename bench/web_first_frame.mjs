@@ -2,60 +2,29 @@
 // Debian chromium pinned to two cores (taskset), a 360 x 640 phone at device scale 3, a fresh
 // profile every run (no HTTP cache, no service worker), the build served from this machine.
 // The figure is the game's own report, "web: first frame at N ms" (performance.now() at the
-// frame that first draws, counted from navigation start). A measurement, not a test: it prints
-// every run, the median and the machine's load average.
+// frame that first draws, counted from navigation start), beside the floor program's
+// (bench/web_floor/, served from floor/: the least module that clears a WebGL frame, "floor:
+// first frame at N ms"). Each run is a pair, the two pages one after the other in alternating
+// order; the figure that holds on a busy machine is the median of the pairs' ratios. A
+// measurement, not a test: it prints every pair, the medians and the machine's load average.
 //
 //   node bench/web_first_frame.mjs [--dir build/wasm/web] [--runs 9] [--cores 0,1]
 //                                  [--shots DIR]   also screenshots of the title, the shop's
 //                                                  costumes and a game, one run each
 //                                  [--locale ko-KR] the browser's language for the screenshots
 // Needs tests/web's node_modules (scripts/test-web.sh installs them) and chromium on PATH.
-import { spawn, execFileSync } from "node:child_process";
-import { createRequire } from "node:module";
-import { chmodSync, mkdtempSync, writeFileSync, mkdirSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { chromium, option, phone, pinnedChromium, root, serve } from "./web_browser.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "..");
-const require = createRequire(path.join(root, "tests/web/package.json"));
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
 const dir = path.resolve(option("--dir", path.join(root, "build/wasm/web")));
 const runs = Math.max(1, Number(option("--runs", "9")));
 const cores = option("--cores", "0,1");
 const shots = option("--shots", "");
-const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const shotPhone = { ...phone, locale: option("--locale", "en-US") };
 
-function serve() {
-  const server = spawn("python3", [path.join(root, "tools/web_serve.py"), dir, "--port", "0", "--quiet"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    server.on("exit", (code) => reject(new Error(`web_serve.py ended with ${code}`)));
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (text) => {
-      const m = /(http:\/\/\S+)/.exec(text);
-      if (m) resolve({ server, url: m[1] });
-    });
-  });
-}
-
-// chromium through taskset, so the browser and every process it starts run on `cores` only.
-function pinnedChromium() {
-  const real = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
-  const wrapper = path.join(mkdtempSync(path.join(os.tmpdir(), "lb-chromium-")), "chromium");
-  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${real} "$@"\n`);
-  chmodSync(wrapper, 0o755);
-  return wrapper;
-}
-
-async function firstFrame(browser, url) {
+async function firstFrame(browser, url, pattern = /^web: first frame at \d+ ms$/) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   const lines = [];
@@ -63,7 +32,7 @@ async function firstFrame(browser, url) {
   await page.goto(url);
   const deadline = Date.now() + 30000;
   for (;;) {
-    const line = lines.find((l) => /^web: first frame at \d+ ms$/.test(l));
+    const line = lines.find((l) => pattern.test(l));
     if (line) {
       const ms = Number(/(\d+) ms/.exec(line)[1]);
       // What the page asked for before its first frame, and when each arrived.
@@ -126,21 +95,37 @@ async function screenshots(browser, url) {
   await game.close();
 }
 
-const { server, url } = await serve();
-const browser = await chromium.launch({ executablePath: pinnedChromium(), headless: true });
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const range = (values) => `min ${Math.min(...values)}, max ${Math.max(...values)}`;
+
+const { server, url } = await serve(dir);
+const floorUrl = new URL("floor/", url).href;
+const floorLine = /^floor: first frame at \d+ ms$/;
+const browser = await chromium.launch({ executablePath: pinnedChromium(cores), headless: true });
 try {
-  await firstFrame(browser, url);  // the browser's own start-up is not the page's
-  const times = [];
+  // The browser's own start-up is not the page's.
+  await firstFrame(browser, url);
+  await firstFrame(browser, floorUrl, floorLine);
+  const games = [], floors = [], ratios = [];
   for (let i = 0; i < runs; ++i) {
     const load = os.loadavg()[0].toFixed(1);
-    const { ms, fetched } = await firstFrame(browser, url);
-    times.push(ms);
-    console.log(`run ${i + 1}: first frame at ${ms} ms (load ${load}; ${fetched.join(" ")})`);
+    let game, floor;
+    if (i % 2 === 0) {
+      game = await firstFrame(browser, url);
+      floor = await firstFrame(browser, floorUrl, floorLine);
+    } else {
+      floor = await firstFrame(browser, floorUrl, floorLine);
+      game = await firstFrame(browser, url);
+    }
+    games.push(game.ms);
+    floors.push(floor.ms);
+    ratios.push(game.ms / floor.ms);
+    console.log(`pair ${i + 1}: game ${game.ms} ms, floor ${floor.ms} ms, ratio ${(game.ms / floor.ms).toFixed(2)} ` +
+                `(load ${load}; ${game.fetched.join(" ")})`);
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`first frame, chromium on cores ${cores}: median ${median} ms, min ${times[0]}, ` +
-              `max ${times[times.length - 1]} over ${runs} runs; load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+  console.log(`first frame, chromium on cores ${cores}, ${runs} pairs: game median ${median(games)} ms (${range(games)}), ` +
+              `floor median ${median(floors)} ms (${range(floors)}); ratio median ${median(ratios).toFixed(2)} ` +
+              `(${range(ratios.map((r) => +r.toFixed(2)))}); load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
   if (shots) await screenshots(browser, url);
 } finally {
   await browser.close();

@@ -1,7 +1,8 @@
 # The browser build (the `wasm` preset, Debian's emscripten 3.1.6). Everything lands in
 # ${CMAKE_BINARY_DIR}/web/, the folder a web server serves as it is:
 #   index.html, loader.js      our page and its script (platform/web/page/)
-#   loadingbay.js/.wasm/.data  the game, and its content preloaded to /assets: the atlas's index
+#   loadingbay.js/.wasm        the game, with its content in the module (/assets: the atlas's
+#                              index, a few KB; no third request for main() to wait on)
 #   fonts/*.ttf                the fonts, cut down to the characters the game's texts use, fetched
 #                              once the first frame is up, and their licences
 #   art/page*.webp             the atlas pages, fetched and decoded by the browser while the intro
@@ -41,11 +42,12 @@ if(LB_WEB_WEBP_ALPHA_LEVELS)
 endif()
 set(LB_ART_FIRST "logo_studio,white" CACHE STRING "The images the first frame shows (atlas page 0)")
 set(LB_WEB_OUT ${CMAKE_BINARY_DIR}/web)
-set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # preloaded as /assets
+set(LB_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content)  # embedded as /assets
 set(LB_WEB_WORK ${CMAKE_BINARY_DIR}/web-work)
 file(MAKE_DIRECTORY ${LB_WEB_OUT} ${LB_WEB_OUT}/art ${LB_WEB_CONTENT} ${LB_WEB_WORK}/raster ${LB_WEB_WORK}/icon)
-# Fonts were preloaded content once: a build folder of then must not ship them twice.
-file(GLOB LB_WEB_STALE_FONTS ${LB_WEB_CONTENT}/*.ttf)
+# Fonts were preloaded content once, and the content a file of its own: a build folder of then
+# must not ship either.
+file(GLOB LB_WEB_STALE_FONTS ${LB_WEB_CONTENT}/*.ttf ${LB_WEB_OUT}/loadingbay.data ${LB_WEB_OUT}/loadingbay.data.*)
 if(LB_WEB_STALE_FONTS)
   file(REMOVE ${LB_WEB_STALE_FONTS})
 endif()
@@ -80,6 +82,20 @@ target_include_directories(lb_web_platform PUBLIC ${LB_SOURCE})
 target_include_directories(lb_web_platform SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(lb_web_platform PRIVATE ${LB_WARNINGS})
 target_link_libraries(lb_web_platform PUBLIC lb_engine)
+
+# Speed where the frame spends its time, size everywhere else: the engine (the step, the draw
+# list, the widget walks, particles, the mixer), the renderer's batching and text, the play
+# scene's components and the shell's frame are compiled for speed (-O2), the rest for size
+# (-Os; the link's -Oz). Size-optimised code keeps the standard library's little helpers
+# (a string's size, a hash lookup, a vector filled byte by byte) out of line.
+set(LB_WEB_FAST_SOURCES
+  platform/gl/renderer.cpp platform/gl/quad_batch.cpp platform/gl/glyph_cache.cpp platform/gl/gl_atlas.cpp
+  platform/gl/text_layout.cpp platform/gl/font_set.cpp platform/web/web_input.cpp app/web_main.cpp)
+file(GLOB LB_WEB_FAST_GAME CONFIGURE_DEPENDS RELATIVE ${LB_SOURCE} ${LB_SOURCE}/gameplay/*.cpp)
+list(APPEND LB_WEB_FAST_SOURCES ${LB_WEB_FAST_GAME} scenes/game_scene.cpp)
+list(TRANSFORM LB_WEB_FAST_SOURCES PREPEND ${LB_SOURCE}/)
+set_source_files_properties(${LB_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
+target_compile_options(lb_engine PRIVATE -O2)
 
 # The shell and the few app files it shares with the other shells.
 add_executable(loadingbay
@@ -140,7 +156,7 @@ add_custom_command(
   COMMENT "Packing the browser's texture atlas"
   VERBATIM)
 # The pages are served beside the page (art/) and fetched while the intro plays; only the index
-# travels in the preloaded content.
+# travels in the module's embedded content.
 add_custom_command(
   OUTPUT ${LB_WEB_CONTENT}/atlas.txt
   COMMAND ${LB_HOST_PYTHON} ${LB_SOURCE}/tools/web_atlas_webp.py ${LB_WEB_WORK}/pages ${LB_WEB_OUT}/art
@@ -196,7 +212,7 @@ add_dependencies(loadingbay lb_web_content)
 
 set(LB_WEB_EXPORTED_FUNCTIONS "_main,_malloc,_free")
 target_link_options(loadingbay PRIVATE
-  "SHELL:--preload-file ${LB_WEB_CONTENT}@/assets"
+  "SHELL:--embed-file ${LB_WEB_CONTENT}@/assets"
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
@@ -210,7 +226,24 @@ set_property(TARGET loadingbay APPEND PROPERTY LINK_DEPENDS ${LB_WEB_CONTENT}/at
 
 # --- The page, the install manifest, the icons and the service worker ----------------------
 set(LB_WEB_PAGE_OUTS)
-foreach(file index.html loader.js manifest.webmanifest)
+# loader.js goes out without its comments and spaces (emscripten's own JavaScript printer, which
+# reprints the same program), about 2.4 KB fewer compressed bytes before the first frame.
+find_program(LB_NODE NAMES node nodejs)
+set(LB_JS_PRINTER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
+if(NOT LB_NODE OR NOT EXISTS ${LB_JS_PRINTER})
+  message(FATAL_ERROR "node or emscripten's tools/acorn-optimizer.js not found: run scripts/install-web-deps.sh")
+endif()
+add_custom_command(
+  OUTPUT ${LB_WEB_OUT}/loader.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${LB_NODE} ${LB_JS_PRINTER} ${LB_PAGE}/loader.js
+          minifyWhitespace > ${LB_WEB_WORK}/loader.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_WEB_WORK}/loader.js ${LB_WEB_OUT}/loader.js
+  DEPENDS ${LB_PAGE}/loader.js
+  BYPRODUCTS ${LB_WEB_WORK}/loader.js
+  COMMENT "Printing loader.js without comments"
+  VERBATIM)
+list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/loader.js)
+foreach(file index.html manifest.webmanifest)
   add_custom_command(
     OUTPUT ${LB_WEB_OUT}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_PAGE}/${file} ${LB_WEB_OUT}/${file}
@@ -252,7 +285,7 @@ add_custom_command(
 list(APPEND LB_WEB_PAGE_OUTS ${LB_WEB_OUT}/favicon.ico)
 
 # What the service worker caches, in the order the page needs it.
-set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data
+set(LB_WEB_CACHED index.html loader.js loadingbay.js loadingbay.wasm
     manifest.webmanifest icon-192.png icon-512.png favicon.ico)
 add_custom_command(
   OUTPUT ${LB_WEB_OUT}/sw.js
@@ -266,7 +299,7 @@ add_custom_command(
 # Every file that compresses, precompressed beside itself (name.br, name.gz). -n keeps gzip's
 # output the same from build to build. WebP, PNG and the icon are compressed already.
 set(LB_WEB_COMPRESSED)
-foreach(file index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data manifest.webmanifest sw.js
+foreach(file index.html loader.js loadingbay.js loadingbay.wasm manifest.webmanifest sw.js
              ${LB_WEB_FONT_OUTS})
   get_filename_component(path ${file} ABSOLUTE BASE_DIR ${LB_WEB_OUT})
   if(file MATCHES "^loadingbay\\.")
@@ -285,6 +318,37 @@ foreach(file index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data 
 endforeach()
 add_custom_target(lb_web_page ALL DEPENDS ${LB_WEB_PAGE_OUTS} ${LB_WEB_OUT}/sw.js ${LB_WEB_COMPRESSED})
 
+
+# The floor program the browser benchmarks pair the game with (bench/web_floor/): the least
+# module that clears a WebGL frame, built with the same toolchain and link options that set the
+# module's size and start-up, served from web/floor/ by the same server, precompressed the same.
+set(LB_WEB_FLOOR ${LB_WEB_OUT}/floor)
+file(MAKE_DIRECTORY ${LB_WEB_FLOOR})
+add_executable(web_floor ${LB_SOURCE}/bench/web_floor/floor.c)
+target_link_options(web_floor PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -Oz -sMALLOC=emmalloc)
+set_target_properties(web_floor PROPERTIES OUTPUT_NAME floor RUNTIME_OUTPUT_DIRECTORY ${LB_WEB_FLOOR})
+add_custom_command(
+  OUTPUT ${LB_WEB_FLOOR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LB_SOURCE}/bench/web_floor/index.html ${LB_WEB_FLOOR}/index.html
+  DEPENDS ${LB_SOURCE}/bench/web_floor/index.html
+  VERBATIM)
+set(LB_WEB_FLOOR_COMPRESSED)
+foreach(file index.html floor.js floor.wasm)
+  if(file STREQUAL "index.html")
+    set(made_by ${LB_WEB_FLOOR}/index.html)
+  else()
+    set(made_by web_floor)
+  endif()
+  add_custom_command(
+    OUTPUT ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz
+    COMMAND ${LB_BROTLI} --quality=11 --force --keep --output=${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}
+    COMMAND ${LB_GZIP} -9 -n --force --keep ${LB_WEB_FLOOR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E touch ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz
+    DEPENDS ${made_by}
+    VERBATIM)
+  list(APPEND LB_WEB_FLOOR_COMPRESSED ${LB_WEB_FLOOR}/${file}.br ${LB_WEB_FLOOR}/${file}.gz)
+endforeach()
+add_custom_target(lb_web_floor ALL DEPENDS ${LB_WEB_FLOOR}/index.html ${LB_WEB_FLOOR_COMPRESSED})
 
 # The replay checker for node (tools/replay_check.cpp): the browser build's rules, without a page.
 add_executable(replay_check ${LB_SOURCE}/tools/replay_check.cpp)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bytes a first visit downloads before the first frame: the page, its script, the game's
-# script, module and content (the atlas's index) and the first page of art (the logo); then the
+# script, module (with its content, the atlas's index) and the first page of art (the logo); then the
 # whole game, with every other page of art, the fonts and the tab's icon (all asked for once the
 # first frame is up).
 # Each file as it is, compressed with gzip -9 and, where the brotli program is installed, brotli
@@ -8,7 +8,7 @@
 #   web_sizes.sh DIR
 set -euo pipefail
 dir=${1:?usage: web_sizes.sh DIR}
-files=(index.html loader.js loadingbay.js loadingbay.wasm loadingbay.data art/page0.webp)
+files=(index.html loader.js loadingbay.js loadingbay.wasm art/page0.webp)
 has_brotli=0
 command -v brotli >/dev/null && has_brotli=1
 printf '%-26s %10s %10s %10s\n' file bytes gzip-9 brotli

@@ -39,8 +39,13 @@ bool GlyphCache::init(std::string* error) {
         *error = "GL textures are too small for the glyph cache (" + std::to_string(max_side) + ")";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL clears a new texture to zeros itself: no blank copy of it crosses into the browser.
+    texture_ = make_texture(GL_ALPHA, w_, h_, nullptr, GL_LINEAR);
+#else
     std::vector<uint8_t> blank(static_cast<size_t>(w_) * h_, 0);
     texture_ = make_texture(GL_ALPHA, w_, h_, blank.data(), GL_LINEAR);
+#endif
     const std::vector<uint8_t> opaque(kWhiteSide * kWhiteSide, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSide, kWhiteSide, GL_ALPHA, GL_UNSIGNED_BYTE, opaque.data());
     const float texel_u = 1.f / static_cast<float>(w_), texel_v = 1.f / static_cast<float>(h_);

@@ -138,6 +138,7 @@ private:
     // State of the frame being drawn.
     int list_w_ = 0, list_h_ = 0, fb_h_ = 0;
     GLuint texture_ = 0;
+    int alpha_only_ = -1;  // the value u_alpha_only holds this frame; -1: not set yet
     PixelBox scissor_;
     bool scissor_valid_ = false;
     RenderStats stats_;
@@ -188,6 +189,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
     fb_h_ = framebuffer_box().h;
     stats_ = {};
     texture_ = 0;
+    alpha_only_ = -1;
     scissor_valid_ = false;
     if (dry_) return;
 
@@ -246,7 +248,10 @@ void GlRenderer::use(GLuint texture, PixelBox clip) {
     if (texture != texture_) {
         if (!dry_) {
             glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1f(shader_.u_alpha_only, texture == glyphs_.texture() ? 1.f : 0.f);
+            // Each GL call is a crossing into the browser's WebGL: the uniform only when it changes.
+            const int alpha_only = texture == glyphs_.texture() ? 1 : 0;
+            if (alpha_only != alpha_only_) glUniform1f(shader_.u_alpha_only, static_cast<float>(alpha_only));
+            alpha_only_ = alpha_only;
         }
         texture_ = texture;
     }

@@ -27,6 +27,10 @@
 //     it and the game is not installed, says once on the title, in the player's language, that
 //     installing keeps progress safe, with the browser's install prompt where it offers one.
 //   - the page's language (<html lang>) is the game's, once the game is up.
+//   - the module: fetched and compiled from here, while the page is still parsing, instead of
+//     once loadingbay.js has come and run; compiled as it streams in (the server sends it as
+//     application/wasm) and handed to emscripten through Module.instantiateWasm. A server that
+//     sends another type gets the whole file compiled once it is here.
 "use strict";
 
 (function () {
@@ -95,6 +99,36 @@
     },
   };
   window.Module = Module;
+
+  // --- The module ------------------------------------------------------------------------------
+  var WASM = "loadingbay.wasm";
+  function compileWhole() {
+    return fetch(WASM, { credentials: "same-origin" }).then(function (response) {
+      if (!response.ok) throw new Error(WASM + ": HTTP " + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+  var compiled = null;
+  if (window.WebAssembly) {
+    compiled = WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(fetch(WASM, { credentials: "same-origin" })).catch(function (e) {
+          console.warn("web: " + WASM + " did not compile as it streamed (" + e.message + "), compiling it whole");
+          return compileWhole();
+        })
+      : compileWhole();
+    compiled.catch(function () { /* reported when the game asks for it */ });
+  }
+  Module.instantiateWasm = function (imports, receive) {
+    if (!compiled) {
+      showNote("Loading Bay cannot start here: this browser runs no WebAssembly");
+      return {};
+    }
+    compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
+      .then(function (instance) { receive(instance); }, function (e) {
+        Module.onAbort(WASM + ": " + e.message);
+      });
+    return {};  // the exports come through receive()
+  };
 
   // The page says the game's language (its own setting, else the browser's), for screen readers
   // and translation offers; the game settles it at start and keeps it for the session.
