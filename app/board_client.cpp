@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "replay/base64url.h"
 
@@ -75,6 +76,19 @@ std::vector<uint8_t> replay_of(BoardCall& c, const json& body) {
     auto bytes = it != body.end() && it->is_string() ? from_base64url(it->get<std::string>()) : std::nullopt;
     if (!bytes) c = {BoardCall::Retry, c.status, "the server's answer holds no replay"};
     return bytes.value_or(std::vector<uint8_t>{});
+}
+
+// 16 hex digits, as the board writes a day's seed.
+std::optional<uint64_t> seed_of(const json& body) {
+    const auto it = body.find("seed");
+    if (it == body.end() || !it->is_string() || it->get_ref<const std::string&>().size() != 16) return std::nullopt;
+    uint64_t seed = 0;
+    for (char c : it->get<std::string>()) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        seed = seed << 4 | uint64_t(digit);
+    }
+    return seed;
 }
 
 }  // namespace
@@ -154,6 +168,21 @@ void BoardClient::share_replay(const std::vector<uint8_t>& replay, std::function
             if (code.empty()) c = {BoardCall::Retry, a.status, "the server gave no code"};
         }
         done(c, code);
+    });
+}
+
+void BoardClient::daily_seed(int32_t day, std::function<void(BoardCall, uint64_t)> done) {
+    transport_.send({"GET", "/v1/daily/" + std::to_string(day), "", {}}, [day, done = std::move(done)](HttpAnswer a) {
+        json body;
+        BoardCall c = call_of(a, body);
+        std::optional<uint64_t> seed;
+        if (c.outcome == BoardCall::Done) {
+            const auto d = body.find("day");
+            const bool same_day = d != body.end() && d->is_number_integer() && d->get<int64_t>() == day;
+            seed = same_day ? seed_of(body) : std::nullopt;
+            if (!seed) c = {BoardCall::Retry, a.status, "the server's answer holds no seed of the day"};
+        }
+        done(c, seed.value_or(0));
     });
 }
 

@@ -1,6 +1,7 @@
 // The game's side of the online leaderboard (server/http_api.h): register an anonymous
 // player, name them, send a score with its replay, read the top rows and the rows around a
-// player, fetch the replay behind a row, share a replay under a short code and fetch it back. Every answer comes back
+// player, fetch the replay behind a row, share a replay under a short code and fetch it back,
+// and fetch a day's seed of the daily challenge. Every answer comes back
 // through the transport's poll(), on the main loop.
 //
 // Each call ends in one of three outcomes, which is what a sender's outbox acts on:
@@ -57,6 +58,9 @@ public:
     // Shares a replay: the board plays it and keeps it under a short code (done's text).
     void share_replay(const std::vector<uint8_t>& replay, std::function<void(BoardCall, std::string)> done);
     void shared_replay(const std::string& code, ReplayDone done);
+    // The board's seed of a day's daily challenge (GET /v1/daily/yyyymmdd); a Done call always
+    // carries one.
+    void daily_seed(int32_t day, std::function<void(BoardCall, uint64_t)> done);
 
 private:
     Transport& transport_;

@@ -1,6 +1,7 @@
 #include "app/network_game_services.h"
 
 #include "engine/engine.h"
+#include "engine/random.h"
 #include "services/daily_challenge.h"
 #include "replay/replay.h"
 #include "gamekit/kit.h"
@@ -12,6 +13,8 @@ namespace lb {
 
 namespace {
 const std::string kIdKey = "Online.id", kTokenKey = "Online.token", kNameKey = "Online.name";
+// The seeds the server gave for the last two days (the days its boards take), in two slots.
+const std::string kDailyKey[2] = {"Online.daily0", "Online.daily1"};
 
 // The server's name of the game's board: a day's board, or the all-time one (unnamed).
 std::string server_board(const std::string& leaderboard_id) {
@@ -25,8 +28,12 @@ NetworkGameServices::NetworkGameServices(Engine& engine, std::unique_ptr<Transpo
       transport_(std::move(transport)),
       board_(*transport_),
       replays_(replays),
-      outbox_(engine.prefs(), "OnlineOutbox") {
+      outbox_(engine.prefs(), "OnlineOutbox"),
+      device_board_(engine.prefs()) {
     auto& prefs = engine_.prefs();
+    for (const auto& key : kDailyKey)
+        if (auto seed = get_int64(prefs, key + ".seed"); seed && prefs.has(key + ".day"))
+            daily_[prefs.get_int(key + ".day")] = {DailySeed::State::Served, uint64_t(*seed)};
     if (auto id = get_text(prefs, kIdKey), token = get_text(prefs, kTokenKey); id && token) who_ = {*id, *token};
     name_ = get_text(prefs, kNameKey).value_or("");
     // A waiting report's replay outlives the newest kept games until the report is delivered or
@@ -144,13 +151,68 @@ std::optional<std::vector<uint8_t>> NetworkGameServices::replay_of(int64_t score
     return std::nullopt;
 }
 
-bool NetworkGameServices::made(int64_t score, const std::string& leaderboard_id, const Replay& game) {
+bool NetworkGameServices::made(int64_t score, const std::string& leaderboard_id, const Replay& game) const {
     if (game.final_score != score) return false;
     const auto day = daily_board_day(leaderboard_id);
-    return !day || game.start.seed == daily_generator_state(*day);
+    if (!day) return true;
+    // The replay keeps the generator's state once seeded.
+    const DailySeed seed = daily_seed(*day);
+    return seed.state == DailySeed::State::Served && game.start.seed == Random(seed.seed).state();
+}
+
+void NetworkGameServices::fetch_daily_seed(int32_t day) {
+    auto& known = daily_[day];
+    if (known.state == DailySeed::State::Served || known.state == DailySeed::State::Waiting) return;
+    known.state = DailySeed::State::Waiting;
+    board_.daily_seed(day, life_.guard([this, day](BoardCall call, uint64_t seed) {
+        if (call.outcome == BoardCall::Done) {
+            keep_served_seed(day, seed);
+            if (debug_) log("the daily challenge's seed of " + std::to_string(day) + " came");
+        } else {
+            daily_[day].state = DailySeed::State::Unavailable;
+            log("the daily challenge's seed of " + std::to_string(day) + " could not be had (" + call.error +
+                "): it is played on this device's board");
+        }
+    }));
+}
+
+DailySeed NetworkGameServices::daily_seed(int32_t day) const {
+    const auto it = daily_.find(day);
+    return it != daily_.end() && it->second.state != DailySeed::State::Public
+               ? it->second
+               : DailySeed{DailySeed::State::Unavailable, 0};
+}
+
+void NetworkGameServices::keep_served_seed(int32_t day, uint64_t seed) {
+    daily_[day] = {DailySeed::State::Served, seed};
+    // Into the slot of the same day, else the older one: the two newest days' seeds are kept.
+    auto& prefs = engine_.prefs();
+    auto day_in = [&](int slot) { return prefs.get_int(kDailyKey[slot] + ".day", 0); };
+    const int slot = day_in(0) == day ? 0 : day_in(1) == day ? 1 : day_in(0) <= day_in(1) ? 0 : 1;
+    PrefBatch batch;
+    batch[kDailyKey[slot] + ".day"] = PrefValue(int32_t(day));
+    put_int64(batch, kDailyKey[slot] + ".seed", int64_t(seed));
+    prefs.set_many(batch);
+}
+
+void NetworkGameServices::keep_on_device(int64_t score, const std::string& leaderboard_id, int32_t day, Done done) {
+    PrefBatch batch;
+    bool kept = device_board_.add_into(batch, BoardRow{leaderboard_id, device_player(), score, day, 0});
+    kept = kept && engine_.prefs().set_many(batch);
+    log("the daily challenge of " + std::to_string(day) + " was played without the board's seed: " +
+        std::to_string(score) + (kept ? " is kept on this device's board" : " did not make this device's board"));
+    engine_.events().emit(
+        engine_.time().frame, "report",
+        {{"score", score}, {"board", leaderboard_id}, {"outcome", std::string(kept ? "on_device" : "refused")}});
+    post([done = std::move(done), kept] {
+        if (done) done(kept);
+    });
 }
 
 void NetworkGameServices::report_score(int64_t score, const std::string& leaderboard_id, Done done) {
+    // A day's game the server gave no seed for never goes to the server, which would refuse it.
+    if (const auto day = daily_board_day(leaderboard_id); day && active_ && !replay_of(score, leaderboard_id))
+        return keep_on_device(score, leaderboard_id, *day, std::move(done));
     auto seq = active_
                    ? outbox_.add(PendingReport{.leaderboard_id = leaderboard_id, .player_id = who_.id, .score = score})
                    : std::nullopt;
@@ -215,16 +277,27 @@ void NetworkGameServices::load_scores(const ScoreQuery& query, ScoresLoaded done
     // A row says the UTC day its best was set (0 when the server does not know it); a day's
     // board shows its own day on every row, the day of the game rather than the day it was sent.
     const int32_t board_day = daily_board_day(query.leaderboard_id).value_or(0);
-    auto rows_done =
-        life_.guard([this, board_day, done = std::move(done)](BoardCall call, std::vector<BoardRowView> rows) {
-            if (call.outcome != BoardCall::Done) log("the board could not be read: " + call.error);
-            std::vector<LeaderboardEntry> entries;
-            for (auto& r : rows) {
-                names_[r.id] = r.name;
-                entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
+    auto device_rows = !board_day ? std::vector<LeaderboardEntry>{}
+                       : query.start == ScoreStart::PlayerCentered
+                           ? device_board_.around(query.leaderboard_id, device_player(), query.rows)
+                           : device_board_.top(query.leaderboard_id, query.rows);
+    auto rows_done = life_.guard([this, board_day, device_rows = std::move(device_rows), done = std::move(done)](
+                                     BoardCall call, std::vector<BoardRowView> rows) {
+        std::vector<LeaderboardEntry> entries;
+        if (call.outcome != BoardCall::Done) {
+            log("the board could not be read: " + call.error);
+            // A day's board offline: this device's rows of it.
+            if (board_day) {
+                names_[device_player()] = local_player_name();
+                entries = device_rows;
             }
-            if (done) done(std::move(entries));
-        });
+        }
+        for (auto& r : rows) {
+            names_[r.id] = r.name;
+            entries.push_back({r.id, r.rank, r.score, board_day ? board_day : r.day});
+        }
+        if (done) done(std::move(entries));
+    });
     const std::string board = server_board(query.leaderboard_id);
     if (query.start == ScoreStart::PlayerCentered && signed_in())
         board_.around(who_.id, std::max(0, query.rows / 2), board, std::move(rows_done));

@@ -11,7 +11,13 @@
 //
 // Boards: a daily challenge's board (services/daily_challenge.h, the configured id + "-daily-"
 // + the day) is the server's "daily-" + the day, and its report carries the replay of that
-// day's game; every other id is the server's all-time board.
+// day's game, played with the seed the server gave for the day (fetch_daily_seed; the seeds
+// given are kept in the preference store, for the reports still waiting after a restart). A
+// daily played without it (the server could not be reached) is played with the day's public
+// seed, which the server's day board refuses: its score goes to this device's board
+// (services/device_leaderboard.h) and never to the server, and a day's board that cannot be
+// read from the server shows this device's rows of it. Every other id is the server's
+// all-time board.
 //
 // The transport's answers are taken once a frame, on the main loop; every callback runs there.
 // Owned by the app session, which destroys it before the engine.
@@ -26,6 +32,7 @@
 #include "app/board_client.h"
 #include "engine/life_token.h"
 #include "replay/replay_store.h"
+#include "services/device_leaderboard.h"
 #include "services/game_services.h"
 #include "services/score_outbox.h"
 
@@ -57,6 +64,8 @@ public:
     // Every row of the board has its replay on the server (GET /v1/players/ID/replay).
     bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const override;
     void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) override;
+    void fetch_daily_seed(int32_t day) override;
+    DailySeed daily_seed(int32_t day) const override;
 
     const ScoreOutbox& outbox() const { return outbox_; }
 
@@ -68,8 +77,15 @@ private:
     void finished(int32_t seq, const BoardCall& call);
     // The kept replay of a game that ended with `score`; on a day's board, that day's game.
     std::optional<std::vector<uint8_t>> replay_of(int64_t score, const std::string& leaderboard_id) const;
-    // Whether `game` is the one that made `score` (on a day's board: that day's game).
-    static bool made(int64_t score, const std::string& leaderboard_id, const Replay& game);
+    // Whether `game` is the one that made `score` (on a day's board: that day's game, with the
+    // seed the server gave for it).
+    bool made(int64_t score, const std::string& leaderboard_id, const Replay& game) const;
+    void keep_served_seed(int32_t day, uint64_t seed);
+    // A daily game played without the server's seed: its score goes on this device's board.
+    void keep_on_device(int64_t score, const std::string& leaderboard_id, int32_t day, Done done);
+    // The player of this device's board rows: the board's id, or one of the device's own before
+    // the first sign-in.
+    std::string device_player() const { return who_.id.empty() ? std::string("this-device") : who_.id; }
     void post(std::function<void()> fn);
     void log(const std::string& line);
 
@@ -87,7 +103,9 @@ private:
     std::map<int32_t, double> next_try_;        // unscaled clock of a queued report's next try
     std::map<int32_t, Done> waiting_;           // report callbacks waiting for their first answer
     std::map<std::string, std::string> names_;  // of the rows read last
-    LifeToken life_;                            // last: the first to go
+    std::map<int32_t, DailySeed> daily_;        // the days' seeds asked for (and the ones kept)
+    DeviceLeaderboard device_board_;
+    LifeToken life_;  // last: the first to go
 };
 
 }  // namespace lb

@@ -3,7 +3,11 @@
 // draw list built and batched by the renderer (new glyphs rasterised and uploaded, the art
 // streamed in as the window does). Reports the longest frame of all, the longest after the first
 // second of each scene, and how many frames passed 4 ms and 8 ms: the game thread's CPU time, so
-// the figures hold on a busy machine.
+// the figures hold on a busy machine. With `glyph_thread` (the window's way) new glyphs are
+// rasterised on the renderer's thread and a text shows from the frame its glyphs are there; the
+// benchmark lets that thread finish after each frame, as a 60 Hz window gives it 16 ms, reports
+// the longest it waited for it (wall time) and the most frames in a row that lacked a text (the
+// window holds those back). Without it, in the frame, as before.
 //   lb_bench --benchmark_filter=WorstFrame
 #include <benchmark/benchmark.h>
 
@@ -15,11 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "app/app_session.h"
 #include "app/asset_dir.h"
 #include "app/autoplay.h"
 #include "app/input_script.h"
-#include "app/service_choice.h"
+#include "bench/phone_session.h"
 #include "engine/engine.h"
 #include "platform/gl/renderer.h"
 #include "platform/headless/egl_context.h"
@@ -42,27 +45,22 @@ constexpr const char* kTour =
 
 void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     const bool korean = state.range(0) != 0;
-    constexpr int kW = 1080, kH = 1920;
+    const bool glyph_thread = state.range(1) != 0;
+    constexpr int kW = lb::bench::kPhoneW, kH = lb::bench::kPhoneH;
     std::string error;
     auto gl = lb::EglContext::create(kW, kH, &error);
     if (!gl) return state.SkipWithError(("no EGL: " + error).c_str());
     lb::InputScript script;
     if (!lb::parse_input_script(kTour, script, error)) return state.SkipWithError(error.c_str());
     double worst = 0, worst_settled = 0;
-    int over4 = 0, over8 = 0;
+    int over4 = 0, over8 = 0, longest_held = 0;
+    double longest_glyph_wait = 0;
     std::string worst_where;
     for (auto _ : state) {
-        auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error, {.wait_for_pages = false});
+        auto renderer = lb::Renderer::create(lb::default_asset_dir(), &error,
+                                             {.wait_for_pages = false, .glyphs_on_thread = glyph_thread});
         if (!renderer) return state.SkipWithError(("no renderer: " + error).c_str());
-        lb::SessionDesc desc;
-        desc.keep_lines = false;
-        desc.screen_w = kW;
-        desc.screen_h = kH;
-        desc.language = korean ? "Korean" : "English";
-        lb::ServiceOptions options;
-        options.player_seed = 1;
-        lb::choose_services(desc, options);
-        lb::AppSession session{std::move(desc)};
+        lb::AppSession session{lb::bench::phone_session(korean)};
         lb::Engine& e = session.engine();
         e.audio().set_recording(false);
         lb::ScriptPlayer player(script);
@@ -71,6 +69,7 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
         lb::DrawList list;
         std::string scene;
         double scene_since = 0;
+        int held = 0;
         while (e.time().unscaled_clock < 60) {
             const double clock = e.time().unscaled_clock;
             // A player's seconds are wall seconds, in which the sound worker and the art's
@@ -89,6 +88,13 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
             renderer->batch_only(list);
             const double t3 = thread_ms();
             const double ms = t3 - t0;
+            const auto w0 = std::chrono::steady_clock::now();
+            renderer->finish_glyphs();
+            longest_glyph_wait =
+                std::max(longest_glyph_wait,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
+            held = renderer->last_frame_stats().texts_waiting > 0 ? held + 1 : 0;
+            longest_held = std::max(longest_held, held);
             if (ms > 4 && std::getenv("LB_TOUR_VERBOSE"))
                 std::fprintf(stderr, "%s %.3f: %.2f ms (step %.2f, list %.2f, batch %.2f)\n", e.current_scene().c_str(),
                              clock, ms, t1 - t0, t2 - t1, t3 - t2);
@@ -109,12 +115,13 @@ void BM_WorstFrameThroughTheScreens(benchmark::State& state) {
     state.counters["worst_after_1s_ms"] = worst_settled;
     state.counters["frames_over_4ms"] = double(over4) / double(state.iterations());
     state.counters["frames_over_8ms"] = double(over8) / double(state.iterations());
+    state.counters["longest_glyph_wait_ms"] = longest_glyph_wait;
+    state.counters["longest_text_held_frames"] = longest_held;
     state.SetLabel(worst_where);
 }
 BENCHMARK(BM_WorstFrameThroughTheScreens)
-    ->ArgName("korean")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"korean", "glyph_thread"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

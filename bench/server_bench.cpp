@@ -92,7 +92,8 @@ lb::server::SqliteBoardStore& million_sqlite() {
 }
 
 // A redis-server of its own, or the one LB_BENCH_REDIS (HOST:PORT) names, so that redis-benchmark
-// can read the same key beside it (bench/redis_top_vs_zrange.sh).
+// and a loadingbay-server can read the same key beside it (bench/redis_top_vs_zrange.sh); the
+// keys are under LB_BENCH_REDIS_PREFIX ("bench" unless set; the server's is "lb").
 struct MillionRedis {
     std::unique_ptr<lb::test::RedisServer> server;
     std::unique_ptr<lb::server::RedisBoardStore> store;
@@ -108,7 +109,8 @@ MillionRedis& million_redis() {
             if (!m.server->up()) return m;
             address = m.server->address();
         }
-        m.store = std::make_unique<lb::server::RedisBoardStore>(address, "bench");
+        const char* prefix = std::getenv("LB_BENCH_REDIS_PREFIX");
+        m.store = std::make_unique<lb::server::RedisBoardStore>(address, prefix ? prefix : "bench");
         m.store->add_ranked_players_for_bench(0, kPlayers, spread_score);
         return m;
     }();

@@ -45,7 +45,11 @@ struct ShopValues {
 // The daily challenge (services/daily_game.h): which day's game was asked for or is running.
 struct DailyGame {
     int32_t requested = 0;             // the next play scene is this day's daily game
+    uint64_t requested_seed = 0;       // ... started with this seed
+    bool requested_served = false;     // ... which the board served (else the day's public seed)
     int32_t day = 0;                   // the play scene is this day's daily game; 0: a normal game
+    uint64_t seed = 0;                 // the seed it started with
+    bool served = false;               // the board's seed of the day: the game goes to the day's online board
     int32_t best_before = 0;           // the device's best of that day when the game began
     std::function<int32_t()> today{};  // the UTC day, yyyymmdd; unset: the system clock
 };

@@ -41,9 +41,13 @@ struct DrawList {
     // Where the frame is painted, when it is only part of the screen (the colour picker paints
     // the one pixel it reads): the background is cleared there alone. Empty: everywhere.
     Rect painted{};
+    // Which scene the screen's list shows, counting loads from 1 (0: none said, as in an
+    // off-screen camera's list): the renderer lets go of the art only the last scene drew.
+    uint32_t scene = 0;
     void clear() {
         commands.clear();
         painted = {};
+        scene = 0;
     }
 };
 

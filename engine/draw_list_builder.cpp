@@ -130,6 +130,7 @@ void Engine::build_draw_list(DrawList& out) const {
     out.screen_w = sw;
     out.screen_h = sh;
     out.background = letterbox;
+    out.scene = scenes_loaded_;
     std::vector<Camera*> cams;
     for (auto* o : scene_->live_objects())
         if (!o->destroyed() && o->active())

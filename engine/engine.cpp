@@ -45,6 +45,7 @@ bool Engine::load_scene_now(const std::string& name) {
     // any load), the next one starts at normal speed.
     time_.time_scale = 1;
     current_scene_ = name;
+    ++scenes_loaded_;
     scene_->building = true;
     it->second(*scene_);
     scene_->building = false;

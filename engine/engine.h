@@ -139,6 +139,7 @@ private:
     std::string quit_to_scene_;
     std::map<std::string, SceneBuilder> builders_;
     std::string pending_scene_, current_scene_;
+    uint32_t scenes_loaded_ = 0;  // counts every load: a draw list says which scene built it
     std::vector<std::function<void()>> resize_listeners_;
     std::vector<Component*> due_starts_;  // scratch of run_starts
     // What run_starts saw: the scene's start epoch, and the components of shown objects that

@@ -24,6 +24,21 @@ void LoadGame::on_start() {
     show(FMBuy, false);
     show(CBBuy, false);
     if (auto shop = game::find<BoxManager>(scene(), "BoxManager")) shop->mark_sales_with({TSBuy, FMBuy, CBBuy});
+    // The board's seed of the day is asked for as the title comes up, so it is there (or known
+    // not to be) by the time the menu shows.
+    dailyDay = daily_today(engine());
+    fetch_daily_seed(engine());
+}
+
+// Today's date on the daily button, and how the day's seed stands; at midnight, the new day's.
+void LoadGame::update_daily_button() {
+    if (const int32_t today = daily_today(engine()); today != dailyDay) {
+        dailyDay = today;
+        fetch_daily_seed(engine());
+    }
+    if (gameON) return;  // the menu is not up yet
+    const std::string text = daily_button_text(engine());
+    if (auto* t = dailyDate ? dailyDate->get<UIText>() : nullptr; t && t->text != text) game::set_text(dailyDate, text);
 }
 
 void LoadGame::set_logo_alpha(float a) {
@@ -37,6 +52,7 @@ void LoadGame::set_logo_alpha(float a) {
 void LoadGame::tick() {
     auto& saved = shared(*this).saved;
     game::set_text(coinValue, std::to_string(saved.TotalCoin));
+    update_daily_button();
     if (!gameON) return;
     float dt = engine().time().delta;
     checkTime += dt;
@@ -79,7 +95,7 @@ void LoadGame::reveal_menu() {
     show(btnRanking, true);
     show(Soundoffer, true);
     for (auto& b : Buttons) show(b, true);
-    game::set_text(dailyDate, daily_date_text(daily_today(engine()), saved.korean()));
+    game::set_text(dailyDate, daily_button_text(engine()));
     // Items kept from an earlier run of the app are still bought.
     const auto& items = shared(*this).shop;
     if (items.TruckSlow) show(TSBuy, true);
@@ -126,8 +142,12 @@ void LoadGame::PlayDaily() {
     engine().log().line("PlayDaily func");
     if (howto_open()) return;
     PlaySound("MenuClick");
+    // While the board's seed of the day is on its way the button says so, and waits.
+    if (!request_daily_game(engine())) {
+        engine().log().line("the daily challenge's seed is on its way");
+        return;
+    }
     StopSound("LoadingBGM");
-    request_daily_game(engine());
     engine().load_scene("GameScene");
 }
 

@@ -3,6 +3,7 @@
 // shop, coins, the daily challenge); the play button loads "GameScene", the daily button loads
 // it as today's challenge.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     ObjRef btnSoundOn, btnSoundOff;                    // the switch's buttons: shown while sound is off / on
     ObjRef coinValue;                                  // text widget: the coin total, may be absent
     ObjRef dailyDate;                                  // text widget: today's date on the daily button, may be absent
+    int32_t dailyDay = 0;                              // the day whose seed was last asked for
     ObjRef TSBuy, FMBuy, CBBuy;                        // marks: slow truck, longer fever, bomb bought
     float LogoFade = 1.5f;                             // each logo fade's length, seconds
     float Crossfade = 0;                               // the fade-out's parameter
@@ -55,6 +57,7 @@ private:
     howtoManager* howto() const;
     bool howto_open() const;
     void close_howto();
+    void update_daily_button();
 };
 
 }  // namespace lb

@@ -43,8 +43,12 @@ void ScoreManager::SetScore() {
         const int32_t before = vals.daily.best_before, score = vals.play.score;
         const std::string best = game::tr_fill(engine(), score > before ? T::kNewDailyBest : T::kDailyBest,
                                                {std::to_string(std::max(before, score))});
-        set_text(DailyText,
-                 game::tr_fill(engine(), T::kDailyBadge, {daily_date_text(day, game::korean(engine())), best}));
+        // Played offline with a server set: the day says so, since the score stays on this device.
+        const std::string date = daily_date_text(day, game::korean(engine()));
+        const bool offline =
+            !daily_game_served(engine()) && game_services(engine()).daily_seed(day).state != DailySeed::State::Public;
+        set_text(DailyText, game::tr_fill(engine(), T::kDailyBadge,
+                                          {offline ? game::tr_fill(engine(), T::kDailyOffline, {date}) : date, best}));
         game::show(DailyTag, true);
     }
     scoreSpeed = EndScore / 10000.f;

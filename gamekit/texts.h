@@ -22,6 +22,10 @@ inline constexpr Text kCombo{"콤보", "COMBO"};
 inline constexpr Text kDailyChallenge{"오늘의 도전", "DAILY CHALLENGE"};
 // A day: "{month} {day}", the month a number in Korean and a short name in English.
 inline constexpr Text kMonthDay{"{}월 {}일", "{} {}"};
+// The daily button's day while the board's seed of the day is on its way, and when it could
+// not be had (the daily is then played on this device's board only).
+inline constexpr Text kDailyWaiting{"{} · 불러오는 중…", "{} · LOADING…"};
+inline constexpr Text kDailyOffline{"{} · 오프라인", "{} · OFFLINE"};
 inline constexpr std::string_view kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 

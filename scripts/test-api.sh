@@ -71,5 +71,7 @@ if command -v redis-server >/dev/null; then
   for _ in $(seq 100); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break; sleep 0.05; done
   "$server" --redis "127.0.0.1:$redis_port" --worker 2>>"$scratch/redis-worker.log" &
   pids+=($!)
-  check redis --redis "127.0.0.1:$redis_port"
+  # The daily seeds' secret of this board, given as an operator would (it would otherwise be made in the working folder).
+  (umask 077 && od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$scratch/daily.secret")
+  check redis --redis "127.0.0.1:$redis_port" --daily-secret-file "$scratch/daily.secret"
 fi

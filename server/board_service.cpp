@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/random.h"
 #include "replay/replay_player.h"
 #include "server/game_digest.h"
 #include "server/player_name.h"
@@ -26,13 +27,14 @@ SubmissionState verify_submission(const Submission& s, const ReplayLimits& limit
     return {SubmissionState::Accepted, {}, v.score};
 }
 
-std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today) {
+std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today, const DailyKey& key) {
     const auto day = daily_server_board_day(board);
     if (!day) return {};
     const std::string name = "the daily challenge of " + std::to_string(*day);
     if (*day != today && *day != day_before(today))
         return name + " is not open: today is " + std::to_string(today) + " (UTC)";
-    if (start.seed != daily_generator_state(*day)) return "the replay is not " + name;
+    // The replay keeps the generator's state once seeded, which the served seed makes.
+    if (start.seed != Random(key.seed(*day)).state()) return "the replay is not " + name + " as this board serves it";
     if (start.truck_slow || start.fever_more || start.clear_bomb) return "a game of " + name + " uses no items";
     return {};
 }
@@ -43,10 +45,11 @@ Result<std::string> BoardService::board_named(const std::string& name) {
     return Result<std::string>::fail(Status::BadRequest, "board must be \"all\" or \"daily-yyyymmdd\"");
 }
 
-BoardService::BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today)
+BoardService::BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today, DailyKey daily)
     : store_(store),
       limits_(limits),
       today_(today ? std::move(today) : std::function<int32_t()>(utc_today)),
+      daily_(std::move(daily)),
       per_address_(limits.address_per_second, limits.address_burst),
       per_player_submit_(limits.submit_per_second, limits.submit_burst),
       per_address_register_(limits.register_per_second, limits.register_burst),
@@ -123,7 +126,7 @@ Result<SubmitReply> BoardService::submit(const std::string& id, const std::strin
         return R::fail(Status::Refused, error);
     if (std::string mismatch = replay_rules_mismatch(replay.start); !mismatch.empty())
         return R::fail(Status::Refused, mismatch);
-    if (std::string why = board_problem(s.board, replay.start, s.day); !why.empty())
+    if (std::string why = board_problem(s.board, replay.start, s.day, daily_); !why.empty())
         return R::fail(Status::Refused, why);
     // Claimed before it is played, so of two players sending one game the first keeps it
     // whichever verification ends first.
@@ -171,6 +174,11 @@ void BoardService::run_worker(const std::string& name, const std::atomic<bool>& 
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
+    try {
+        store_.leave(name);
+    } catch (const std::exception& e) {
+        log_failure("worker " + name + ": saying it stops", e.what());
+    }
 }
 
 Result<std::string> BoardService::share_replay(const std::string& address, const std::string& replay_bytes) {
@@ -199,6 +207,19 @@ Result<SharedReplay> BoardService::shared_replay(const std::string& code) {
     auto kept = store_.shared(code);
     if (!kept) return Result<SharedReplay>::fail(Status::NotFound, "no replay is shared under this code");
     return {Status::Ok, {}, std::move(*kept)};
+}
+
+Result<uint64_t> BoardService::daily_seed(int32_t day) {
+    using R = Result<uint64_t>;
+    if (!is_calendar_day(day)) return R::fail(Status::BadRequest, "the day must be a calendar day, yyyymmdd");
+    const int32_t today = today_();
+    const std::string name = "the daily challenge of " + std::to_string(day);
+    if (day > today)
+        return R::fail(Status::NotFound, name + " has not begun: today is " + std::to_string(today) + " (UTC)");
+    if (day < day_before(today))
+        return R::fail(Status::Forbidden, name + " is closed: only today's and yesterday's seeds are given (today is " +
+                                              std::to_string(today) + ", UTC)");
+    return {Status::Ok, {}, daily_.seed(day)};
 }
 
 BoardRow BoardService::shown(BoardRow row) const {

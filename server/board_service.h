@@ -10,8 +10,10 @@
 //
 // Boards: the all-time board (kAllTimeBoard) and one for each day of the daily challenge
 // ("daily-yyyymmdd", services/daily_challenge.h). A day's board takes only that day's game: a
-// replay whose seed is the day's and that uses no items, sent on the day itself or the day
-// after (UTC, so a game begun before midnight still counts).
+// replay whose seed is the one this board serves for the day (daily_key.h: a keyed hash of the
+// date, given from the day's start) and that uses no items, sent on the day itself or the day
+// after (UTC, so a game begun before midnight still counts). The public seed of a day, which
+// anyone can work out ahead, is refused.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -24,12 +26,13 @@
 
 #include "server/board_store.h"
 #include "server/credentials.h"
+#include "server/daily_key.h"
 #include "server/rate_limiter.h"
 #include "server/server_limits.h"
 
 namespace lb::server {
 
-enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, NotFound, Conflict, Refused, TooMany };
+enum class Status { Ok, Created, Queued, BadRequest, Unauthorized, Forbidden, NotFound, Conflict, Refused, TooMany };
 
 template <class T>
 struct Result {
@@ -48,13 +51,16 @@ struct SubmitReply {
 // Plays a submission's replay and says whether it reaches the claimed score.
 SubmissionState verify_submission(const Submission& s, const ReplayLimits& limits);
 
-// Why a replay may not go on `board` when today (UTC) is `today`; empty when it may.
-std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today);
+// Why a replay may not go on `board` when today (UTC) is `today` and the days' seeds are
+// `key`'s; empty when it may.
+std::string board_problem(const std::string& board, const ReplayStart& start, int32_t today, const DailyKey& key);
 
 class BoardService {
 public:
-    // `today`: the UTC day, yyyymmdd (tests set it; unset: the system clock).
-    BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today = {});
+    // `today`: the UTC day, yyyymmdd (tests set it; unset: the system clock). `daily`: the
+    // secret of the days' seeds (server_main.cpp loads it; unset: one of its own, drawn now).
+    BoardService(BoardStore& store, ServerLimits limits, std::function<int32_t()> today = {},
+                 DailyKey daily = DailyKey::fresh());
 
     // A board name as a client sends it: empty or "all" for the all-time board, or a day's
     // board of a real calendar day; anything else is a BadRequest.
@@ -69,6 +75,10 @@ public:
                                          const std::string& board = kAllTimeBoard);
     Result<BoardRow> best(const std::string& id, const std::string& board = kAllTimeBoard);
     Result<SubmissionState> submission(const std::string& id);
+    // The seed of a day's challenge, given from the day's start (UTC) for today and yesterday,
+    // the days whose boards take games: a day not yet begun is NotFound, an older one
+    // Forbidden, a date that is no calendar day a BadRequest.
+    Result<uint64_t> daily_seed(int32_t day);
     // A replay a player shares: played like a submission (it must reach the score it recorded)
     // and kept under a new short code, which it returns. Verified in the request on every
     // back end, so the code is known at once.
@@ -94,6 +104,7 @@ private:
     BoardStore& store_;
     ServerLimits limits_;
     std::function<int32_t()> today_;
+    DailyKey daily_;
     RateLimiter per_address_, per_player_submit_, per_address_register_, per_address_share_;
     // At most limits_.verifiers replays are played at once; the others wait their turn.
     std::mutex verify_mutex_;

@@ -50,6 +50,15 @@ struct SubmissionState {
     int64_t score = 0;   // when accepted
 };
 
+// The verification queue as a whole, shared by every server and worker on one store.
+struct QueueFigures {
+    int64_t length = 0;         // submissions in the queue: waiting, or taken and not finished
+    int64_t pending = 0;        // of them, taken by a worker and not finished
+    int64_t consumers = 0;      // workers the queue knows: every one that ever took a submission
+    int64_t workers_seen = 0;   // workers that said they were there within the last day
+    int64_t workers_alive = 0;  // of them, heard from within the time after which their work is taken over
+};
+
 struct SharedReplay {
     int64_t score = 0;
     std::string replay;  // the replay's bytes
@@ -87,6 +96,10 @@ public:
     virtual std::optional<Submission> take(const std::string& worker, int wait_ms) { return std::nullopt; }
     virtual void finish(const Submission& s, const SubmissionState& result) {}
     virtual std::optional<SubmissionState> submission(const std::string& id) { return std::nullopt; }
+    // A worker that stops says so, so that it is no longer counted alive.
+    virtual void leave(const std::string& worker) {}
+    // The queue as every process sees it; nothing when the store has none.
+    virtual std::optional<QueueFigures> queue_figures() { return std::nullopt; }
 
     // Replays players shared (POST /v1/replays), each under a short random code, kept with the
     // score it was verified to reach. False when the code is taken (the caller draws another).

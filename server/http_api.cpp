@@ -26,6 +26,7 @@ int code_of(Status s) {
         case Status::Queued: return 202;
         case Status::BadRequest: return 400;
         case Status::Unauthorized: return 401;
+        case Status::Forbidden: return 403;
         case Status::NotFound: return 404;
         case Status::Conflict: return 409;
         case Status::Refused: return 422;
@@ -196,7 +197,19 @@ HttpApi::HttpApi(BoardService& service)
             metrics_->verified(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         });
     });
-    metrics_->set_gauges([this] { return Metrics::Gauges{pool_->waiting(), pool_->busy(), pool_->alive()}; });
+    metrics_->set_gauges([this] {
+        Metrics::Gauges g;
+        g.verify_queue = pool_->waiting();
+        g.verify_busy = pool_->busy();
+        g.verify_workers_alive = pool_->alive();
+        g.shared_queue = service_.store().has_queue();
+        if (g.shared_queue) try {
+                g.queue = service_.store().queue_figures();
+            } catch (const std::exception& e) {
+                log_failure("GET /metrics: the queue's figures", e.what());
+            }
+        return g;
+    });
     routes();
 }
 
@@ -258,6 +271,14 @@ void HttpApi::routes() {
             return send(res, 503, json{{"ok", false}, {"error", "the board's store does not answer"}});
         }
         send(res, 200, json{{"ok", true}, {"rules", kRulesVersion}});
+    });
+
+    // The day's seed of the daily challenge (board_service.h): from the day's start, for today and yesterday.
+    http.Get(R"(/v1/daily/([0-9]{8}))", [this](const http::Request& req, http::Response& res) {
+        const int32_t day = std::stoi(req.matches[1]);
+        auto r = service_.daily_seed(day);
+        if (failed(res, r)) return;
+        send(res, 200, json{{"day", day}, {"seed", seed_text(r.value)}});
     });
 
     http.Get("/metrics", [this](const http::Request&, http::Response& res) {

@@ -11,6 +11,8 @@
 //   POST /v1/replays  {"replay"}                -> 201 {"code"}: a replay shared, verified first (422)
 //   GET  /v1/replays/{code}                    -> 200 {"replay","score"}, 404
 //   GET  /v1/submissions/{id}                  -> 200 {"state","reason","score"}
+//   GET  /v1/daily/{yyyymmdd}                  -> 200 {"day","seed"}: the day's seed (16 hex digits) for
+//                                                 today and yesterday (UTC); 404 before the day, 403 after
 //   GET  /v1/health                            -> 200 {"ok":true,"rules":N}; 503 {"ok":false,"error"} when
 //                                                 the board's store does not answer
 //   GET  /metrics                              -> 200, the server's counts in the Prometheus text format

@@ -55,6 +55,12 @@ int64_t Metrics::refusals(const std::string& reason) const {
 }
 
 std::string Metrics::text() const {
+    std::function<Gauges()> read;
+    {
+        std::lock_guard lock(mutex_);
+        read = gauges_;
+    }
+    const Gauges g = read ? read() : Gauges{};
     std::lock_guard lock(mutex_);
     std::ostringstream out;
     auto histogram = [&](const std::string& name, const std::string& labels, const Histogram& h) {
@@ -87,19 +93,23 @@ std::string Metrics::text() const {
            "# TYPE lb_refusals_total counter\n";
     for (const auto& [reason, n] : refusals_)
         out << "lb_refusals_total{reason=\"" << label(reason) << "\"} " << n << '\n';
-    out << "# HELP lb_http_connections_open Connections open now.\n"
-           "# TYPE lb_http_connections_open gauge\n"
-        << "lb_http_connections_open " << connections_.load() << '\n';
-    const Gauges g = gauges_ ? gauges_() : Gauges{};
-    out << "# HELP lb_verify_queue_depth Replays waiting for a verification worker.\n"
-           "# TYPE lb_verify_queue_depth gauge\n"
-        << "lb_verify_queue_depth " << g.verify_queue << '\n'
-        << "# HELP lb_verify_busy Verification workers playing a replay now.\n"
-           "# TYPE lb_verify_busy gauge\n"
-        << "lb_verify_busy " << g.verify_busy << '\n'
-        << "# HELP lb_verify_workers_alive Verification workers running.\n"
-           "# TYPE lb_verify_workers_alive gauge\n"
-        << "lb_verify_workers_alive " << g.verify_workers_alive << '\n';
+    auto gauge = [&](const char* name, const char* help, int64_t value) {
+        out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << " gauge\n" << name << ' ' << value << '\n';
+    };
+    gauge("lb_http_connections_open", "Connections open now.", connections_.load());
+    gauge("lb_verify_queue_depth", "Replays waiting for a verification worker of this process.", g.verify_queue);
+    gauge("lb_verify_busy", "Verification workers playing a replay now.", g.verify_busy);
+    gauge("lb_verify_workers_alive", "Verification workers running.", g.verify_workers_alive);
+    if (!g.shared_queue) return out.str();
+    gauge("lb_queue_up", "Whether the shared queue's figures could be read (1) or not (0).", g.queue ? 1 : 0);
+    if (!g.queue) return out.str();
+    const QueueFigures& q = *g.queue;
+    gauge("lb_queue_length", "Submissions in the shared queue, waiting or being verified.", q.length);
+    gauge("lb_queue_pending", "Submissions a worker took and has not finished.", q.pending);
+    gauge("lb_queue_consumers", "Workers the queue's group knows (every one that ever took a submission).",
+          q.consumers);
+    gauge("lb_queue_workers_seen", "Workers heard from within the last day.", q.workers_seen);
+    gauge("lb_queue_workers_alive", "Workers heard from within the takeover time (--claim-after).", q.workers_alive);
     return out.str();
 }
 

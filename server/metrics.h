@@ -1,6 +1,7 @@
 // What the server counts, for GET /metrics in the Prometheus text format: requests by route,
 // method and status; their latency and the time replays took to verify as histograms; the
-// connections open; the verification pool's queue, busy and live workers; and every request
+// connections open; the verification pool's queue, busy and live workers; with a shared queue
+// (Redis), that queue as every process sees it and the workers alive on it; and every request
 // or connection turned away, by reason. Routes are named by their pattern, never by the path a
 // client sent, so the set of series stays small. Thread-safe.
 #pragma once
@@ -10,8 +11,11 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
+
+#include "server/board_store.h"
 
 namespace lb::server {
 
@@ -27,9 +31,13 @@ public:
     void connection_opened() { ++connections_; }
     void connection_closed() { --connections_; }
 
-    // Gauges read when the page is drawn (the pool's queue, workers busy and alive).
+    // Gauges read when the page is drawn, outside the counters' lock (reading the shared queue
+    // is a round trip): this process's pool's queue, workers busy and alive; and, with a store
+    // that has a queue, that queue's figures (nothing when it could not be read).
     struct Gauges {
         int verify_queue = 0, verify_busy = 0, verify_workers_alive = 0;
+        bool shared_queue = false;
+        std::optional<QueueFigures> queue;
     };
     void set_gauges(std::function<Gauges()> read) {
         std::lock_guard lock(mutex_);

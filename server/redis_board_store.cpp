@@ -51,6 +51,28 @@ const char* kBest =
     "if not rank then return {} end "
     "return {rank, redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('HGET', KEYS[2], 'name') or '', "
     "redis.call('HGET', KEYS[3], ARGV[1]) or '0'}";
+// KEYS[1] the workers' sorted set; ARGV[1] the worker. Marks it heard from now, by Redis's clock.
+const char* kHeartbeat =
+    "local t = redis.call('TIME') "
+    "local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000) "
+    "redis.call('ZADD', KEYS[1], now, ARGV[1]) "
+    "redis.call('ZREMRANGEBYSCORE', KEYS[1], '-inf', now - 86400000) "
+    "return now";
+// KEYS[1] the stream, KEYS[2] the workers' sorted set; ARGV[1] the group, ARGV[2] the ms within
+// which a worker counts alive. Returns length, pending, consumers, workers seen, workers alive;
+// a stream or group that is missing (Redis restarted empty, no worker yet) counts nothing.
+const char* kQueueFigures =
+    "local t = redis.call('TIME') "
+    "local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000) "
+    "local length = redis.call('XLEN', KEYS[1]) "
+    "local pending, consumers = 0, 0 "
+    "local ok, summary = pcall(redis.call, 'XPENDING', KEYS[1], ARGV[1]) "
+    "if ok and type(summary) == 'table' then pending = summary[1] end "
+    "local ok2, list = pcall(redis.call, 'XINFO', 'CONSUMERS', KEYS[1], ARGV[1]) "
+    "if ok2 and type(list) == 'table' then consumers = #list end "
+    "local seen = redis.call('ZCOUNT', KEYS[2], now - 86400000, '+inf') "
+    "local alive = redis.call('ZCOUNT', KEYS[2], now - tonumber(ARGV[2]), '+inf') "
+    "return {length, pending, consumers, seen, alive}";
 const char* kClaimGame = "redis.call('HSETNX', KEYS[1], ARGV[1], ARGV[2]) return redis.call('HGET', KEYS[1], ARGV[1])";
 
 constexpr int kKeepResultSeconds = 86400;
@@ -105,7 +127,7 @@ RedisBoardStore::RedisBoardStore(const std::string& address, std::string prefix,
     block_conn_ = std::make_unique<RedisConnection>(host_, port_);
     log_ = [](const std::string& line) { std::cerr << "loadingbay-server: " << line << std::endl; };
     auto c = pool_->lease();
-    for (const char* source : {kOfferBest, kRange, kAround, kBest, kClaimGame})
+    for (const char* source : {kOfferBest, kRange, kAround, kBest, kClaimGame, kHeartbeat, kQueueFigures})
         shas_.emplace_back(source, redis_text(c->run({"SCRIPT", "LOAD", source}).get()));
     make_group(*c);
     own_kept_games(*c);
@@ -213,14 +235,18 @@ bool RedisBoardStore::offer_best(const std::string& board, const std::string& id
     RedisReply r =
         script(*c, kOfferBest, {board_key(board), replay_key(board, id), prefix_ + ":player:" + id, days_key(board)},
                {id, std::to_string(score), replay, std::to_string(day)});
+    if (r->integer == 1) top_cache_->forget(board);
     return r->integer == 1;
 }
 
 std::vector<BoardRow> RedisBoardStore::top(const std::string& board, int count) {
     if (count < 1) return {};
+    if (auto kept = top_cache_->find(board, count)) return std::move(*kept);
     auto c = pool_->lease();
     RedisReply r = script(*c, kRange, {board_key(board), days_key(board)}, {prefix_, "0", std::to_string(count - 1)});
-    return rows_of(r.get(), 0, 1);
+    auto rows = rows_of(r.get(), 0, 1);
+    top_cache_->keep(board, count, rows);
+    return rows;
 }
 
 std::vector<BoardRow> RedisBoardStore::around(const std::string& board, const std::string& id, int each_side) {
@@ -303,6 +329,9 @@ std::optional<Submission> RedisBoardStore::take(const std::string& worker, int w
 
 std::optional<Submission> RedisBoardStore::take_locked(const std::string& worker, int wait_ms) {
     const std::string stream = prefix_ + ":submissions";
+    // Heard from at every ask, so that any server can count the workers alive (a worker waiting
+    // on an empty queue is no consumer of the group yet).
+    script(*block_conn_, kHeartbeat, {prefix_ + ":workers"}, {worker});
     // First what a worker took and never finished.
     RedisReply claimed = block_conn_->run(
         {"XAUTOCLAIM", stream, "verifiers", worker, std::to_string(claim_after_ms_), "0-0", "COUNT", "1"});
@@ -342,6 +371,21 @@ std::optional<SubmissionState> RedisBoardStore::submission(const std::string& id
     s.reason = redis_text(r->element[1]);
     s.score = redis_number(r->element[2]);
     return s;
+}
+
+void RedisBoardStore::leave(const std::string& worker) {
+    auto c = pool_->lease();
+    c->run({"ZREM", prefix_ + ":workers", worker});
+}
+
+std::optional<QueueFigures> RedisBoardStore::queue_figures() {
+    auto c = pool_->lease();
+    RedisReply r = script(*c, kQueueFigures, {prefix_ + ":submissions", prefix_ + ":workers"},
+                          {"verifiers", std::to_string(claim_after_ms_)});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 5)
+        throw std::runtime_error("redis: an odd answer to the queue's figures");
+    return QueueFigures{redis_number(r->element[0]), redis_number(r->element[1]), redis_number(r->element[2]),
+                        redis_number(r->element[3]), redis_number(r->element[4])};
 }
 
 bool RedisBoardStore::keep_shared(const std::string& code, int64_t score, const std::string& replay) {

@@ -16,10 +16,14 @@
 //                      dies holding one loses it to the next worker after claim_after_ms; a
 //                      worker that finds the stream or group gone (Redis restarted empty) makes
 //                      them again and says so in the log
+//   PREFIX:workers     sorted set: worker name -> when it last asked for work (ms of Redis's own
+//                      clock, so that the workers' clocks need not agree); a worker is alive
+//                      while it was heard from within claim_after_ms, and forgotten after a day
 //   PREFIX:sub:ID      hash: state, reason, score of a submission, kept for a day
 //   PREFIX:shared:CODE hash: score, replay of a replay a player shared
 //   PREFIX:shared      set of the codes given
-// Every request is one round trip on a pooled connection of its own (redis_connection.h): the
+// Every request is at most one round trip on a pooled connection of its own (redis_connection.h), and
+// a top page asked again within the time keep_top_for() sets none (top_cache.h): the
 // reads and the best-only update are Lua scripts, so concurrent submissions of a player cannot
 // lower a best and a row's name comes with it.
 #pragma once
@@ -32,6 +36,7 @@
 
 #include "server/board_store.h"
 #include "server/redis_connection.h"
+#include "server/top_cache.h"
 
 namespace lb::server {
 
@@ -69,6 +74,13 @@ public:
     std::optional<Submission> take(const std::string& worker, int wait_ms) override;
     void finish(const Submission& s, const SubmissionState& result) override;
     std::optional<SubmissionState> submission(const std::string& id) override;
+    void leave(const std::string& worker) override;
+    // One round trip: the stream's length, its group's pending entries and consumers, and the
+    // workers heard from.
+    std::optional<QueueFigures> queue_figures() override;
+
+    // How long a top page read is given again to every ask (0, the default: never).
+    void keep_top_for(std::chrono::milliseconds keep) { top_cache_ = std::make_unique<TopCache>(keep); }
 
     // What a 202 survives on this Redis (redis_durability), asked of it now.
     std::string durability();
@@ -101,6 +113,7 @@ private:
     std::mutex block_mutex_;
     std::unique_ptr<RedisConnection> block_conn_;  // the workers' blocking read of the stream
     std::function<void(const std::string&)> log_;
+    std::unique_ptr<TopCache> top_cache_ = std::make_unique<TopCache>(std::chrono::milliseconds(0));
 };
 
 }  // namespace lb::server

@@ -2,10 +2,13 @@
 //   loadingbay-server [--db FILE]                  one process, the board in a SQLite file
 //   loadingbay-server --redis HOST:PORT            the board in Redis; scores are queued ...
 //   loadingbay-server --redis HOST:PORT --worker   ... and verified by any number of workers
+// The daily challenge's seeds are keyed by a secret (server/daily_key.h): --daily-secret-file
+// or LB_DAILY_SECRET, else one the server makes and keeps beside its data.
 // Ends cleanly on SIGINT or SIGTERM.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -14,6 +17,7 @@
 
 #include "gameplay/rules_version.h"
 #include "server/board_service.h"
+#include "server/daily_key.h"
 #include "server/http_api.h"
 #include "server/redis_board_store.h"
 #include "server/server_log.h"
@@ -32,9 +36,10 @@ void on_signal(int) { g_stop = true; }
 
 int main(int argc, char** argv) {
     using namespace lb::server;
-    std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name;
+    std::string db = "loadingbay-board.db", redis, host = "127.0.0.1", worker_name, daily_secret_file;
     int port = 8080;
     int claim_after_seconds = lb::server::RedisBoardStore::kDefaultClaimAfterMs / 1000;
+    int top_cache_ms = 1000;
     bool worker = false;
     ServerLimits limits;
 
@@ -56,7 +61,18 @@ int main(int argc, char** argv) {
                    "Seconds a submission a worker took may stay unfinished before another worker takes it over")
         ->check(CLI::Range(1, 3600))
         ->needs(redis_opt);
+    app.add_option("--top-cache", top_cache_ms,
+                   "Milliseconds a top page read from Redis is given again to every player asking it (0: never)")
+        ->check(CLI::Range(0, 60000))
+        ->needs(redis_opt);
     app.add_option("--name", worker_name, "This worker's name in the group (default: host and pid)");
+    app.add_option("--daily-secret-file", daily_secret_file,
+                   "The file holding the secret that keys the daily challenge's seeds (or set LB_DAILY_SECRET to the "
+                   "secret itself); unset: one made at the first start and kept beside the board's data, readable by "
+                   "this user only (the --db file's name and .daily-secret with SQLite, loadingbay-daily.secret in the "
+                   "working folder with Redis). Every server of one board needs the same secret")
+        ->type_name("FILE")
+        ->envname("LB_DAILY_SECRET_FILE");
     app.add_option("--host", host, "Address to listen on (0.0.0.0 for every interface)");
     app.add_option("--port", port, "Port to listen on")->check(CLI::Range(1, 65535));
     app.add_option("--allow-origin", limits.allowed_origin,
@@ -110,6 +126,7 @@ int main(int argc, char** argv) {
             store = open_with_backoff(
                 [&]() -> std::unique_ptr<BoardStore> {
                     auto in_redis = std::make_unique<RedisBoardStore>(redis, "lb", claim_after_seconds * 1000);
+                    in_redis->keep_top_for(std::chrono::milliseconds(top_cache_ms));
                     std::cerr << "loadingbay-server: " << in_redis->durability() << std::endl;
                     return in_redis;
                 },
@@ -120,9 +137,8 @@ int main(int argc, char** argv) {
             store = std::make_unique<SqliteBoardStore>(db);
             where = "sqlite " + db;
         }
-        BoardService service(*store, limits);
-
         if (worker) {
+            BoardService service(*store, limits);
             if (worker_name.empty()) {
                 char h[256] = {};
                 ::gethostname(h, sizeof h - 1);
@@ -134,6 +150,14 @@ int main(int argc, char** argv) {
             return 0;
         }
 
+        // Said at start without the secret: which one applies.
+        const char* secret_env = std::getenv("LB_DAILY_SECRET");
+        auto daily = load_daily_key(
+            {.file = daily_secret_file,
+             .value = secret_env ? secret_env : "",
+             .kept_beside = redis.empty() ? db + ".daily-secret" : std::string("loadingbay-daily.secret")});
+        std::cerr << "loadingbay-server: " << daily.said << std::endl;
+        BoardService service(*store, limits, {}, std::move(daily.key));
         HttpApi api(service);
         g_api = &api;
         std::thread watcher([&] {

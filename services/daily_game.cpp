@@ -3,6 +3,7 @@
 #include "data/shared_values.h"
 #include "gamekit/texts.h"
 #include "services/daily_challenge.h"
+#include "services/game_services.h"
 
 namespace lb {
 
@@ -29,9 +30,33 @@ std::string daily_date_text(int32_t day, bool korean) {
     return game::fill(game::texts::kMonthDay.en, {game::texts::kMonthNames[month - 1], date});
 }
 
-void request_daily_game(Engine& engine) { shared(engine).daily.requested = daily_today(engine); }
+void fetch_daily_seed(Engine& engine) { game_services(engine).fetch_daily_seed(daily_today(engine)); }
+
+bool request_daily_game(Engine& engine) {
+    const int32_t today = daily_today(engine);
+    const DailySeed seed = game_services(engine).daily_seed(today);
+    if (seed.state == DailySeed::State::Waiting) return false;
+    auto& daily = shared(engine).daily;
+    daily.requested = today;
+    daily.requested_served = seed.state == DailySeed::State::Served;
+    daily.requested_seed = daily.requested_served ? seed.seed : daily_seed(today);
+    return true;
+}
+
+std::string daily_button_text(Engine& engine) {
+    const int32_t today = daily_today(engine);
+    const bool korean = game::korean(engine);
+    const std::string date = daily_date_text(today, korean);
+    switch (game_services(engine).daily_seed(today).state) {
+        case DailySeed::State::Waiting: return game::tr_fill(engine, game::texts::kDailyWaiting, {date});
+        case DailySeed::State::Unavailable: return game::tr_fill(engine, game::texts::kDailyOffline, {date});
+        default: return date;
+    }
+}
 
 int32_t daily_game_day(Engine& engine) { return shared(engine).daily.day; }
+
+bool daily_game_served(Engine& engine) { return shared(engine).daily.day != 0 && shared(engine).daily.served; }
 
 PrefList daily_best_writes(Engine& engine, int32_t score) {
     auto& daily = shared(engine).daily;
@@ -50,6 +75,10 @@ void install_daily_game(Engine& engine) {
         auto& daily = shared(engine).daily;
         const int32_t asked = daily.requested;
         daily.requested = 0;
+        if (asked != 0) {
+            daily.seed = daily.requested_seed;
+            daily.served = daily.requested_served;
+        }
         if (name != kPlayScene) {
             daily.day = 0;
             return;
@@ -59,9 +88,10 @@ void install_daily_game(Engine& engine) {
         daily.day = asked != 0 ? asked : replay ? daily.day : 0;
         if (daily.day == 0) return;
         daily.best_before = stored_daily_best(engine, daily.day);
-        engine.random().reseed(daily_seed(daily.day));
-        engine.events().emit(engine.time().frame, "daily_game",
-                             {{"day", int64_t(daily.day)}, {"best_before", int64_t(daily.best_before)}});
+        engine.random().reseed(daily.seed);
+        engine.events().emit(
+            engine.time().frame, "daily_game",
+            {{"day", int64_t(daily.day)}, {"best_before", int64_t(daily.best_before)}, {"served", daily.served}});
     });
 }
 

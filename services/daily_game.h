@@ -8,6 +8,11 @@
 // - It counts for the all-time best like any game (the same rules, never easier), and it has a
 //   best of its own for its day ("DailyDay", "DailyBest"), written at game over with the
 //   all-time best; beating it reports the score to the day's board.
+// - With a board that serves the days' seeds (a server set), the game is started with the
+//   board's seed of the day, fetched while the title shows (the daily button says while it is
+//   on its way, and does nothing then); when it cannot be had, the daily is played with the
+//   day's public seed and its score goes to this device's board only. Without such a board, the
+//   public seed as ever.
 // - Replay (the pause panel's, the results') plays the same day's challenge again. Loading
 //   any other scene ends it: the next game from the title is a normal game unless the daily
 //   button asks again.
@@ -29,8 +34,17 @@ inline const std::string kDailyDayKey = "DailyDay", kDailyBestKey = "DailyBest";
 void install_daily_game(Engine& engine);
 // Today as the daily challenge counts days (the app's clock seam, or the system's UTC day).
 int32_t daily_today(Engine& engine);
-// The next play-scene load is today's daily game.
-void request_daily_game(Engine& engine);
+// Asks the game services for today's seed (the title, as it shows).
+void fetch_daily_seed(Engine& engine);
+// The next play-scene load is today's daily game, with the seed the game services have for it.
+// False, and nothing asked, while that seed is on its way.
+bool request_daily_game(Engine& engine);
+// The daily button's day: today's date, and whether the day's seed is on its way or could not
+// be had.
+std::string daily_button_text(Engine& engine);
+// Whether the daily game being played has the board's seed of the day (its score goes to the
+// day's online board), rather than the public seed.
+bool daily_game_served(Engine& engine);
 // The day of the daily game being played; 0 in a normal game.
 int32_t daily_game_day(Engine& engine);
 // The device's best of a day (0 when none is kept for it).

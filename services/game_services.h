@@ -45,6 +45,20 @@ struct ScoreQuery {
     ScoreTimeSpan span = ScoreTimeSpan::AllTime;
 };
 
+// The seed of a day's daily challenge as the client has it (services/daily_game.h). A board
+// that serves the days' seeds keeps each day's secret until the day begins; a client without
+// one plays the day's public seed (services/daily_challenge.h).
+struct DailySeed {
+    enum class State {
+        Public,       // no board serves seeds (the on-device client): the public seed, as ever
+        Waiting,      // asked for and on its way
+        Served,       // `seed` is the board's seed of the day
+        Unavailable,  // the board could not give it (offline, away): the public seed, this device's board only
+    };
+    State state = State::Public;
+    uint64_t seed = 0;  // when Served
+};
+
 class GameServicesClient {
 public:
     using Done = std::function<void(bool ok)>;
@@ -80,6 +94,11 @@ public:
     using ReplayLoaded = std::function<void(std::optional<std::vector<uint8_t>>)>;
     virtual bool has_replay(const std::string& leaderboard_id, const LeaderboardEntry& row) const { return false; }
     virtual void load_replay(const std::string& leaderboard_id, const LeaderboardEntry& row, ReplayLoaded done) {}
+
+    // Asks the board for a day's seed unless it is had or on its way (again after a failure);
+    // daily_seed tells how it stands. A client whose board serves no seeds does nothing.
+    virtual void fetch_daily_seed(int32_t day) {}
+    virtual DailySeed daily_seed(int32_t day) const { return {}; }
 };
 
 // The app's client, as the shell handed it to the session.

@@ -40,7 +40,7 @@ Camera* ClickGetColor::camera() const { return cam.get() ? cam->get<Camera>() : 
 void ClickGetColor::on_start() {
     SetBox(0);
     Engine& e = engine();
-    if (!newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) {
+    if (!newRT.ensure(e.offscreen(), 1, 1)) {
         told_no_drawing_ = true;
         e.log().line("ColorPick: no off-screen drawing here, the picker reads nothing");
     }
@@ -115,45 +115,56 @@ void ClickGetColor::tick() {
 
 void ClickGetColor::TestGetPixel(Vec2 p) {
     texture = RTImage(p);
-    const int x = int(std::trunc(p.x)), y = int(std::trunc(p.y));
-    // The read-back holds the one pixel under the finger, at its place on the screen.
-    if (texture.w != 1 || texture.h != 1 || x < 0 || y < 0 || x >= newRT.w() || y >= newRT.h()) return;
+    // The read-back holds the one pixel under the finger.
+    if (texture.w != 1 || texture.h != 1) return;
     const Color c = texture.at(0, 0);
     engine().log().line(describe(c));
     nativeColor = c;
     if (auto* img = image_of(sprite)) img->color = c;
 }
 
-bool ClickGetColor::draw_target(const Rect* only) {
+bool ClickGetColor::draw_target(RenderTarget& rt, const Rect* only) {
     Engine& e = engine();
     Camera* c = camera();
-    if (!c || !newRT.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return false;
-    c->target = newRT.id();
+    if (!c || !rt.id()) return false;
+    c->target = rt.id();
     DrawList list;
     e.build_camera_list(*c, list);
     // Painting only the pixel to be read gives it the same colour as a full painting would
-    // (the clip only decides which pixels are touched) for a fraction of the work.
+    // (the clip only decides which pixels are touched) for a fraction of the work; moved by
+    // whole pixels to the target's one pixel, every quad covers it as it covers the screen's.
     if (only) {
-        for (auto& cmd : list.commands) cmd.clip = intersection(cmd.clip, *only);
-        list.painted = *only;
+        const float dx = only->x, dy = only->y;
+        for (auto& cmd : list.commands) {
+            cmd.clip = intersection(cmd.clip, *only);
+            cmd.clip.x -= dx, cmd.clip.y -= dy;
+            cmd.dst.x -= dx, cmd.dst.y -= dy;
+        }
+        list.painted = {0, 0, only->w, only->h};
     }
-    newRT.drawing()->draw_into(newRT.id(), list);
+    rt.drawing()->draw_into(rt.id(), list);
     // Until the surface's picture has loaded the target shows only the background: no pick.
-    return newRT.drawing()->art_ready();
+    return rt.drawing()->art_ready();
 }
 
 ColorImage ClickGetColor::RTImage(Vec2 p) {
+    const Engine& e = engine();
     const int x = int(std::trunc(p.x)), y = int(std::trunc(p.y));
+    if (x < 0 || y < 0 || x >= e.screen_w() || y >= e.screen_h()) return {};
     const Rect pixel{float(x), float(y), 1, 1};
-    if (!draw_target(&pixel)) return {};
-    engine().log().line(std::to_string(newRT.w()) + "+" + std::to_string(newRT.h()));
-    if (x < 0 || y < 0 || x >= newRT.w() || y >= newRT.h()) return {};
-    return newRT.drawing()->read_rect(newRT.id(), x, y, 1, 1);
+    if (!newRT.ensure(e.offscreen(), 1, 1) || !draw_target(newRT, &pixel)) return {};
+    engine().log().line(std::to_string(e.screen_w()) + "+" + std::to_string(e.screen_h()));
+    return newRT.drawing()->read_rect(newRT.id(), 0, 0, 1, 1);
 }
 
 ColorImage ClickGetColor::full_read_back() {
-    if (!draw_target()) return {};
-    return newRT.drawing()->read_rect(newRT.id(), 0, 0, newRT.w(), newRT.h());
+    const Engine& e = engine();
+    RenderTarget whole;  // the screen's size, for as long as the read-back takes
+    if (!whole.ensure(e.offscreen(), e.screen_w(), e.screen_h())) return {};
+    const bool drawn = draw_target(whole);
+    if (auto* c = camera()) c->target = newRT.id() != 0 ? newRT.id() : -1;
+    if (!drawn) return {};
+    return whole.drawing()->read_rect(whole.id(), 0, 0, whole.w(), whole.h());
 }
 
 std::optional<Color> ClickGetColor::pick_at(Vec2 screen) {

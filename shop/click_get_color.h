@@ -4,9 +4,10 @@
 //
 // The picker camera sees the picker surface (a world sprite tagged "ColorPick", kept under the
 // picture of it that the tab shows, so the colours a player sees are the colours a finger
-// takes) and draws into an off-screen target of the screen's size. While the finger is held on
-// the surface each frame tick draws the picker camera once and reads back the one pixel under
-// the finger; a finger anywhere else picks nothing. Without off-screen drawing (a run without a
+// takes). While the finger is held on the surface each frame tick draws the picker camera into
+// an off-screen target of one pixel, moved so that the pixel under the finger lands on it, and
+// reads that pixel back (a target of the screen's size would hold 8 MiB of texture memory at
+// 1080 x 1920 for one pixel); a finger anywhere else picks nothing. Without off-screen drawing (a run without a
 // renderer) the picker reads nothing and says so once in the log; the slider still works.
 #pragma once
 #include <array>
@@ -50,8 +51,9 @@ private:
     ColorImage RTImage(Vec2 p);
     // Keeps the picker camera's view and the surface lined up with the tab's picture.
     void align_surface();
-    // Paints the picker camera into the target, all of it or only the rectangle given.
-    bool draw_target(const Rect* only = nullptr);
+    // Paints the picker camera into `rt`: the whole screen, or only the rectangle given, moved
+    // to the target's top-left corner.
+    bool draw_target(RenderTarget& rt, const Rect* only = nullptr);
     Camera* camera() const;
     bool told_no_drawing_ = false;
 };

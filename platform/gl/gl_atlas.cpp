@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "stb_image.h"
 
@@ -12,9 +13,10 @@ namespace lb {
 namespace {
 
 constexpr size_t kMaxQueuedPages = 2;  // pages read ahead of the uploads, at most (their files are resident)
-// Texels uploaded in one poll, beyond the first page: enough for a screen's small pages to come
-// in a frame or two, little enough that a frame never uploads much of the atlas at once.
-constexpr size_t kUploadBytesPerPoll = size_t(4) << 20;
+// Texels uploaded in one poll: enough for a screen's small pages to come in a frame or two, little
+// enough that no frame spends long on it (a large page goes up in bands of rows over a few
+// frames; whole, the play scene's 4.6 MiB page cost its first frame 6 ms).
+constexpr size_t kUploadBytesPerPoll = size_t(1) << 20;
 constexpr int kWhiteSide = 4;
 
 bool ends_with(const std::string& s, std::string_view tail) {
@@ -288,8 +290,25 @@ bool GlAtlas::read_page(size_t page, Texels& texels, std::string* error) const {
     return true;
 }
 
-void GlAtlas::upload(size_t page, const Texels& texels) {
-    const AtlasPage& p = pages_[page];
+namespace {
+
+struct GlPixelFormat {
+    GLenum format, type;
+};
+
+GlPixelFormat gl_pixel_format(PageFormat f) {
+    switch (f) {
+        case PageFormat::Rgba: return {GL_RGBA, GL_UNSIGNED_BYTE};
+        case PageFormat::LuminanceAlpha: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+        case PageFormat::Rgb565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    }
+    return {GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+size_t row_bytes(const AtlasPage& p) { return size_t(p.w) * size_t(bytes_per_texel(p.format)); }
+
+// A texture for the page, filled with `texels` (or left undefined when null), left unbound.
+GLuint make_page_texture(const AtlasPage& p, const unsigned char* texels) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint tex = 0;
@@ -300,24 +319,49 @@ void GlAtlas::upload(size_t page, const Texels& texels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    switch (p.format) {
-        case PageFormat::Rgba:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.w, p.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-            break;
-        case PageFormat::LuminanceAlpha:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, p.w, p.h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                         texels.data());
-            break;
-        case PageFormat::Rgb565:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, p.w, p.h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
-            break;
-    }
+    const GlPixelFormat f = gl_pixel_format(p.format);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.format), p.w, p.h, 0, f.format, f.type, texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    textures_[page] = tex;
+    return tex;
+}
+
+}  // namespace
+
+void GlAtlas::upload(size_t page, const Texels& texels) {
+    mark_up(page, make_page_texture(pages_[page], texels.data()));
+}
+
+void GlAtlas::mark_up(size_t page, GLuint texture) {
+    textures_[page] = texture;
     state_[page] = PageState::Up;
     last_used_[page] = frame_;
     if (pages_[page].group.empty()) ++kept_up_;
+}
+
+size_t GlAtlas::upload_rows(size_t budget) {
+    const size_t page = uploading_->page;
+    const AtlasPage& p = pages_[page];
+    const size_t row = row_bytes(p);
+    const int rows = int(std::clamp<size_t>(budget / row, 1, size_t(p.h - uploading_row_)));
+    if (!uploading_texture_) uploading_texture_ = make_page_texture(p, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, uploading_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    const GlPixelFormat f = gl_pixel_format(p.format);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, uploading_row_, p.w, rows, f.format, f.type,
+                    uploading_->texels.data() + size_t(uploading_row_) * row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    uploading_row_ += rows;
+    if (uploading_row_ == p.h) {
+        mark_up(page, uploading_texture_);
+        uploading_.reset();
+        uploading_texture_ = 0;
+        uploading_row_ = 0;
+    }
+    return size_t(rows) * row;
 }
 
 void GlAtlas::unload(size_t page) {
@@ -349,28 +393,38 @@ void GlAtlas::poll() {
     }
     for (size_t i = 1; i < pages_.size(); ++i)
         if (state_[i] == PageState::Up && !pages_[i].group.empty() && frame_ - last_used_[i] > kIdleFrames) unload(i);
-    // Without a thread the reading is done here too: one page a frame.
+    // Without a thread the reading is done here too: one page read a frame.
+    bool read_one = false;
     for (size_t uploaded = 0; uploaded < kUploadBytesPerPoll;) {
-        const size_t page = upload_one_arrived();
-        if (page == 0 || !how_.thread) break;
-        uploaded += page_bytes(pages_[page]);
+        if (!uploading_) {
+            if (read_one && !how_.thread) break;
+            if (!take_one_arrived()) break;
+            read_one = true;
+        }
+        uploaded += upload_rows(kUploadBytesPerPoll - uploaded);
     }
 }
 
-// One page read (by the thread, or here without one) is uploaded; which, or 0 when none was
-// waiting or it failed.
-size_t GlAtlas::upload_one_arrived() {
+void GlAtlas::let_go_unused() {
+    if (how_.fetcher) return;
+    for (size_t i = 1; i < pages_.size(); ++i)
+        if (state_[i] == PageState::Up && !pages_[i].group.empty() && last_used_[i] < frame_) unload(i);
+}
+
+// One page read (by the thread, or here without one) becomes the page being uploaded; false
+// when none was waiting or it failed.
+bool GlAtlas::take_one_arrived() {
     Arrived a{0, {}, {}};
     if (how_.thread) {
         std::lock_guard lock(mutex_);
-        if (arrived_.empty()) return 0;
+        if (arrived_.empty()) return false;
         a = std::move(arrived_.front());
         arrived_.pop_front();
         asked_cv_.notify_all();
     } else {
         {
             std::lock_guard lock(mutex_);
-            if (asked_.empty()) return 0;
+            if (asked_.empty()) return false;
             a.page = asked_.front();
             asked_.pop_front();
         }
@@ -378,10 +432,10 @@ size_t GlAtlas::upload_one_arrived() {
     }
     if (!a.error.empty()) {
         error_ = a.error;
-        return 0;
+        return false;
     }
-    upload(a.page, a.texels);
-    return a.page;
+    uploading_ = std::move(a);
+    return true;
 }
 
 void GlAtlas::poll_fetcher() {
@@ -422,8 +476,12 @@ bool GlAtlas::finish_loading() {
     auto asked_left = [&] {
         return std::any_of(state_.begin(), state_.end(), [](PageState s) { return s == PageState::Asked; });
     };
-    while (error_.empty() && asked_left()) {
-        if (upload_one_arrived() != 0) continue;
+    while (error_.empty() && (uploading_ || asked_left())) {
+        if (uploading_) {
+            upload_rows(std::numeric_limits<size_t>::max());
+            continue;
+        }
+        if (take_one_arrived()) continue;
         if (how_.thread && error_.empty()) {
             std::unique_lock lock(mutex_);
             arrived_cv_.wait(lock, [&] { return !arrived_.empty(); });
@@ -445,6 +503,10 @@ void GlAtlas::stop_reader() {
 
 void GlAtlas::destroy() {
     stop_reader();
+    if (uploading_texture_) glDeleteTextures(1, &uploading_texture_);
+    uploading_texture_ = 0;
+    uploading_.reset();
+    uploading_row_ = 0;
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
     for (GLuint t : fetch_textures_)
@@ -476,11 +538,16 @@ int GlAtlas::page_of(GLuint texture) const {
     return -1;
 }
 
-size_t GlAtlas::texture_bytes() const {
-    size_t bytes = 0;
-    for (size_t i = 0; i < pages_.size(); ++i)
-        if (textures_[i]) bytes += page_bytes(pages_[i]);
-    return bytes;
+std::vector<TextureUse> GlAtlas::textures() const {
+    std::vector<TextureUse> out;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (!textures_[i]) continue;
+        const AtlasPage& p = pages_[i];
+        std::string what = "atlas " + p.file;
+        if (!p.group.empty()) what += " (" + p.group + ")";
+        out.push_back({std::move(what), p.w, p.h, page_format_name(p.format), page_bytes(p)});
+    }
+    return out;
 }
 
 }  // namespace lb

@@ -6,7 +6,8 @@
 // and uploads page 0, which holds only what the first frame shows. The other pages without a
 // group stream in and stay: read on a thread of their own when the renderer may use one
 // (desktop, headless), one page per poll() otherwise (the browser), and uploaded on the GL
-// thread by poll(), which the renderer calls at the start of every frame, a few MiB a frame.
+// thread by poll(), which the renderer calls at the start of every frame, about 1 MiB a frame (a
+// large page in bands of rows over a few frames).
 //
 // A page of a group (one language's lettering, the shop's costumes) is loaded only once one of
 // its pictures is asked for, and let go once none has been for kIdleFrames frames, so texture
@@ -14,7 +15,8 @@
 // waits for it there and then (AtlasLoading::wait_for_pages: tests and headless pictures, where
 // every frame must be whole) or has its page read on the streaming thread and is drawn from the
 // frame the page is up; the renderer counts such pictures (RenderStats::waiting), and the window
-// shows no frame that lacks one. The browser's pages (from a fetcher) all stay.
+// shows no frame that lacks one. When the scene changes, the group pages its first frame does not
+// draw from go at once (let_go_unused). The browser's pages (from a fetcher) all stay.
 //
 // Page texels are colours already multiplied by alpha, as the renderer's blending expects.
 #pragma once
@@ -24,6 +26,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +35,7 @@
 
 #include "platform/gl/atlas_page_format.h"
 #include "platform/gl/mapped_file.h"
+#include "platform/gl/renderer.h"
 
 namespace lb {
 
@@ -97,9 +101,12 @@ public:
     bool load(const std::string& dir, const AtlasLoading& how, std::string* error);
     void destroy();
 
-    // The start of a frame: lets idle group pages go and uploads pages that have arrived, a few
-    // MiB at most (without a thread, reads and uploads one here).
+    // The start of a frame: lets idle group pages go and uploads what has arrived, about 1 MiB
+    // (without a thread, reads one page here).
     void poll();
+    // Lets go at once of every group page not drawn from since the last poll: the end of a
+    // new scene's first frame, so the old scene's art does not linger beside the new one's.
+    void let_go_unused();
     // Blocks until every page without a group and every group page asked for is uploaded
     // (screenshots, tests); false if one failed. With a fetcher it cannot wait: it says whether
     // all is there.
@@ -120,8 +127,8 @@ public:
     // The white block of a page: plain coloured quads sample it without leaving the page's batch.
     const AtlasImage& white(int page) const { return whites_[size_t(page)]; }
     size_t page_count() const { return pages_.size(); }
-    // Bytes of texture memory the uploaded pages hold.
-    size_t texture_bytes() const;
+    // The uploaded pages, each with the bytes of texture memory it holds.
+    std::vector<TextureUse> textures() const;
 
 private:
     // A page's texels in its format, rows top to bottom: a native page straight from its mapped
@@ -139,10 +146,14 @@ private:
     enum class PageState : uint8_t { Absent, Asked, Up };
     bool read_page(size_t page, Texels& texels, std::string* error) const;
     void upload(size_t page, const Texels& texels);
+    void mark_up(size_t page, GLuint texture);
+    // Uploads the next rows of the page being uploaded, about `budget` bytes (one row at least),
+    // and puts the page up with its last row; the bytes uploaded.
+    size_t upload_rows(size_t budget);
+    bool take_one_arrived();
     void unload(size_t page);
     void ask(size_t page);    // queues a page for reading
     void read_asked_pages();  // the streaming thread
-    size_t upload_one_arrived();
     void poll_fetcher();
     void stop_reader();
 
@@ -157,6 +168,9 @@ private:
     long frame_ = 0;
     AtlasLoading how_;
     std::vector<GLuint> fetch_textures_;  // handed to the fetcher, not yet filled
+    std::optional<Arrived> uploading_;    // the page going up, band by band (still Asked)
+    GLuint uploading_texture_ = 0;
+    int uploading_row_ = 0;
     std::string error_;
 
     std::thread reader_;

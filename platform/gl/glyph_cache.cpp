@@ -14,11 +14,6 @@ namespace {
 constexpr int kPad = 1;  // blank texels around each glyph keep filtering from bleeding
 constexpr int kWhiteSide = 4;
 
-uint64_t glyph_key(GlyphRef g, int bucket_px) {
-    return (static_cast<uint64_t>(g.face) << 56) | (static_cast<uint64_t>(bucket_px) << 32) |
-           static_cast<uint32_t>(g.index);
-}
-
 }  // namespace
 
 int glyph_bucket_px(float px) {
@@ -86,11 +81,19 @@ bool GlyphCache::place(int w, int h, int& x, int& y) {
     return true;
 }
 
+const CachedGlyph* GlyphCache::find(GlyphRef g, int bucket_px) const {
+    auto it = glyphs_.find(glyph_key(g, bucket_px));
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
 const CachedGlyph* GlyphCache::get(const FontSet& fonts, GlyphRef g, int bucket_px) {
+    if (const CachedGlyph* cached = find(g, bucket_px)) return cached;
+    return add(g, bucket_px, fonts.rasterise(g, static_cast<float>(bucket_px)));
+}
+
+const CachedGlyph* GlyphCache::add(GlyphRef g, int bucket_px, const GlyphBitmap& bitmap) {
     const uint64_t key = glyph_key(g, bucket_px);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-
-    GlyphBitmap bitmap = fonts.rasterise(g, static_cast<float>(bucket_px));
     CachedGlyph glyph;
     glyph.x0 = bitmap.x0;
     glyph.y0 = bitmap.y0;

@@ -25,6 +25,12 @@ namespace lb {
 // steps of about 9 %, at most 256 (larger text is scaled up from that).
 int glyph_bucket_px(float px);
 
+// One glyph at one bucket size, as the cache and the rasterising thread know it.
+inline uint64_t glyph_key(GlyphRef g, int bucket_px) {
+    return (static_cast<uint64_t>(g.face) << 56) | (static_cast<uint64_t>(bucket_px) << 32) |
+           static_cast<uint32_t>(g.index);
+}
+
 struct CachedGlyph {
     int w = 0, h = 0;    // bitmap pixels at the bucket size (0 for a blank glyph)
     int x0 = 0, y0 = 0;  // top-left from the pen on the baseline, bucket pixels
@@ -40,6 +46,11 @@ public:
 
     // The glyph at `bucket_px`, rasterised and uploaded if new; null when the texture is full.
     const CachedGlyph* get(const FontSet& fonts, GlyphRef g, int bucket_px);
+    // The glyph if it is in the cache, else null.
+    const CachedGlyph* find(GlyphRef g, int bucket_px) const;
+    // Uploads a glyph rasterised elsewhere (or returns the one already there); null when the
+    // texture is full.
+    const CachedGlyph* add(GlyphRef g, int bucket_px, const GlyphBitmap& bitmap);
     // Forgets every glyph (the texture's old contents may still be drawn by queued batches):
     // what a full cache does, once what was queued is drawn.
     void reset();
@@ -47,6 +58,8 @@ public:
     GLuint texture() const { return texture_; }
     const CachedGlyph& white() const { return white_; }
     int glyph_count() const { return static_cast<int>(glyphs_.size()); }
+    int width() const { return w_; }
+    int height() const { return h_; }
     size_t bytes() const { return static_cast<size_t>(w_) * static_cast<size_t>(h_); }
 
 private:

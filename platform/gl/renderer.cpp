@@ -26,6 +26,7 @@
 #include "platform/gl/gl_atlas.h"
 #include "platform/gl/gl_shader.h"
 #include "platform/gl/glyph_cache.h"
+#include "platform/gl/glyph_rasteriser.h"
 #include "platform/gl/quad_batch.h"
 #include "platform/gl/text_layout.h"
 #include "stb_image_write.h"
@@ -101,18 +102,27 @@ public:
     void destroy_target(int target) override;
     Vec2 image_size(const std::string& name) const override;
     RenderStats last_frame_stats() const override { return stats_; }
-    bool finish_loading() override { return atlas_.finish_loading(); }
+    bool finish_loading() override;
+    void finish_glyphs() override {
+        if (rasteriser_) rasteriser_->wait_idle();
+    }
     bool art_complete() const override { return atlas_.complete(); }
     bool first_art_ready() const override { return atlas_.page_ready(0); }
     bool add_fonts(const std::string& dir, std::string* error) override;
     bool fonts_ready() const override { return fonts_ready_; }
     const std::string& load_error() const override { return atlas_.error(); }
     size_t texture_bytes() const override;
+    std::vector<TextureUse> textures() const override;
 
 private:
     void begin_frame(const DrawList& list);
     void draw_quad(const DrawCommand& cmd, PixelBox clip);
     void draw_text(const DrawCommand& cmd, PixelBox clip);
+    // With the rasterising thread: whether every glyph of the laid-out text is in the cache,
+    // asking the thread for those that are not.
+    bool text_glyphs_ready(int bucket);
+    // Uploads what the rasterising thread has finished (the start of a frame, nothing queued).
+    void take_rasterised_glyphs();
     void draw_clear(const DrawCommand& cmd, PixelBox clip);
     // Makes `texture` and `clip` current, drawing what was queued under the old ones.
     void use(GLuint texture, PixelBox clip);
@@ -128,12 +138,19 @@ private:
     bool fonts_ready_ = false;
     GlyphCache glyphs_;
     TextBlock text_;
+    // The window's renderer rasterises new glyphs on this thread (after fonts_, which it reads).
+    bool glyphs_on_thread_ = false;
+    std::unique_ptr<GlyphRasteriser> rasteriser_;
+    std::unordered_set<uint64_t> unplaceable_;  // glyphs larger than the whole cache: never drawn
+    static constexpr int kGlyphsInFrame = 8;    // new glyphs a frame rasterises itself, at most
+    int glyphs_in_frame_left_ = kGlyphsInFrame;
 
     std::unordered_map<int, Target> targets_;
     int next_target_ = 1;
     int bound_ = 0;         // 0: the screen
     GLint screen_fbo_ = 0;  // whatever the shell had bound when a target was first bound
     int screen_w_ = 0, screen_h_ = 0;
+    uint32_t shown_scene_ = 0;  // DrawList::scene of the last screen frame
 
     // State of the frame being drawn.
     int list_w_ = 0, list_h_ = 0, fb_h_ = 0;
@@ -155,7 +172,41 @@ bool GlRenderer::init(const std::string& asset_dir, const RendererDesc& desc, st
     if (!atlas_.load(asset_dir, {desc.stream_on_thread, desc.wait_for_pages, desc.fetcher}, error)) return false;
     if (!desc.fonts_later && !add_fonts(asset_dir, error)) return false;
     if (!glyphs_.init(error)) return false;
+    glyphs_on_thread_ = desc.stream_on_thread && !desc.wait_for_pages && desc.glyphs_on_thread;
     return true;
+}
+
+bool GlRenderer::finish_loading() {
+    finish_glyphs();
+    return atlas_.finish_loading();
+}
+
+void GlRenderer::take_rasterised_glyphs() {
+    if (!rasteriser_) return;
+    for (const RasterisedGlyph& r : rasteriser_->take()) {
+        if (glyphs_.add(r.glyph, r.bucket_px, r.bitmap)) continue;
+        // The cache is full: nothing is queued yet this frame, so it can start afresh at once;
+        // texts that lose their glyphs ask for them again.
+        glyphs_.reset();
+        if (!glyphs_.add(r.glyph, r.bucket_px, r.bitmap)) unplaceable_.insert(glyph_key(r.glyph, r.bucket_px));
+    }
+}
+
+bool GlRenderer::text_glyphs_ready(int bucket) {
+    int missing = 0;
+    for (const PlacedGlyph& placed : text_.glyphs)
+        missing += !glyphs_.find(placed.glyph, bucket) && !unplaceable_.count(glyph_key(placed.glyph, bucket));
+    // A few new glyphs (a score's next digit, a label that grows) are rasterised in the frame, so
+    // such text never waits; a new screen's many go to the thread.
+    if (missing <= glyphs_in_frame_left_) {
+        glyphs_in_frame_left_ -= missing;
+        return true;
+    }
+    if (!rasteriser_) rasteriser_ = std::make_unique<GlyphRasteriser>(fonts_);
+    for (const PlacedGlyph& placed : text_.glyphs)
+        if (!glyphs_.find(placed.glyph, bucket) && !unplaceable_.count(glyph_key(placed.glyph, bucket)))
+            rasteriser_->ask(placed.glyph, bucket);
+    return false;
 }
 
 bool GlRenderer::add_fonts(const std::string& dir, std::string* error) {
@@ -173,6 +224,7 @@ GlRenderer::~GlRenderer() {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.texture);
     }
+    rasteriser_.reset();
     glyphs_.destroy();
     atlas_.destroy();
     batch_.destroy();
@@ -188,6 +240,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
     }
     fb_h_ = framebuffer_box().h;
     stats_ = {};
+    glyphs_in_frame_left_ = kGlyphsInFrame;
     texture_ = 0;
     alpha_only_ = -1;
     scissor_valid_ = false;
@@ -221,6 +274,7 @@ void GlRenderer::begin_frame(const DrawList& list) {
 
 void GlRenderer::draw(const DrawList& list) {
     atlas_.poll();  // pages that arrived since the last frame
+    take_rasterised_glyphs();
     if (list.screen_w <= 0 || list.screen_h <= 0) return;
     begin_frame(list);
     for (const DrawCommand& cmd : list.commands) {
@@ -234,6 +288,10 @@ void GlRenderer::draw(const DrawList& list) {
     }
     flush();
     if (!dry_) glDisable(GL_SCISSOR_TEST);
+    if (bound_ == 0 && list.scene != 0 && list.scene != shown_scene_) {
+        if (shown_scene_ != 0) atlas_.let_go_unused();  // the old scene's art, once the new one has asked for its own
+        shown_scene_ = list.scene;
+    }
 }
 
 void GlRenderer::batch_only(const DrawList& list) {
@@ -334,6 +392,11 @@ void GlRenderer::draw_text(const DrawCommand& cmd, PixelBox clip) {
     const float px = layout_text_fitted(fonts_, cmd.text, cmd.font_px, cmd.bold, cmd.align, cmd.dst, text_);
     const int bucket = glyph_bucket_px(px);
     if (bucket <= 0) return;
+    if (glyphs_on_thread_ && !text_glyphs_ready(bucket)) {
+        ++stats_.waiting;  // drawn whole from the frame its glyphs are there
+        ++stats_.texts_waiting;
+        return;
+    }
     const float scale = px / static_cast<float>(bucket);
     // Glyphs drawn at their own size sit on whole pixels, so they stay sharp.
     const bool snap = std::fabs(scale - 1.f) < 1e-3f && cmd.rotation_deg == 0;
@@ -453,9 +516,17 @@ Vec2 GlRenderer::image_size(const std::string& name) const {
 }
 
 size_t GlRenderer::texture_bytes() const {
-    size_t bytes = atlas_.texture_bytes() + glyphs_.bytes();
-    for (const auto& [id, t] : targets_) bytes += size_t(t.w) * size_t(t.h) * 4;
+    size_t bytes = 0;
+    for (const TextureUse& t : textures()) bytes += t.bytes;
     return bytes;
+}
+
+std::vector<TextureUse> GlRenderer::textures() const {
+    std::vector<TextureUse> out = atlas_.textures();
+    if (glyphs_.texture()) out.push_back({"glyphs", glyphs_.width(), glyphs_.height(), "alpha", glyphs_.bytes()});
+    for (const auto& [id, t] : targets_)
+        out.push_back({"target " + std::to_string(id), t.w, t.h, "rgba", size_t(t.w) * size_t(t.h) * 4});
+    return out;
 }
 
 }  // namespace

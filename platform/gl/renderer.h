@@ -24,8 +24,19 @@ struct RgbaImage {
 struct RenderStats {
     int batches = 0;
     int quads = 0;
-    int glyphs = 0;   // of the quads, those of text
-    int waiting = 0;  // pictures left out because their page of art is not up yet
+    int glyphs = 0;  // of the quads, those of text
+    // Pictures left out because their page of art is not up yet, and texts left out because
+    // their new glyphs are still being rasterised (RendererDesc::wait_for_pages false).
+    int waiting = 0;
+    int texts_waiting = 0;  // of those, the texts
+};
+
+// One live texture: what it holds, its size and format, the bytes its texels take.
+struct TextureUse {
+    std::string what;  // "atlas page3.lbp (costume)", "glyphs", "target 2"
+    int w = 0, h = 0;
+    std::string format;  // "rgba", "la", "rgb565", "alpha"
+    size_t bytes = 0;
 };
 
 class PageFetcher;  // platform/gl/gl_atlas.h
@@ -38,8 +49,14 @@ struct RendererDesc {
     // A picture on a page loaded on demand (a group of the atlas) that is not up yet: true, the
     // frame waits while its page is loaded, so every frame is whole (headless, tests); false,
     // the page streams in and the picture is drawn from the frame it is up, counted meanwhile in
-    // RenderStats::waiting (the window, which holds such frames back).
+    // RenderStats::waiting (the window, which holds such frames back). Likewise text: true, new
+    // glyphs are rasterised in the frame that shows them; false (with stream_on_thread and
+    // glyphs_on_thread), on a thread of their own, and the text is drawn from the frame all its
+    // glyphs are there.
     bool wait_for_pages = true;
+    // False keeps rasterising in the frame even where it could be on a thread (a benchmark's
+    // comparison).
+    bool glyphs_on_thread = true;
     // The fonts come later (the browser fetches them after the first frame): create() loads
     // none, the shell hands them over with add_fonts(), and text is not drawn until then.
     bool fonts_later = false;
@@ -76,8 +93,12 @@ public:
 
     virtual RenderStats last_frame_stats() const = 0;
 
-    // Waits until every page of art is loaded (a screenshot, a test); false if one failed.
+    // Waits until every page of art is loaded and every glyph asked for is rasterised (a
+    // screenshot, a test); false if a page failed.
     virtual bool finish_loading() = 0;
+    // Waits until every glyph asked for is rasterised, for the next frame to upload (benchmarks
+    // that run faster than real time); at once where glyphs are rasterised in the frame.
+    virtual void finish_glyphs() = 0;
     virtual bool art_complete() const = 0;
     // The first page (what the first frame shows) is there.
     virtual bool first_art_ready() const = 0;
@@ -89,6 +110,8 @@ public:
     virtual const std::string& load_error() const = 0;
     // Texture memory held: atlas pages, glyph cache and render targets.
     virtual size_t texture_bytes() const = 0;
+    // The same, texture by texture.
+    virtual std::vector<TextureUse> textures() const = 0;
 };
 
 bool write_png(const std::string& path, const RgbaImage& image);

@@ -1,6 +1,6 @@
 // Every described route of a live board (LB_API_URL) answers as server/openapi.yaml says: a
 // player registered, named, a real game sent (and sent again by another player), the reads,
-// a shared replay, the operator's routes, and the usual errors of each.
+// a shared replay, a day's seed, the operator's routes, and the usual errors of each.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -82,6 +82,18 @@ test('every route answers as described', async () => {
   await check('GET', '/v1/replays/{code}', { path: `/v1/replays/${shared.json.code}` }, 200);
   await check('GET', '/v1/replays/{code}', { path: '/v1/replays/nosuchcode' }, 404);
   await check('POST', '/v1/replays', { body: JSON.stringify({ replay: 'AAAA' }) }, 422);
+
+  // A day's seed. X is the UTC day before the requests; the board's day is X or, past
+  // midnight meanwhile, the day after: X is given either way, X + 2 has not begun, X - 2 is closed.
+  const utcDay = (from, offset) =>
+    new Date(from + offset * 86400000).toISOString().slice(0, 10).replaceAll('-', '');
+  const now = Date.now();
+  const seed = await check('GET', '/v1/daily/{day}', { path: `/v1/daily/${utcDay(now, 0)}` }, 200);
+  assert.equal(seed.json.day, Number(utcDay(now, 0)));
+  assert.equal((await check('GET', '/v1/daily/{day}', { path: `/v1/daily/${utcDay(now, 0)}` }, 200)).json.seed, seed.json.seed);
+  await check('GET', '/v1/daily/{day}', { path: `/v1/daily/${utcDay(now, 2)}` }, 404);
+  await check('GET', '/v1/daily/{day}', { path: `/v1/daily/${utcDay(now, -2)}` }, 403);
+  await check('GET', '/v1/daily/{day}', { path: '/v1/daily/20261340' }, 400);
 
   const unchecked = operations.map((o) => `${o.method} ${o.template}`).filter((k) => !seen.has(k));
   assert.deepEqual(unchecked, [], 'every described route is checked');

@@ -14,6 +14,7 @@
 #include "app/input_script.h"
 #include "app/service_choice.h"
 #include "data/shared_values.h"
+#include "engine/random.h"
 #include "services/daily_challenge.h"
 #include "tests/server/board_server_fixture.h"
 #include "tests/temp_folder.h"
@@ -130,6 +131,12 @@ TEST_F(NetworkGame, ADailyGamesReportGoesToTheServersBoardOfThatDay) {
     engine.audio().set_recording(false);
     TouchTracker tracker;
     for (int i = 0; i < 8 * 60; ++i) session.step(tracker.take_frame(), 1.0 / 60);
+    // The title asked for the day's seed; the daily button waits for it.
+    for (int i = 0; i < 3000 && game_services(engine).daily_seed(kDay).state == DailySeed::State::Waiting; ++i) {
+        session.step({}, 1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(game_services(engine).daily_seed(kDay).state, DailySeed::State::Served);
     Vec2 at;
     ASSERT_TRUE(screen_position_of(engine, "DailyBtn", at));
     tracker.press(1, at);
@@ -150,7 +157,8 @@ TEST_F(NetworkGame, ADailyGamesReportGoesToTheServersBoardOfThatDay) {
         if (i % 20 == 19) rows = server.get(board)["rows"];
     }
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["score"], score) << "verified against the day's seed";
+    EXPECT_EQ(rows[0]["score"], score) << "verified against the seed the server gave for the day";
+    EXPECT_EQ(session.last_replay()->start.seed, Random(test_daily_key().seed(kDay)).state());
 }
 
 }  // namespace lb::test

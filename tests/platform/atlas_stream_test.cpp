@@ -172,6 +172,32 @@ TEST_F(AtlasStream, AGroupPageIsThereWhileItsPicturesAreDrawn) {
     EXPECT_TRUE(near(pixel(renderer->read_pixels(0, 0, 64, 48), 10, 20), yellow));
 }
 
+// A new scene's first frame lets go at once of the group pages it does not draw from, and keeps
+// those it does; the lists of off-screen cameras (no scene) and frames of the same scene change
+// nothing.
+TEST_F(AtlasStream, ANewScenesFirstFrameLetsGoOfTheArtOnlyTheOldSceneDrew) {
+    std::vector<std::pair<std::string, RgbaImage>> art = pictures();
+    art.push_back({"costume", solid(8, 8, {255, 255, 0, 255})});
+    const fs::path dir = packed_assets(art, "--first logo --group shop=cost*");
+    ASSERT_FALSE(dir.empty());
+    std::string error;
+    auto renderer = Renderer::create(dir.string(), &error, {.stream_on_thread = false});
+    ASSERT_TRUE(renderer && renderer->finish_loading()) << error;
+    const size_t kept = renderer->texture_bytes();
+    auto shown = [&](uint32_t scene, const char* picture) {
+        DrawList list = frame_of({quad({0, 0, 32, 48}, {1, 1, 1, 1}, kAll, picture)});
+        list.scene = scene;
+        renderer->draw(list);
+        return renderer->texture_bytes() > kept;
+    };
+    EXPECT_TRUE(shown(1, "costume"));
+    EXPECT_TRUE(shown(1, "logo")) << "the same scene: idle, but not for long yet";
+    EXPECT_TRUE(shown(0, "logo")) << "an off-screen list";
+    EXPECT_FALSE(shown(2, "logo")) << "the next scene does not show it";
+    EXPECT_TRUE(shown(3, "costume"));
+    EXPECT_TRUE(shown(4, "costume")) << "the next scene shows it too";
+}
+
 // The packer keeps a group's pictures on pages of their own, and refuses a group it cannot make.
 TEST_F(AtlasStream, APackedGroupHasPagesOfItsOwn) {
     std::vector<std::pair<std::string, RgbaImage>> art = pictures();

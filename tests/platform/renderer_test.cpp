@@ -431,6 +431,46 @@ TEST_F(RendererTest, FontsHandedOverLaterStartTheText) {
     EXPECT_EQ(late->last_frame_stats().quads, 1 + late->last_frame_stats().glyphs);
 }
 
+// The window's renderer rasterises many new glyphs on a thread: the frame that first shows such
+// a text leaves it out whole (and says so), and once its glyphs are there it is drawn exactly as
+// the renderer that rasterises in the frame draws it; text it already has, or that lacks only a
+// few glyphs, is never held back.
+TEST_F(RendererTest, TextWaitingForItsGlyphsIsLeftOutWholeThenDrawnAsEver) {
+    std::string error;
+    auto streaming = Renderer::create(built_assets().string(), &error, RendererDesc{.wait_for_pages = false});
+    ASSERT_TRUE(streaming) << error;
+    ASSERT_TRUE(streaming->finish_loading()) << streaming->load_error();
+    const Rect screen{0, 0, 256, 128};
+    const DrawList old_text =
+        list_of(256, 128, {0, 0, 0, 1}, {text("Bay", {0, 0, 256, 56}, 40, TextAlign::Left, kWhite, screen)});
+    DrawList both = old_text;
+    both.commands.push_back(text("상자를 터치하면 점수가", {0, 60, 256, 68}, 30, TextAlign::Left, kWhite, screen));
+    streaming->draw(old_text);
+    streaming->finish_glyphs();
+    streaming->draw(old_text);
+    ASSERT_EQ(streaming->last_frame_stats().texts_waiting, 0);
+
+    streaming->draw(both);
+    EXPECT_EQ(streaming->last_frame_stats().texts_waiting, 1);
+    EXPECT_EQ(streaming->last_frame_stats().waiting, 1);
+    EXPECT_EQ(streaming->last_frame_stats().glyphs, 3) << "the text it has is drawn";
+    EXPECT_EQ(ink_box(streaming->read_pixels(0, 60, 256, 68)).w, 0) << "no glyph of the new text shows";
+
+    streaming->finish_glyphs();
+    streaming->draw(both);
+    EXPECT_EQ(streaming->last_frame_stats().waiting, 0);
+    const RgbaImage drawn = streaming->read_pixels(0, 0, 256, 128);
+    renderer_->draw(both);
+    const RgbaImage expected = renderer_->read_pixels(0, 0, 256, 128);
+    EXPECT_GT(ink_box(expected).w, 100);
+    EXPECT_EQ(drawn.pixels, expected.pixels);
+
+    const DrawList digits = list_of(256, 128, {0, 0, 0, 1}, {text("+97", screen, 40, TextAlign::Left, kWhite, screen)});
+    streaming->draw(digits);
+    EXPECT_EQ(streaming->last_frame_stats().waiting, 0) << "a few new glyphs wait for nobody";
+    EXPECT_EQ(streaming->last_frame_stats().glyphs, 3);
+}
+
 TEST_F(RendererTest, SmallSizeChangesKeepTheTextInPlace) {
     // Text that grows a little (an animation) reuses a glyph size and only scales it.
     float last_w = 0;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_session.h"
@@ -53,15 +55,51 @@ inline BotGame play_one_game(uint64_t seed, int time_base, double frame_seconds,
     return g;
 }
 
+// The device's game services, with a board's seed of the daily challenge already served.
+class ServedDailySeed final : public GameServicesClient {
+public:
+    ServedDailySeed(std::unique_ptr<GameServicesClient> inner, uint64_t seed) : inner_(std::move(inner)), seed_(seed) {}
+    void set_debug_log(bool on) override { inner_->set_debug_log(on); }
+    void activate() override { inner_->activate(); }
+    void sign_in(Done done) override { inner_->sign_in(std::move(done)); }
+    bool signed_in() const override { return inner_->signed_in(); }
+    std::string local_player_id() const override { return inner_->local_player_id(); }
+    std::string local_player_name() const override { return inner_->local_player_name(); }
+    void set_local_player_name(const std::string& name, Done done) override {
+        inner_->set_local_player_name(name, std::move(done));
+    }
+    void report_score(int64_t score, const std::string& id, Done done) override {
+        inner_->report_score(score, id, std::move(done));
+    }
+    void show_leaderboard(const std::string& id) override { inner_->show_leaderboard(id); }
+    void load_scores(const ScoreQuery& query, ScoresLoaded done) override {
+        inner_->load_scores(query, std::move(done));
+    }
+    void load_users(const std::vector<std::string>& ids, ProfilesLoaded done) override {
+        inner_->load_users(ids, std::move(done));
+    }
+    DailySeed daily_seed(int32_t) const override { return {DailySeed::State::Served, seed_}; }
+
+private:
+    std::unique_ptr<GameServicesClient> inner_;
+    uint64_t seed_;
+};
+
 // A daily challenge of `day` played as a player would: the title's daily button, then the bot
 // until the game ends. `items`: the three items are bought before it (a daily game leaves them).
-inline BotGame play_one_daily_game(uint64_t seed, int32_t day, bool items = false) {
+// `served`: the seed a board served for the day; unset: the day's public seed (no board).
+inline BotGame play_one_daily_game(uint64_t seed, int32_t day, bool items = false,
+                                   std::optional<uint64_t> served = std::nullopt) {
     SessionDesc desc;
     desc.seed = seed;
     desc.time_base = 60;
     desc.keep_lines = false;
     desc.today = [day] { return day; };
     choose_services(desc, ServiceOptions{});
+    if (served)
+        desc.make_game_services = [device = desc.make_game_services, s = *served](Engine& e) {
+            return std::make_unique<ServedDailySeed>(device(e), s);
+        };
     AppSession session(std::move(desc));
     Engine& engine = session.engine();
     engine.audio().set_recording(false);

@@ -31,11 +31,18 @@ struct TestPlayer {
     std::string id, token;
 };
 
+// The secret of the test boards' daily seeds.
+inline const server::DailyKey& test_daily_key() {
+    static const server::DailyKey key("the test boards' daily secret");
+    return key;
+}
+
 class BoardServer {
 public:
     enum class Kind { Sqlite, Redis };
 
-    // `port` 0: a free one. `today`: the server's UTC day (unset: the system clock).
+    // `port` 0: a free one. `today`: the server's UTC day (unset: the system clock). The days'
+    // seeds are keyed by test_daily_key(), so a test can play the seed the board serves.
     BoardServer(Kind kind, server::ServerLimits limits, int port = 0, std::function<int32_t()> today = {}) {
         if (kind == Kind::Redis) {
             redis_ = std::make_unique<RedisServer>();
@@ -75,7 +82,7 @@ public:
 
 private:
     void start(const server::ServerLimits& limits, int port, std::function<int32_t()> today) {
-        service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today));
+        service_ = std::make_unique<server::BoardService>(*store_, limits, std::move(today), test_daily_key());
         if (store_->has_queue()) worker_ = std::thread([this] { service_->run_worker("test-worker", stop_); });
         api_ = std::make_unique<server::HttpApi>(*service_);
         port_ = port == 0 ? api_->bind_any("127.0.0.1") : api_->bind("127.0.0.1", port) ? port : -1;

@@ -1,6 +1,7 @@
 // The daily challenge's boards on the server, on both back ends: a day's board takes that
-// day's game only (its seed, no items), sent on the day or the day after; anything else is
-// refused with nothing stored, and the all-time board never sees a day's submission.
+// day's game only (the seed the board serves for it, no items), sent on the day or the day
+// after; anything else (the day's public seed among them) is refused with nothing stored, and
+// the all-time board never sees a day's submission.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/random.h"
 #include "services/daily_challenge.h"
 #include "replay/replay_player.h"
 #include "tests/replay/bot_game.h"
@@ -24,24 +26,35 @@ std::string bytes_of(const Replay& r) {
     return std::string(b.begin(), b.end());
 }
 
+// The seed the test boards serve for a day.
+uint64_t served(int32_t day) { return test_daily_key().seed(day); }
+
 // The day's challenge, from the title's daily button, with the three items bought before it.
 const BotGame& daily_game() {
-    static const BotGame g = play_one_daily_game(5, kDay, true);
+    static const BotGame g = play_one_daily_game(5, kDay, true, served(kDay));
     return g;
 }
 
 // Another player's game of the same day.
 const BotGame& second_daily_game() {
-    static const BotGame g = play_one_daily_game(6, kDay);
+    static const BotGame g = play_one_daily_game(6, kDay, false, served(kDay));
     return g;
+}
+
+// The day's game with another seed in its start (refused before it is played).
+Replay seeded(const Replay& game, uint64_t seed) {
+    Replay r = game;
+    r.start.seed = Random(seed).state();
+    return r;
 }
 
 }  // namespace
 
-TEST(DailyReplay, RecordsTheDaysSeedNoItemsAndPlaysBackToItsScore) {
+TEST(DailyReplay, RecordsTheServedSeedNoItemsAndPlaysBackToItsScore) {
     const BotGame& g = daily_game();
     ASSERT_GT(g.score, 0);
-    EXPECT_EQ(g.replay.start.seed, daily_generator_state(kDay));
+    EXPECT_EQ(g.replay.start.seed, Random(served(kDay)).state());
+    EXPECT_NE(g.replay.start.seed, daily_generator_state(kDay)) << "not the public seed";
     EXPECT_FALSE(g.replay.start.truck_slow || g.replay.start.fever_more || g.replay.start.clear_bomb)
         << "bought, but not used by a daily game";
     const ReplayVerdict v = verify_replay(g.replay);
@@ -126,6 +139,14 @@ TEST_P(DailyBoardTest, AnotherSeedAnotherDayOrItemsAreRefusedAndNothingIsStored)
         {"the day's game with the slow truck", kDay, daily_server_board(kDay), g.score, bytes_of(with_slow)},
         {"the day's game with the longer fever", kDay, daily_server_board(kDay), g.score, bytes_of(with_fever)},
         {"the day's game with the clear bomb", kDay, daily_server_board(kDay), g.score, bytes_of(with_bomb)},
+        {"the day's game with the public seed", kDay, daily_server_board(kDay), g.score,
+         bytes_of(seeded(g.replay, daily_seed(kDay)))},
+        {"the day's game with tomorrow's seed", kDay, daily_server_board(kDay), g.score,
+         bytes_of(seeded(g.replay, served(day_after(kDay))))},
+        {"the day's game with yesterday's seed", kDay, daily_server_board(kDay), g.score,
+         bytes_of(seeded(g.replay, served(day_before(kDay))))},
+        {"another board's seed", kDay, daily_server_board(kDay), g.score,
+         bytes_of(seeded(g.replay, server::DailyKey("another board's daily secret").seed(kDay)))},
     };
     TestPlayer p = server->register_player();
     for (const auto& c : cases) {

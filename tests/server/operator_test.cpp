@@ -165,6 +165,7 @@ TEST(Operator, MetricsCountRequestsRefusalsAndTheQueue) {
          })
         EXPECT_NE(page.find(std::string(series) + "\n"), std::string::npos) << series << "\n" << page;
     EXPECT_GT(page.find("lb_verify_workers_alive "), 0u);
+    EXPECT_EQ(page.find("lb_queue_"), std::string::npos) << "no shared queue on SQLite";
     // Every line is a comment or one sample: a name, its labels in braces, a space, a number.
     std::istringstream lines(page);
     for (std::string line; std::getline(lines, line);) {

@@ -152,6 +152,35 @@ test("a page set to an online board of another origin shows its verified rows", 
   await context.close();
 });
 
+// The daily button with a board set: once the board has given the day's seed it shows the day
+// alone and starts the daily; when the seed cannot be had (its request fails here) it says the
+// daily is offline. (The waiting state is checked natively, where no transport's timeout runs
+// on the wall clock: tests/app/daily_seed_client_test.cpp.)
+test("the daily button plays the board's seed of the day, and says when it cannot be had", async () => {
+  const shots = process.env.LB_WEB_SHOTS || path.join(root, "build/wasm/web-test");
+  mkdirSync(shots, { recursive: true });
+  {
+    const context = await browser.newContext({ ...phone, serviceWorkers: "block" });
+    const { page, said } = await boardPage(context, baseUrl);
+    await waitForSaid(said, /the daily challenge's seed of \d{8} came/, 30000);
+    await waitForObject(page, "DailyDate", (o) => o?.found && o.shown && /^[A-Z]{3} \d{1,2}$/.test(o.text), 30000);
+    await tapNamed(page, "DailyBtn");
+    await waitForObject(page, "DailyPlayTag", (o) => o?.found && o.shown, 20000);
+    assert.deepEqual(said.errors, []);
+    await context.close();
+  }
+  const isDaily = (u) => u.pathname.startsWith("/v1/daily/");
+  for (const [locale, offline] of [["en-US", /^[A-Z]{3} \d{1,2} · OFFLINE$/], ["ko-KR", /^\d{1,2}월 \d{1,2}일 · 오프라인$/]]) {
+    const context = await browser.newContext({ ...phone, locale, serviceWorkers: "block" });
+    await context.route(isDaily, (route) => route.abort("internetdisconnected"));
+    const { page, said } = await boardPage(context, baseUrl);
+    await waitForObject(page, "DailyDate", (o) => o?.found && o.shown && offline.test(o.text), 30000);
+    await page.screenshot({ path: path.join(shots, `daily-offline-${locale}-360x640x3.png`) });
+    assert.deepEqual(said.errors, []);
+    await context.close();
+  }
+});
+
 // A page of this context as a deployment that names the board in its setting, with what it says.
 async function boardPage(context, url) {
   // The browser keeps the progress for good here, so the title's once-only notice about keeping

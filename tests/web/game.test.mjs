@@ -120,6 +120,30 @@ async function nextFrames(game, n = 2) {
   await waitFor(game, `${n} frames`, (s) => s.frame >= start + n, 5000);
 }
 
+// Until wallTimeAgain (or the next load of the page) each animation frame of the page is 1/60 s
+// of game time, however long it takes: a test that plays (reads where the boxes are, then taps)
+// must not race a truck that drives on the machine's wall clock, or a loaded machine ends its
+// game before the tap lands.
+async function gameTimeByFrames(game) {
+  await game.page.evaluate(() => {
+    const real = { now: performance.now, raf: window.requestAnimationFrame };
+    window.wallClock = real;
+    let now = performance.now();
+    performance.now = () => now;
+    window.requestAnimationFrame = (callback) => real.raf.call(window, () => callback((now += 1000 / 60)));
+  });
+}
+
+// Back to the wall clock: the game sees one long frame, as after any stall.
+async function wallTimeAgain(game) {
+  await game.page.evaluate(() => {
+    if (!window.wallClock) return;
+    performance.now = window.wallClock.now;
+    window.requestAnimationFrame = window.wallClock.raf;
+    delete window.wallClock;
+  });
+}
+
 async function setHidden(game, hidden) {
   await game.page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
@@ -266,6 +290,7 @@ describe("the game on a phone", () => {
 
   let scoreBefore = 0;
   test("taps on boxes of the truck's colour score, one tap at a time", async () => {
+    await gameTimeByFrames(game);
     let s = await waitFor(game, "the countdown to end", (st) => st.play?.started && st.play.targets.length > 0, 20000);
     for (let scored = 0; scored < 6;) {
       s = await waitFor(game, "something to tap", (st) => nextTap(st.play) || st.play.game_over, 10000);
@@ -335,6 +360,8 @@ describe("the game on a phone", () => {
     assert.equal(s.play.game_over, false, `no wrong tap yet: ${JSON.stringify(s.play)}`);
     s = await waitFor(game, "a box of another colour", (st) => st.play.others.length > 0, 10000);
     await tapScreen(game, s.play.others[0]);
+    await waitFor(game, "the game to end", (st) => st.play.game_over, 10000);
+    await wallTimeAgain(game);  // nothing left to race
     s = await waitFor(game, "the results", (st) => st.play.results, 15000);
     assert.ok(s.play.score > scoreBefore - 1 && s.play.score > 0);
     saved = { coins: s.coins, best: s.best, score: s.play.score, coins_got: s.play.coins_got };
