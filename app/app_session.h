@@ -21,7 +21,7 @@
 #include "services/ad_client.h"
 #include "services/game_services.h"
 #include "services/replay_host.h"
-#include "services/service_clients.h"
+#include "data/service_clients.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_store.h"

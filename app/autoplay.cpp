@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui_layout.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"

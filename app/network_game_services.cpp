@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/replay.h"
 #include "gamekit/kit.h"
 #include "services/leaderboard_screen.h"

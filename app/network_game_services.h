@@ -9,7 +9,7 @@
 // replay does not reach the score) drops it and logs why. A score with no kept replay behind it cannot be verified and
 // is dropped with a log line. A waiting report's replay is kept past the newest kept games until the report goes.
 //
-// Boards: a daily challenge's board (gameplay/daily_challenge.h, the configured id + "-daily-"
+// Boards: a daily challenge's board (services/daily_challenge.h, the configured id + "-daily-"
 // + the day) is the server's "daily-" + the day, and its report carries the replay of that
 // day's game, played with the seed the server gave for the day (fetch_daily_seed; the seeds
 // given are kept in the preference store, for the reports still waiting after a restart). A

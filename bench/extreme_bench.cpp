@@ -5,7 +5,7 @@
 
 #include "app/autoplay.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "scenes/game_setup.h"
 #include "services/house_ad_client.h"
 #include "services/on_device_game_services.h"

@@ -17,7 +17,7 @@
 #include "bench/phone_session.h"
 #include "engine/engine.h"
 #include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_offscreen.h"

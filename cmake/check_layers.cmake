@@ -1,10 +1,12 @@
 # The include layering, checked: cmake -DROOT=<source dir> [-DLAYERS=<table>] -P check_layers.cmake
 #
 # Reads the table of allowed edges from docs/layers.md (its "layers", "backend-headers" and
-# "unchecked" blocks) and scans every .h/.cpp/.c under ROOT outside the unchecked folders. Prints
-# one line per broken rule and fails when there is any; prints a one-line summary when there is
-# none. Run by the ctest "layering"; the ctest "layering_catches" runs it on a small tree of
-# faults to show that each rule can fail.
+# "unchecked" blocks), fails when the allowed edges close a circle among the folders (naming the
+# folders of each circle), and scans every .h/.cpp/.c under ROOT outside the unchecked folders.
+# Prints one line per broken rule and fails when there is any; prints a one-line summary when
+# there is none. Run by the ctest "layering"; the ctests "layering_catches" and
+# "layering_catches_circles" run it on small trees and tables of faults to show that each rule
+# can fail.
 cmake_minimum_required(VERSION 3.22)
 
 if(NOT ROOT)
@@ -94,9 +96,80 @@ function(layer_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+set(faults 0)
+
+# The folders a layer may include, as layers of the table: every layer under an allowed folder,
+# and the layer's own sub-folders (a file may always include its own folder's files).
+foreach(layer IN LISTS LAYER_LIST)
+  string(MAKE_C_IDENTIFIER "${layer}" id)
+  set(EDGES_${id})
+  foreach(target IN LISTS LAYER_LIST)
+    if(target STREQUAL layer)
+      continue()
+    endif()
+    foreach(a IN LISTS ALLOW_${id} layer)
+      string(FIND "${target}/" "${a}/" at)
+      if(at EQUAL 0)
+        list(APPEND EDGES_${id} "${target}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# No circle: the layers that lean only on layers already placed are placed, round by round; what
+# is never placed stands on a circle. From such a layer the walk along its edges to other unplaced
+# layers comes back to a layer it has seen, and that loop is one circle to name. Its layers are
+# then set aside and the rest is looked at again, so every circle is named.
+set(unplaced ${LAYER_LIST})
+while(TRUE)
+  set(progress TRUE)
+  while(progress)
+    set(progress FALSE)
+    set(kept)
+    foreach(layer IN LISTS unplaced)
+      string(MAKE_C_IDENTIFIER "${layer}" id)
+      set(leans FALSE)
+      foreach(t IN LISTS EDGES_${id})
+        if(t IN_LIST unplaced)
+          set(leans TRUE)
+          break()
+        endif()
+      endforeach()
+      if(leans)
+        list(APPEND kept "${layer}")
+      else()
+        set(progress TRUE)
+      endif()
+    endforeach()
+    set(unplaced ${kept})
+  endwhile()
+  if(NOT unplaced)
+    break()
+  endif()
+  list(GET unplaced 0 at_layer)
+  set(walk)
+  while(NOT at_layer IN_LIST walk)
+    list(APPEND walk "${at_layer}")
+    string(MAKE_C_IDENTIFIER "${at_layer}" id)
+    foreach(t IN LISTS EDGES_${id})
+      if(t IN_LIST unplaced)
+        set(at_layer "${t}")
+        break()
+      endif()
+    endforeach()
+  endwhile()
+  list(FIND walk "${at_layer}" from)
+  list(SUBLIST walk ${from} -1 circle)
+  list(APPEND circle "${at_layer}")
+  list(JOIN circle " -> " named)
+  message("layering: the table lets these folders include each other in a circle: ${named}")
+  math(EXPR faults "${faults} + 1")
+  list(REMOVE_ITEM unplaced ${circle})
+endwhile()
+
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp" "${ROOT}/*.c")
 list(SORT sources)
-set(faults 0)
 set(checked 0)
 set(unlisted_folders)
 foreach(path IN LISTS sources)

@@ -168,7 +168,7 @@ add_custom_command(
 
 # Every text the game shows is written in its C++ sources; the character list is remade on
 # every build (cheap) and changes, and so subsets the fonts again, only when a text does.
-set(LB_GAME_DIRS engine gamekit gameplay extreme data shop frontend services scenes assets replay)
+set(LB_GAME_DIRS engine gamekit gameplay data shop frontend services scenes assets replay)
 set(LB_WEB_CHARS ${LB_WEB_WORK}/chars.txt)
 set(game_dirs)
 foreach(dir ${LB_GAME_DIRS})

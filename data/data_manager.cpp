@@ -5,8 +5,6 @@
 #include "data/pref_writes.h"
 #include "rules/saturating.h"
 #include "engine/staged_prefs.h"
-#include "gamekit/kit.h"
-#include "shop/box_manager.h"
 
 namespace lb {
 
@@ -73,13 +71,7 @@ void DataManager::LoadSymbols() {
 void DataManager::SetBoxCostume() {
     auto& costumes = shared(*this).saved.BoxCostume;
     for (int k = 1; k <= 40; ++k) costumes[size_t(k)] = 0;
-    CompRef<BoxManager> bm(BM);
-    if (!bm) bm = game::find<BoxManager>(scene(), "BoxManager");
-    if (bm) {
-        bm->SelectedBox = 0;
-        bm->SelectButton();
-        bm->FirstColor();
-    }
+    if (first_run_shop_) first_run_shop_();
     costumes[0] = 1;
     first = 1;  // written once the whole setup is (see on_create)
     SaveCostumeAll();
@@ -95,12 +87,6 @@ void DataManager::SaveSoundSetting() { write_int(SoundString, TotalSoundControl(
 void DataManager::SaveCoin() { write_int(CoinString, TotalCoin()); }
 void DataManager::SaveFirst() { write_int(firstCheck, first); }
 void DataManager::SaveSymbols() { write_int(SymbolString, shared(*this).saved.ShowSymbols); }
-
-void DataManager::BuyCostume(int k) {
-    if (k < 0 || k > 40) return;
-    shared(*this).saved.BoxCostume[size_t(k)] = 1;
-    write_int(BoxCosKey[size_t(k)], 1);
-}
 
 void DataManager::SaveCostumeAll() {
     std::vector<std::pair<std::string, int32_t>> all;

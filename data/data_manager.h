@@ -3,14 +3,14 @@
 // the title scene and loads everything in its creation step, before the shop starts.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "data/shared_values.h"
 #include "engine/scene.h"
 
 namespace lb {
-
-class BoxManager;
 
 class DataManager : public ComponentOf<DataManager> {
 public:
@@ -19,11 +19,13 @@ public:
     std::array<std::string, 41> BoxCosKey;  // each costume's ownership key, by costume number
     int32_t first = 0;                      // 1 once the first-run setup is done
     std::string firstCheck = "first";       // that mark's key
-    ObjRef BM;                              // the object carrying the shop component
     std::string Language = "Language";      // the language's key
     std::string SymbolString = "Symbols";   // the symbols switch's key; absent: symbols shown
 
     void on_create() override;
+    // The shop's part of the first-run setup (its first costume and colours), run inside the
+    // setup's one write; the scene that builds the kept objects installs it.
+    void set_first_run_shop(std::function<void()> setup) { first_run_shop_ = std::move(setup); }
 
     void SetStrings();
     void LoadSoundSetting();
@@ -38,7 +40,6 @@ public:
     void SaveCoin();
     void SaveFirst();
     void SaveSymbols();
-    void BuyCostume(int k);
     void SaveCostumeAll();
     // Every change of the balance is saved at once, so a purchase is never refunded by closing
     // the app and a reward never lost.
@@ -49,6 +50,7 @@ public:
     int32_t& TotalCoin() { return shared(*this).saved.TotalCoin; }
 
 private:
+    std::function<void()> first_run_shop_;
     void write_int(const std::string& key, int32_t value);
 };
 

@@ -11,8 +11,8 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "data/service_clients.h"
 #include "rules/game.h"
-#include "services/service_clients.h"
 
 namespace lb {
 
@@ -37,7 +37,7 @@ struct ShopValues {
     bool TruckSlow = false, FeverMore = false, ClearBomb = false;
 };
 
-// The daily challenge (gameplay/daily_game.h): which day's game was asked for or is running.
+// The daily challenge (services/daily_game.h): which day's game was asked for or is running.
 struct DailyGame {
     int32_t requested = 0;             // the next play scene is this day's daily game
     uint64_t requested_seed = 0;       // ... started with this seed

@@ -4,9 +4,10 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "frontend/howto_manager.h"
-#include "gameplay/daily_game.h"
+#include "gamekit/howto_manager.h"
+#include "services/daily_game.h"
 #include "gamekit/kit.h"
+#include "shop/box_manager.h"
 
 namespace lb {
 
@@ -22,6 +23,7 @@ void LoadGame::on_start() {
     show(TSBuy, false);
     show(FMBuy, false);
     show(CBBuy, false);
+    if (auto shop = game::find<BoxManager>(scene(), "BoxManager")) shop->mark_sales_with({TSBuy, FMBuy, CBBuy});
     // The board's seed of the day is asked for as the title comes up, so it is there (or known
     // not to be) by the time the menu shows.
     dailyDay = daily_today(engine());

@@ -45,7 +45,7 @@ public:
     void ShowHowtoPlay();
     void ShowShop();
     void PlayGame();
-    void PlayDaily();  // the daily button: today's challenge (gameplay/daily_game.h)
+    void PlayDaily();  // the daily button: today's challenge (services/daily_game.h)
     void SoundOn();
     void SoundOff();
     void PlaySound(const std::string& name);

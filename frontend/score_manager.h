@@ -1,6 +1,6 @@
 // ScoreManager: the results screen on "GameManager". The game-over sequence calls SetScore
 // once; the score counts up, then the best combo and trucks appear, and a beaten best is
-// reported to the leaderboard and stamped. A daily game (gameplay/daily_game.h) also shows its
+// reported to the leaderboard and stamped. A daily game (services/daily_game.h) also shows its
 // day and the day's best, and a beaten day's best goes to the day's board.
 #pragma once
 #include <string>

@@ -23,7 +23,9 @@ rules::BoardBox& Box::core() const { return shared(*this).game.board.box(slot_);
 
 void Box::on_start() {
     BM_ = game::find<BoxManager>(scene(), "BoxManager");
-    if (BM_) BM_->SetCostume(sr_, Cover.get(), *this);
+    if (!BM_) return;
+    if (!BM_->dress(sr_, Cover.get())) hasCover = false;
+    engine().log().line("This Costume Num" + std::to_string(BM_->SelectedBox));
 }
 
 void Box::late_tick() { game::show(Cover, !core().CoinAppear && hasCover); }

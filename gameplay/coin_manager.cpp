@@ -54,7 +54,7 @@ void CoinManager::RemoveCoin() {
 void CoinManager::SetBoxNum2() {
     auto* b = BoxOn ? BoxOn->get<Box>() : nullptr;
     if (!GM || !b) return;
-    if (int* n = GM->box_count(b->core().BoxIndex)) *n += 1;
+    GM->count_box(b->core().BoxIndex);
 }
 
 }  // namespace lb

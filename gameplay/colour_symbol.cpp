@@ -2,7 +2,7 @@
 
 #include "data/shared_values.h"
 #include "engine/sprite.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/truck_manager.h"
 

@@ -8,9 +8,9 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
-#include "frontend/howto_manager.h"
-#include "frontend/sound_switch.h"
+#include "gameplay/extreme_manager.h"
+#include "gamekit/howto_manager.h"
+#include "gamekit/sound_switch.h"
 #include "gameplay/box.h"
 #include "gameplay/fever_mode_manager.h"
 #include "gameplay/truck_manager.h"
@@ -73,6 +73,7 @@ void GamePlayManager::on_start() {
     show(TSBuy, false);
     show(FMBuy, false);
     show(CBBuy, false);
+    if (BM) BM->mark_sales_with({TSBuy, FMBuy, CBBuy});
     for (auto* f : {&fever1, &fever2, &fever3, &fever4, &fever5}) show(*f, false);
     show(RewardsAdsPanel, false);
 }

@@ -11,10 +11,12 @@
 //   play_fever.cpp         fever on and off
 //   play_game_over.cpp     game-over entry, the two blink sequences, results, replay
 //   play_extreme.cpp       an extreme episode's start and end, the numbered taps
-//   play_items.cpp         items applied at start, the clear bomb, the in-game shop buttons
+//   play_items.cpp         items applied at start, the clear bomb, the in-game shop panel
 //   play_reward.cpp        the reward panel after a game
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/shared_values.h"
@@ -137,20 +139,30 @@ public:
     // Items.
     void ItemCheck();
     void BombClick();
-    void TruckBuy();
-    void FeverBuy();
-    void BombBuy();
     void ShowShop();
+
+    // The results screen's count-up, started when the results show; the scene that lays out the
+    // results installs it.
+    void on_results(std::function<void()> show) { show_score_ = std::move(show); }
 
     // The reward panel.
     void RewardPanelEarned();
     void RewardPanelOff();
 
-    // Box count of a colour index 0..4; null otherwise.
+    // Box count of a colour index 0..4 (BlueBox .. YellowBox); null otherwise.
     int* box_count(int index) { return core().boxes.of(index); }
+    // What the board's partners tell the controller: a box of that colour counts again (its coin
+    // is gone); the truck reached the dock uncleared, which loses the game; the truck the bomb
+    // called is here.
+    void count_box(int colour) {
+        if (int* n = box_count(colour)) *n += 1;
+    }
+    void truck_arrived() { gameover = timeOver = true; }
+    void bomb_truck_arrived() { core().items.bombColour = -1; }
     PlayCounters& counters() { return shared(*this).play; }
 
 private:
+    std::function<void()> show_score_;
     void countdown_step();
     void level_step();
     void resolve_hit(const RayHit& hit, bool& wrong);

@@ -3,7 +3,7 @@
 #include "rules/saturating.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gamekit/kit.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"

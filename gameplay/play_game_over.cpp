@@ -5,10 +5,9 @@
 #include "rules/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
-#include "frontend/score_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "gameplay/game_over_jolt.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
@@ -110,7 +109,7 @@ Task GamePlayManager::GameoverSynop2() {
 void GamePlayManager::show_results() {
     show(GameOver2, true);
     show(GameOver, true);
-    if (auto* sm = object().get<ScoreManager>()) sm->SetScore();
+    if (show_score_) show_score_();
     show(RewardsAdsPanel, true);
     set_text(coinValue2, std::to_string(counters().CoinGet));
 }

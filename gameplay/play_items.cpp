@@ -1,11 +1,11 @@
-// Items bought for this game, the clear bomb, and the in-game shop buttons.
+// Items bought for this game, the clear bomb, and opening the in-game shop.
 #include "data/pending_items.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/truck_manager.h"
 #include "rules/tuning.h"
@@ -98,16 +98,6 @@ void GamePlayManager::BombClick() {
                            {{"board", std::string(core().extreme.playEx ? "extreme" : "normal")},
                             {"packs", int64_t(play.FieldPackLimit)},
                             {"coins", int64_t(play.FieldCoinLimit)}});
-}
-
-void GamePlayManager::TruckBuy() {
-    if (BM) BM->BuyTruckSlow2();
-}
-void GamePlayManager::FeverBuy() {
-    if (BM) BM->BuyFeverMore2();
-}
-void GamePlayManager::BombBuy() {
-    if (BM) BM->BuyClearBomb2();
 }
 
 void GamePlayManager::ShowShop() {

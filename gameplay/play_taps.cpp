@@ -4,7 +4,7 @@
 #include "rules/saturating.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
 #include "gameplay/fever_mode_manager.h"

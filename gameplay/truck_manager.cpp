@@ -6,7 +6,7 @@
 #include "data/shared_values.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gamekit/kit.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/game_play_manager.h"
@@ -141,10 +141,7 @@ void TruckManager::Drive() {
         core().fevertime = core().feverDrive = false;
         if (GM) GM->FeverEnd();
     } else {
-        if (GM) {
-            GM->gameover = true;
-            GM->timeOver = true;
-        }
+        if (GM) GM->truck_arrived();
         core().run = false;
         game::play_sound(scene(), "WrongClick");
         truck->set_position(a);
@@ -172,7 +169,7 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
-    shared(*this).game.items.bombColour = -1;  // the truck the bomb called is here
+        if (GM) GM->bomb_truck_arrived();
     if (core().levelChange) {
         SpeedUp();
         core().levelChange = false;

@@ -28,7 +28,7 @@ ReplayStart begin_recorded_game(Engine& engine, int time_base) {
     s.screen_h = engine.screen_h();
     s.korean = vals.saved.korean();
     s.sound_on = vals.saved.TotalSoundControl == 1;
-    // A daily game uses no items (gameplay/daily_game.h): none is in its start.
+    // A daily game uses no items (services/daily_game.h): none is in its start.
     const bool items = vals.daily.day == 0;
     s.truck_slow = items && vals.shop.TruckSlow;
     s.fever_more = items && vals.shop.FeverMore;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/physics.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/colour_symbol.h"
 #include "gameplay/game_play_manager.h"

@@ -5,12 +5,12 @@
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "frontend/score_manager.h"
 #include "gameplay/alert_edge.h"
 #include "gameplay/box.h"
 #include "gameplay/coin_manager.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "gameplay/color_manager.h"
 #include "gameplay/colour_symbol.h"
 #include "gameplay/combo_effects.h"
@@ -21,7 +21,7 @@
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "gamekit/local_image.h"
 #include "gamekit/texts.h"
 #include "scenes/extreme_board.h"
@@ -328,7 +328,7 @@ void build_settings_panel(Scene& s, SceneObject& cam_obj, SceneObject& hud, Game
     // Items for the next game, under the card.
     auto& strip = ui_image(s, "PauseItemStrip", &panel, {0, -770}, {980, 250}, "panel", {1, 0.97f, 0.9f, 1});
     ui_label(s, "PauseItemCaption", &strip, {0, 72}, {900, 60}, T::kItemsForNextGame, 38, C::label);
-    build_item_chips(s, strip, {0, -30}, "Pause", gm);
+    build_item_chips(s, strip, {0, -30}, "Pause");
     icon_button(s, "PauseBtn", &hud, {440, 860}, 150, "icon_pause", [&settings] { settings.SettingStart(); },
                 {0.35f, 0.6f, 1.0f, 1});
 }
@@ -360,6 +360,9 @@ void build_game_scene(Scene& s) {
     auto& gm_obj = s.create("GameManager");
     auto& gm = gm_obj.add<GamePlayManager>();
     auto& results = gm_obj.add<ScoreManager>();
+    gm.on_results([score = CompRef<ScoreManager>(&results)] {
+        if (auto* r = score.get()) r->SetScore();
+    });
     gm.Cam = &cam_obj;
     gm.packParticle = templ.pack_burst;
     gm.comboParticle = templ.combo_burst;
@@ -557,7 +560,7 @@ void build_game_scene(Scene& s) {
     ui_label(s, "RankLabel", &panel, {0, kEndCaptionY}, {270, 52}, T::kRanking, 40, C::ink);
     ui_label(s, "ShareLabel", &panel, {290, kEndCaptionY}, {270, 52}, T::kShare, 40, C::ink);
     // Items for the next game, for a player who has just lost.
-    build_item_chips(s, panel, {0, -215}, "Result", gm);
+    build_item_chips(s, panel, {0, -215}, "Result");
 
     auto& reward = ui_image(s, "RewardsAdsPanel", &canvas, {0, -790}, {940, 170}, "panel", {1, 0.96f, 0.85f, 1});
     reward.set_active(false);
@@ -568,7 +571,9 @@ void build_game_scene(Scene& s) {
     // The rewarded video: watch it to the end for twice the coins again.
     auto& ads = s.create("RewardAdManager");
     auto& ad_manager = ads.add<RewardAdManager>();
-    ad_manager.gm = &gm;
+    ad_manager.on_reward([play = CompRef<GamePlayManager>(&gm)] {
+        if (auto* g = play.get()) g->RewardPanelEarned();
+    });
     auto& watch = ui_button(
         s, "WatchBtn", &reward, {240, 0}, {300, 150}, "btn_wide", [&ad_manager] { ad_manager.ShowRewardedAd(); },
         C::button_green);

@@ -2,7 +2,7 @@
 
 #include "assets/sounds/sound_bank.h"
 #include "data/shared_values.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "scenes/game_scene.h"
 #include "scenes/title_scene.h"
 

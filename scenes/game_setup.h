@@ -3,7 +3,7 @@
 // starts here.
 #pragma once
 #include "engine/engine.h"
-#include "services/service_clients.h"
+#include "data/service_clients.h"
 
 namespace lb {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/ui.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "gamekit/texts.h"
 #include "scenes/scene_kit.h"
 #include "shop/box_manager.h"

@@ -7,7 +7,7 @@
 #include "gamekit/lift_button.h"
 #include "gamekit/local_text.h"
 #include "gamekit/texts.h"
-#include "gameplay/game_play_manager.h"
+#include "engine/comp_ref.h"
 #include "scenes/buy_button_look.h"
 #include "scenes/scene_kit.h"
 #include "shop/box_manager.h"
@@ -89,16 +89,6 @@ void track(SceneObject& on, Item item, SceneObject& buy, SceneObject& bought) {
     st.bought = &bought;
 }
 
-// The sale that fits the loaded scene: the play scene's when its controller is there.
-void buy_here(BoxManager& shop, Item item) {
-    bool in_play = bool(game::find<GamePlayManager>(shop.scene(), "GameManager"));
-    switch (item) {
-        case Item::TruckSlow: in_play ? shop.BuyTruckSlow2() : shop.BuyTruckSlow(); break;
-        case Item::FeverMore: in_play ? shop.BuyFeverMore2() : shop.BuyFeverMore(); break;
-        case Item::ClearBomb: in_play ? shop.BuyClearBomb2() : shop.BuyClearBomb(); break;
-    }
-}
-
 }  // namespace
 
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
@@ -117,7 +107,7 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
                    TextAlign::Left);
         Item item = look.item;
         auto& buy = kit::ui_button(
-            s, name, &card, {318, 0}, {220, 150}, "btn_wide", [&shop, item] { buy_here(shop, item); }, look.base);
+            s, name, &card, {318, 0}, {220, 150}, "btn_wide", [&shop, item] { shop.buy_item(item); }, look.base);
         game::act_on_lift(buy);
         buy_button_look(buy, [] { return BoxManager::kItemPrice; });
         price(s, buy, name, 62, 54);
@@ -127,8 +117,8 @@ void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop) {
     }
 }
 
-void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm) {
-    const std::function<void()> sale[] = {[&gm] { gm.TruckBuy(); }, [&gm] { gm.FeverBuy(); }, [&gm] { gm.BombBuy(); }};
+void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix) {
+    CompRef<BoxManager> shop = game::find<BoxManager>(s, "BoxManager");
     // The name across the top of the chip, the item's picture and the price under it: every
     // word at a size a small phone reads, with a margin to the chip's edge.
     constexpr float kChipW = 286, kChipH = 150, kStep = 298;
@@ -138,7 +128,12 @@ void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string
         const ItemLook& look = kLooks[i];
         std::string name = prefix + look.key;
         auto& chip = kit::ui_node(s, name + "Chip", &row, {x, 0}, {kChipW, kChipH});
-        auto& buy = kit::ui_button(s, name, &chip, {0, 0}, {kChipW, kChipH}, "btn_wide", sale[i], look.base);
+        auto& buy = kit::ui_button(
+            s, name, &chip, {0, 0}, {kChipW, kChipH}, "btn_wide",
+            [shop, item = look.item] {
+                if (auto* b = shop.get()) b->buy_item(item);
+            },
+            look.base);
         game::act_on_lift(buy);
         buy_button_look(buy, [] { return BoxManager::kItemPrice; });
         local_text(s, name + "Name", buy, {0, 34}, {kChipW - 40, 50}, look.name, 38, C::white);

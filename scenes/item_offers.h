@@ -13,14 +13,12 @@
 namespace lb {
 
 class BoxManager;
-class GamePlayManager;
 
-// The items page of the shop panel (prefix "Shop"); in the title scene its buttons call the
-// plain sales, in the play scene those ending in 2.
+// The items page of the shop panel (prefix "Shop"); its buttons call the shop's one sale.
 void build_item_cards(Scene& s, SceneObject& page, BoxManager& shop);
 
-// A row of three chips centred at `pos` on `parent`, calling the play controller's TruckBuy,
-// FeverBuy and BombBuy.
-void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix, GamePlayManager& gm);
+// A row of three chips centred at `pos` on `parent`, calling the shop's one sale as well (the
+// scene's kept "BoxManager").
+void build_item_chips(Scene& s, SceneObject& parent, Vec2 pos, const std::string& prefix);
 
 }  // namespace lb

@@ -1,6 +1,9 @@
 #include "scenes/kept_objects.h"
 
+#include <memory>
+
 #include "data/data_manager.h"
+#include "engine/comp_ref.h"
 #include "scenes/shop_tabs.h"
 #include "shop/box_manager.h"
 
@@ -15,7 +18,14 @@ void ensure_kept_objects(Scene& scene) {
     if (!scene.find("DataManager")) {
         auto& dm = scene.create("DataManager");
         dm.keep_across_loads = true;
-        dm.add<DataManager>().BM = scene.find("BoxManager");
+        // Made whole before it is added: a live scene creates it at once.
+        auto data = std::make_unique<DataManager>();
+        auto* bm = scene.find("BoxManager");
+        CompRef<BoxManager> shop(bm ? bm->get<BoxManager>() : nullptr);
+        data->set_first_run_shop([shop] {
+            if (auto* s = shop.get()) s->first_run();
+        });
+        dm.add_component(std::move(data));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "engine/camera.h"
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "frontend/load_game.h"
 #include "scenes/howto_pages.h"
 #include "scenes/kept_objects.h"

@@ -9,7 +9,7 @@
 // it later.
 //
 // Boards: the all-time board (kAllTimeBoard) and one for each day of the daily challenge
-// ("daily-yyyymmdd", gameplay/daily_challenge.h). A day's board takes only that day's game: a
+// ("daily-yyyymmdd", services/daily_challenge.h). A day's board takes only that day's game: a
 // replay whose seed is the one this board serves for the day (daily_key.h: a keyed hash of the
 // date, given from the day's start) and that uses no items, sent on the day itself or the day
 // after (UTC, so a game begun before midnight still counts). The public seed of a day, which

@@ -3,7 +3,7 @@
 // one machine. Both pass one contract test (tests/server/board_store_contract_test.cpp).
 //
 // A store keeps several boards, each named by its board id (kAllTimeBoard, "all", and a board
-// for each day of the daily challenge, "daily-yyyymmdd": gameplay/daily_challenge.h); players
+// for each day of the daily challenge, "daily-yyyymmdd": services/daily_challenge.h); players
 // and names are shared by all of them. A board holds each player's best verified score only. Rows are ordered by score,
 // highest first; equal scores by player id, so every back end gives the same ranks. A queue of submissions waiting for
 // verification is part of the store where the back end has one (Redis: a stream any number of `--worker`s consume); the
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 
 namespace lb::server {
 

@@ -1,7 +1,7 @@
 // The daily challenge's seeds as the board serves them: a keyed hash (HMAC-SHA256) of the
 // day's date under a secret only the server knows, so that no day's board can be played before
 // the server gives its seed (GET /v1/daily/yyyymmdd, from the day's start). The public seed of
-// gameplay/daily_challenge.h stays the seed of a daily played with no server.
+// services/daily_challenge.h stays the seed of a daily played with no server.
 //
 // The secret is a setting (server_main.cpp): a file (--daily-secret-file, or the environment's
 // LB_DAILY_SECRET_FILE) or the environment's LB_DAILY_SECRET itself; with neither, the server

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 
 #include "services/store_text.h"
 

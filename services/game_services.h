@@ -45,9 +45,9 @@ struct ScoreQuery {
     ScoreTimeSpan span = ScoreTimeSpan::AllTime;
 };
 
-// The seed of a day's daily challenge as the client has it (gameplay/daily_game.h). A board
+// The seed of a day's daily challenge as the client has it (services/daily_game.h). A board
 // that serves the days' seeds keeps each day's secret until the day begins; a client without
-// one plays the day's public seed (gameplay/daily_challenge.h).
+// one plays the day's public seed (services/daily_challenge.h).
 struct DailySeed {
     enum class State {
         Public,       // no board serves seeds (the on-device client): the public seed, as ever

@@ -5,7 +5,6 @@
 
 #include "data/shared_values.h"
 #include "engine/engine.h"
-#include "gameplay/game_play_manager.h"
 
 namespace lb {
 
@@ -83,7 +82,7 @@ void RewardAdManager::HandleRewardedAdFailedToShow(const std::string& message) {
 void RewardAdManager::HandleUserEarnedReward(const std::string& type, double amount) {
     engine().log().line("HandleRewardedAdRewarded event received for " + reward_amount_text(amount) + " " + type);
     event("earned");
-    if (auto* g = gm.get()) g->RewardPanelEarned();
+    if (reward_) reward_();
 }
 
 void RewardAdManager::HandleRewardedAdClosed() {

@@ -1,10 +1,13 @@
 // RewardAdManager: keeps one rewarded video requested, and loaded when the advertising client
 // has one, for the reward panel after a game. It stands in the play scene, so each game asks
 // anew; its ShowRewardedAd is the panel's watch button. The client's events reach its handlers
-// on the main loop; the reward itself is the play controller's RewardPanelEarned.
+// on the main loop; the reward itself is the play scene's (on_reward: the play controller's
+// RewardPanelEarned).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/comp_ref.h"
 #include "engine/scene.h"
@@ -12,16 +15,15 @@
 
 namespace lb {
 
-class GamePlayManager;
-
 class RewardAdManager : public ComponentOf<RewardAdManager> {
 public:
     RewardAdManager() = default;
-    // A copy takes the scene reference, never the running ad.
-    RewardAdManager(const RewardAdManager& other) : ComponentOf(other), gm(other.gm) {}
+    // A copy takes the reward, never the running ad.
+    RewardAdManager(const RewardAdManager& other) : ComponentOf(other), reward_(other.reward_) {}
 
     std::unique_ptr<RewardedAd> rewardedAd;
-    CompRef<GamePlayManager> gm;
+    // What a video watched to the end earns; the scene installs it.
+    void on_reward(std::function<void()> reward) { reward_ = std::move(reward); }
 
     void on_create() override;
     void RequestRewardedAd();
@@ -35,6 +37,7 @@ public:
     void HandleRewardedAdClosed();
 
 private:
+    std::function<void()> reward_;
     void event(const char* what, const std::string& detail = {});
 };
 

@@ -23,6 +23,12 @@ float channel_of(const Color& c, size_t k) { return k == 0 ? c.r : k == 1 ? c.g 
 
 }  // namespace
 
+void BoxManager::first_run() {
+    SelectedBox = 0;
+    SelectButton();
+    FirstColor();
+}
+
 void BoxManager::FirstColor() {
     for (size_t i = 0; i < 5; ++i) BoxColor()[i] = kDefaultColors[i];
     SaveColor();

@@ -1,9 +1,8 @@
 // BoxManager's costume operations: the costume tab's pages, choosing, buying and selecting an
-// entry, and dressing boxes in the selection (extreme boxes: extreme/extreme_box_costume.cpp).
+// entry, and dressing boxes in the selection.
 #include "data/data_manager.h"
 #include "data/pref_writes.h"
 #include "engine/ui.h"
-#include "gameplay/box.h"
 #include "gamekit/kit.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -57,21 +56,15 @@ bool BoxManager::dress(Sprite* sr, SceneObject* obj) {
     }
     if (sr) sr->image = BoxSprites[size_t(costume)];
     const int c = cover_index(costume);
-    if (c < 0) return false;
+    if (c < 0) {
+        if (obj) obj->set_active(false);
+        return false;
+    }
     if (obj) {
         obj->set_active(true);
         if (auto* cs = obj->get<Sprite>()) cs->image = BoxCovers[size_t(c)];
     }
     return true;
-}
-
-void BoxManager::SetCostume(Sprite* sr, SceneObject* obj, Box& b) {
-    const bool covered = dress(sr, obj);
-    engine().log().line("This Costume Num" + std::to_string(SelectedBox));
-    if (!covered) {
-        if (auto* cover = b.Cover.get()) cover->set_active(false);
-        b.hasCover = false;
-    }
 }
 
 void BoxManager::SelectCostume(SceneObject* obj) {

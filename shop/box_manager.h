@@ -3,7 +3,8 @@
 // and it runs the shop panel (its first child): the costume tab's pages, choosing, buying and
 // selecting costumes; the colour tab's five preview boxes and paying for new colours.
 //
-// Every board box and every extreme box asks it for the selected costume when the box starts.
+// Every board box and every extreme box asks it for the selected costume when the box starts
+// (dress); the shop knows nothing of the boxes or of the scenes it is shown in.
 // Operations are split by concern: shop/box_manager.cpp (start, tabs, sounds),
 // shop/box_costumes.cpp (costumes and covers), shop/box_colours.cpp (colours and their keys),
 // shop/item_shop.cpp (items), shop/payment.cpp (how any of them is paid for).
@@ -21,10 +22,8 @@
 
 namespace lb {
 
-class Box;
 class BoxCostume;
 class DataManager;
-class ExtremeBox;
 
 class BoxManager : public ComponentOf<BoxManager> {
 public:
@@ -67,9 +66,6 @@ public:
     // Costume tab.
     void DownBtnClick();
     void UpBtnClick();
-    // Dresses a board box / an extreme box: its picture, and its cover for a costume that has one.
-    void SetCostume(Sprite* sr, SceneObject* obj, Box& b);
-    void SetCostume2(Sprite* sr, SceneObject* obj, ExtremeBox& b);
     void BuyCostume();
     void SelectButton();
     void LoadCostumeNum();
@@ -81,6 +77,9 @@ public:
     void DecideCover(int i);
     void PlaySound(const std::string& name);
 
+    // The shop's part of the first-run setup: the first costume worn, the default colours.
+    void first_run();
+
     // Colour tab.
     void FirstColor();
     void SetColor();
@@ -90,19 +89,17 @@ public:
     void LoadColor();
     void ConfirmColor();
 
-    // Items for the next game, 20 coins each (item_shop.cpp). The plain variants serve the title
-    // screen's shop, the variants ending in 2 the play scene's; each does nothing but log when
-    // the other scene is loaded. An item already waiting for a game is not sold again.
+    // Items for the next game, 20 coins each (item_shop.cpp). An item already waiting for a
+    // game is not sold again.
     static constexpr int kItemPrice = 20;
     enum class Item { TruckSlow, FeverMore, ClearBomb };
     // Bought and waiting for the next game.
     bool pending(Item item) const;
-    void BuyTruckSlow();
-    void BuyFeverMore();
-    void BuyClearBomb();
-    void BuyTruckSlow2();
-    void BuyFeverMore2();
-    void BuyClearBomb2();
+    // The one sale of an item, from whichever screen: true when it was bought.
+    bool buy_item(Item item);
+    // The loaded screen's "bought" marks, by Item, which a sale shows; its controller sets them
+    // when it starts. A mark of a screen that is gone reads as null.
+    void mark_sales_with(const std::array<ObjRef, 3>& marks);
 
     // The costume's cover index, or -1 when it has none.
     static int cover_index(int costume);
@@ -111,11 +108,12 @@ public:
     // The colour a preview box shows now (black for a missing one).
     Color preview_color(int k) const;
 
-    // Picture and cover of one box; false when the costume has no cover.
+    // Dresses a board box or an extreme box in the selected costume: its picture, and its cover
+    // shown for a costume that has one, hidden for one that has none (then false).
     bool dress(Sprite* sr, SceneObject* cover);
 
 private:
-    bool sell_item(Item item, bool in_play_scene);
+    std::array<ObjRef, 3> sale_marks_{};
     // Takes `price` coins for `goods` (keys and values that go with them) in one write of the
     // store (shop/payment.cpp). False, with the coins untouched and the refusal told, when the
     // store could not keep it; the caller then changes nothing.

@@ -18,7 +18,7 @@
 #include "data/shared_values.h"
 #include "engine/random.h"
 #include "engine/ui.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/base64url.h"
 #include "services/device_leaderboard.h"
 

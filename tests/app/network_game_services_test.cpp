@@ -15,7 +15,7 @@
 #include "app/service_choice.h"
 #include "data/shared_values.h"
 #include "engine/random.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "tests/server/board_server_fixture.h"
 #include "tests/temp_folder.h"
 

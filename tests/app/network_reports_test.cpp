@@ -10,7 +10,7 @@
 
 #include "app/network_game_services.h"
 #include "engine/engine.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/replay.h"
 #include "services/score_outbox.h"
 #include "services/store_text.h"

@@ -7,8 +7,8 @@
 #include "data/pending_items.h"
 #include "engine/ui.h"
 #include "game_fixture.h"
-#include "gameplay/daily_challenge.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_challenge.h"
+#include "services/daily_game.h"
 #include "services/leaderboard_screen.h"
 
 namespace lb::test {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "game_fixture.h"
 
 namespace lb::test {

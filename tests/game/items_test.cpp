@@ -164,7 +164,7 @@ TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
         step();
         coins() = c.coins;
         pending().TruckSlow = c.already;
-        gm().TruckBuy();
+        shop().buy_item(BoxManager::Item::TruckSlow);
         EXPECT_EQ(coins(), c.sold ? c.coins - 20 : c.coins);
         EXPECT_EQ(pending().TruckSlow, c.sold || c.already);
         EXPECT_EQ(obj("TSBuy").active(), c.sold);
@@ -178,9 +178,9 @@ TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
     // All three with 60: nothing left, all three waiting.
     coins() = 60;
     pending() = ShopValues{};
-    gm().TruckBuy();
-    gm().FeverBuy();
-    gm().BombBuy();
+    shop().buy_item(BoxManager::Item::TruckSlow);
+    shop().buy_item(BoxManager::Item::FeverMore);
+    shop().buy_item(BoxManager::Item::ClearBomb);
     EXPECT_EQ(coins(), 0);
     EXPECT_TRUE(pending().TruckSlow && pending().FeverMore && pending().ClearBomb);
     EXPECT_TRUE(obj("FMBuy").active() && obj("CBBuy").active());
@@ -189,7 +189,7 @@ TEST_F(Items, SalesTakeTwentyCoinsRefuseLessAndRefuseAnItemAlreadyBought) {
 TEST_F(Items, BoughtInThePlaySceneItActsOnlyInTheNextGame) {
     coins() = 20;
     play_until_started();
-    gm().TruckBuy();
+    shop().buy_item(BoxManager::Item::TruckSlow);
     EXPECT_TRUE(obj("TSBuy").active());
     EXPECT_FALSE(obj("TSOn").active());
     EXPECT_FLOAT_EQ(truck().core().duration, 4.f) << "this game has begun without it";
@@ -199,13 +199,21 @@ TEST_F(Items, BoughtInThePlaySceneItActsOnlyInTheNextGame) {
     EXPECT_FALSE(obj("TSBuy").active());
 }
 
-TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
+// One sale for every screen: it marks the item bought on the screen that is loaded, and a screen
+// that was left keeps no hold on the shop.
+TEST_F(Items, TheOneSaleMarksTheLoadedScreen) {
+    step();  // the play scene starts
     coins() = 100;
-    shop().BuyTruckSlow();  // the title screen's sale, in the play scene
-    EXPECT_EQ(coins(), 100);
-    EXPECT_FALSE(pending().TruckSlow);
-    EXPECT_EQ(engine->audio().count_played("CantBuy") + engine->audio().count_played("BuyAfter"), 0);
-    EXPECT_TRUE(engine->log().contains("BuyTruckSlow: not in the title scene, nothing bought"));
+    ASSERT_TRUE(shop().buy_item(BoxManager::Item::TruckSlow));
+    EXPECT_TRUE(obj("TSBuy").active()) << "the play scene's mark";
+    EXPECT_EQ(coins(), 80);
+    engine->load_scene_now("Title");
+    for (int i = 0; i < 60 * 7; ++i) step();  // the logo, then the menu
+    ASSERT_TRUE(shop().buy_item(BoxManager::Item::FeverMore));
+    EXPECT_TRUE(obj("FMBuy").active()) << "the title's mark";
+    EXPECT_FALSE(obj("CBBuy").active());
+    EXPECT_EQ(coins(), 60);
+    EXPECT_EQ(engine->audio().count_played("BuyAfter"), 2);
 }
 
 // Each item: bought, the app closed before a game, then one game uses it; the start after that
@@ -213,15 +221,16 @@ TEST_F(Items, ASaleForTheOtherSceneOnlyLogs) {
 TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
     struct Case {
         const char* name;
-        void (BoxManager::*buy)();
+        BoxManager::Item buy;
         const std::string& key;
         bool ShopValues::*pending;
         const char* title_mark;  // the title's "bought" marker
         const char* in_play;     // what the game shows while the item acts
     } cases[] = {
-        {"slow truck", &BoxManager::BuyTruckSlow, kPendingTruckSlowKey, &ShopValues::TruckSlow, "TSBuy", "TSOn"},
-        {"longer fever", &BoxManager::BuyFeverMore, kPendingFeverMoreKey, &ShopValues::FeverMore, "FMBuy", "FMOn"},
-        {"clear bomb", &BoxManager::BuyClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy", "BombButton"},
+        {"slow truck", BoxManager::Item::TruckSlow, kPendingTruckSlowKey, &ShopValues::TruckSlow, "TSBuy", "TSOn"},
+        {"longer fever", BoxManager::Item::FeverMore, kPendingFeverMoreKey, &ShopValues::FeverMore, "FMBuy", "FMOn"},
+        {"clear bomb", BoxManager::Item::ClearBomb, kPendingClearBombKey, &ShopValues::ClearBomb, "CBBuy",
+         "BombButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +255,7 @@ TEST(ItemsAcrossRestarts, APurchaseSurvivesARestartAndActsInExactlyOneGame) {
             auto first = app();
             EXPECT_FALSE(store.has(c.key)) << "a first start writes no item key";
             shared(*first->engine).saved.TotalCoin = 20;
-            (first->engine->scene().find("BoxManager")->get<BoxManager>()->*c.buy)();
+            first->engine->scene().find("BoxManager")->get<BoxManager>()->buy_item(c.buy);
             EXPECT_EQ(store.get_int(c.key), 1);
         }  // the app is closed before a game
         {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "game_fixture.h"
 
 namespace lb::test {

@@ -13,7 +13,7 @@
 
 #include "game_fixture.h"
 #include "killed_child.h"
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 #include "platform/prefs/file_preference_store.h"
 #include "shop/box_costume.h"
 #include "shop/box_manager.h"
@@ -150,9 +150,9 @@ TEST(KilledAtEveryWrite, AnItemIsNeverPaidForWithoutItNorHadWithoutPaying) {
     } cases[] = {
         {"the title's shop",
          [](App& a) {
-             a.shop().BuyTruckSlow();
-             a.shop().BuyFeverMore();
-             a.shop().BuyClearBomb();
+             a.shop().buy_item(BoxManager::Item::TruckSlow);
+             a.shop().buy_item(BoxManager::Item::FeverMore);
+             a.shop().buy_item(BoxManager::Item::ClearBomb);
          }},
         {"the results' chips",
          [](App& a) {
@@ -282,11 +282,11 @@ namespace {
         ++purchase;
     };
     about_to_buy();
-    app.shop().BuyTruckSlow();
+    app.shop().buy_item(BoxManager::Item::TruckSlow);
     about_to_buy();
-    app.shop().BuyFeverMore();
+    app.shop().buy_item(BoxManager::Item::FeverMore);
     about_to_buy();
-    app.shop().BuyClearBomb();
+    app.shop().buy_item(BoxManager::Item::ClearBomb);
     for (int k = 1; k < BoxManager::kCostumes; ++k) {
         about_to_buy();
         app.shop().CheckedBoxCostume = app.obj("Costume" + std::to_string(k)).get<BoxCostume>();

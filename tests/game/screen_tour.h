@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "game_fixture.h"
 #include "shop/box_manager.h"
 

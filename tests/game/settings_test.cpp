@@ -3,7 +3,7 @@
 #include "frontend/camera_resolution.h"
 #include "frontend/decorations.h"
 #include "frontend/game_settings.h"
-#include "frontend/howto_manager.h"
+#include "gamekit/howto_manager.h"
 #include "frontend/load_game.h"
 #include "frontend/score_manager.h"
 #include "game_fixture.h"

@@ -1,5 +1,5 @@
 // The costume tab: pages, choosing, buying and wearing, and the costume on every box.
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 #include "shop_fixture.h"
 
 namespace lb::test {

@@ -52,7 +52,7 @@ TEST(StorageFull, APurchaseThatDoesNotFitIsRefusedOnScreenAndCostsNothing) {
         std::function<void(Visit&)> act;
         std::function<bool(const PreferenceStore&)> has_goods;
     } buys[] = {
-        {"an item", [](Visit& v) { v.shop().BuyTruckSlow(); },
+        {"an item", [](Visit& v) { v.shop().buy_item(BoxManager::Item::TruckSlow); },
          [](const PreferenceStore& s) { return s.get_int("ItemTruckSlow") == 1; }},
         {"a costume",
          [](Visit& v) {
@@ -126,7 +126,7 @@ TEST(StorageFull, APurchaseThatFitsIsBoughtInOneWrite) {
     const int before = storage.writes;
     {
         Visit v(storage, "English");
-        v.shop().BuyTruckSlow();
+        v.shop().buy_item(BoxManager::Item::TruckSlow);
         EXPECT_EQ(storage.writes, before + 1);
         EXPECT_EQ(v.toast(), "");
     }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/random.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "replay/replay_player.h"
 #include "tests/replay/bot_game.h"
 #include "tests/server/board_server_fixture.h"

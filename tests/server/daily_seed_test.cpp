@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "server/daily_key.h"
 #include "tests/server/board_server_fixture.h"
 #include "tests/temp_folder.h"

@@ -1,8 +1,8 @@
-#include "gameplay/daily_game.h"
+#include "services/daily_game.h"
 
 #include "data/shared_values.h"
 #include "gamekit/texts.h"
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 #include "services/game_services.h"
 
 namespace lb {

@@ -1,6 +1,6 @@
 // The daily challenge in the running game: one board for everyone each UTC day. The title's
 // daily button asks for it; the play scene then starts with the generator reseeded from the
-// day (gameplay/daily_challenge.h), so every player of the day gets the same boxes and trucks.
+// day (services/daily_challenge.h), so every player of the day gets the same boxes and trucks.
 //
 // Rules of a daily game:
 // - Items bought in the shop are not used and not consumed: the game is the same for everyone,

@@ -1,4 +1,4 @@
-#include "extreme/extreme_manager.h"
+#include "gameplay/extreme_manager.h"
 
 #include <string>
 #include <utility>
@@ -30,7 +30,8 @@ void ExtremeBox::on_start() {
     BM = game::find<BoxManager>(scene(), "BoxManager");
     // The selected costume, and its cover when it has one (extreme boxes never hold a coin, so
     // nothing hides the cover again).
-    if (auto* shop = BM.get()) shop->SetCostume2(sr_, Cover.get(), *this);
+    if (auto* shop = BM.get())
+        if (!shop->dress(sr_, Cover.get())) hasCover = false;
     gm = game::find<GamePlayManager>(scene(), "GameManager");
 }
 

@@ -1,4 +1,4 @@
-#include "gameplay/daily_challenge.h"
+#include "services/daily_challenge.h"
 
 #include <ctime>
 

@@ -1,0 +1,1 @@
+// A folder of the circle table; the circles are in the table alone.
