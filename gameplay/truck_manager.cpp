@@ -169,7 +169,7 @@ void TruckManager::Order() {
 Task TruckManager::TruckSwitch() {
     co_await wait_seconds(tuning::kTruckSwitchDelay);
     DecideTruck();
-        if (GM) GM->bomb_truck_arrived();
+    if (GM) GM->bomb_truck_arrived();
     if (core().levelChange) {
         SpeedUp();
         core().levelChange = false;
