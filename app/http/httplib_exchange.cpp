@@ -14,6 +14,9 @@ public:
         client_.set_connection_timeout(timeout_seconds, 0);
         client_.set_read_timeout(timeout_seconds, 0);
         client_.set_write_timeout(timeout_seconds, 0);
+        // A POST goes out as its headers and then its body: without this the body waits for the
+        // server's delayed ACK of the headers, about 40 ms a request.
+        client_.set_tcp_nodelay(true);
     }
 
     HttpAnswer exchange(const HttpRequest& r) override {
